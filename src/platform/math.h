@@ -1,0 +1,47 @@
+#pragma once
+// Vectors and rotations. Rotations are stored as Euler degrees in poses and applied
+// in Z, X, Y order (roll, then pitch, then yaw), like the mainstream engines the scene
+// data is authored for.
+#include <cmath>
+
+namespace mobtown {
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    bool operator==(const Vec3&) const = default;
+    float Length() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+struct Quat {
+    float w = 1, x = 0, y = 0, z = 0;
+
+    Quat operator*(Quat o) const {
+        return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+                w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+    }
+    Quat Inverse() const { return {w, -x, -y, -z}; }
+    Vec3 Rotate(Vec3 v) const {
+        Quat p{0, v.x, v.y, v.z};
+        Quat r = *this * p * Inverse();
+        return {r.x, r.y, r.z};
+    }
+
+    static Quat AxisAngle(Vec3 axis, float degrees) {
+        float half = degrees * 3.14159265358979f / 360.0f;
+        float s = std::sin(half);
+        return {std::cos(half), axis.x * s, axis.y * s, axis.z * s};
+    }
+    static Quat FromEuler(Vec3 e) {
+        return AxisAngle({0, 1, 0}, e.y) * AxisAngle({1, 0, 0}, e.x) * AxisAngle({0, 0, 1}, e.z);
+    }
+    // Euler degrees in [0, 360), the inverse of FromEuler.
+    Vec3 ToEuler() const;
+};
+
+// True when two rotations turn every vector the same way (q and -q are the same turn).
+bool SameRotation(Quat a, Quat b, float tolerance);
+
+}  // namespace mobtown

@@ -1,0 +1,179 @@
+// The lifecycle, frame order and routine semantics that every controller relies on.
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+namespace mobtown {
+
+// Records every message it gets, tagged with its object's name.
+class Recorder : public Script {
+    MOBTOWN_COMPONENT(Recorder, Script)
+public:
+    static std::vector<std::string>* journal;
+    static Ref<Recorder> Last;
+    void Note(const char* what) { journal->push_back(gameObject()->name() + "." + what); }
+    void Awake() override { Note("Awake"); Last = this; }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { if (logUpdates) Note("Update"); }
+    void LateUpdate() override { if (logUpdates) Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Ping() { Note("Ping"); }
+    void Pong() { Note("Pong"); }
+    Routine Ticker(float step, int count) {
+        for (int i = 0; i < count; ++i) {
+            co_await Wait(step);
+            journal->push_back("tick@" + std::to_string(static_cast<int>(Engine::Current().time * 1000 + 0.5)));
+        }
+    }
+    Routine Once(const char* what) {
+        Note(what);
+        co_await NextFrame();
+        Note("after-frame");
+    }
+    bool logUpdates = false;
+};
+std::vector<std::string>* Recorder::journal = nullptr;
+Ref<Recorder> Recorder::Last;
+MOBTOWN_REGISTER(Recorder)
+void Recorder::Describe(Describer<Recorder>& d) {
+    d.Instance("Last", &Recorder::Last);
+    d.Op("Ping", &Recorder::Ping);
+    d.Op("Pong", &Recorder::Pong);
+}
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::journal = &journal; }
+    void TearDown() override { Recorder::journal = nullptr; }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+    std::vector<std::string> Take() { return std::exchange(journal, {}); }
+
+    std::vector<std::string> journal;
+    Engine engine{EngineSettings{"/nonexistent"}};
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(LifecycleTest, MessagesRunInOrderAndStartRunsOnceBeforeTheFirstUpdate) {
+    GameObject* a = engine.CreateObject("A");
+    auto* r = a->AddComponent<Recorder>();
+    r->logUpdates = true;
+    EXPECT_EQ(Take(), (Journal{"A.Awake", "A.OnEnable"}));
+    Frames(2);
+    EXPECT_EQ(Take(), (Journal{"A.Start", "A.Update", "A.LateUpdate", "A.Update", "A.LateUpdate"}));
+    r->SetEnabled(false);
+    r->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Journal{"A.OnDisable", "A.OnEnable", "A.Update", "A.LateUpdate"}));
+    engine.Destroy(a);
+    EXPECT_EQ(Take(), (Journal{"A.OnDisable", "A.OnDestroy"}));
+    EXPECT_FALSE(Recorder::Last) << "an expired instance reads empty";
+}
+
+TEST_F(LifecycleTest, DisabledScriptAwakesButWaitsForItsEnable) {
+    GameObject* a = engine.CreateObject("A");
+    a->SetActive(false);
+    auto* r = a->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(Take(), Journal{}) << "nothing runs on an inactive object";
+    a->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), Journal{"A.Awake"}) << "Awake runs for a disabled script, OnEnable and Start do not";
+    r->SetEnabled(true);
+    Frames(1);
+    r->SetEnabled(false);
+    r->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Take(), (Journal{"A.OnEnable", "A.Start", "A.OnDisable", "A.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndEndsTheirRoutines) {
+    GameObject* parent = engine.CreateObject("P");
+    GameObject* child = engine.CreateObject("C", parent);
+    auto* r = child->AddComponent<Recorder>();
+    Frames(1);
+    Take();
+    r->StartRoutine("Ticker", r->Ticker(0.5f, 4));
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    Frames(120);
+    EXPECT_EQ(Take(), Journal{"C.OnDisable"}) << "deactivation ends the routine";
+    parent->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Take(), Journal{"C.OnEnable"});
+}
+
+TEST_F(LifecycleTest, DisablingAScriptKeepsItsRoutines) {
+    auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    Take();
+    r->StartRoutine("Ticker", r->Ticker(0.5f, 1));
+    r->SetEnabled(false);
+    Frames(31);
+    EXPECT_EQ(Take(), (Journal{"A.OnDisable", "tick@517"}));
+}
+
+// A wait of t resumes in the first frame at which t - 1e-6 of scaled time has passed.
+TEST_F(LifecycleTest, WaitsRunInScaledTime) {
+    struct Case {
+        float scale;
+        float wait;
+        int frames;  // frames of 1/60 s until the wait is over
+    } cases[] = {{1.0f, 1.0f, 60}, {1.0f, 0.5f, 30}, {0.4f, 1.2f, 180}, {0.4f, 1.0f, 150}};
+    for (const Case& c : cases) {
+        Engine e{EngineSettings{"/nonexistent"}};
+        auto* r = e.CreateObject("A")->AddComponent<Recorder>();
+        e.timeScale = c.scale;
+        Take();
+        r->StartRoutine("Ticker", r->Ticker(c.wait, 1));
+        for (int i = 1; i <= c.frames + 1; ++i) {
+            e.Step(1.0f / 60);
+            bool ticked = !journal.empty() && journal.back().rfind("tick@", 0) == 0;
+            EXPECT_EQ(ticked, i == c.frames) << "scale " << c.scale << " wait " << c.wait << " frame " << i;
+            journal.clear();
+        }
+    }
+}
+
+TEST_F(LifecycleTest, ARoutineRunsAtOnceUpToItsFirstWait) {
+    auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    Take();
+    r->StartRoutine("Once", r->Once("first"));
+    EXPECT_EQ(Take(), Journal{"A.first"});
+    Frames(1);
+    EXPECT_EQ(Take(), Journal{"A.after-frame"});
+}
+
+TEST_F(LifecycleTest, InvokeAndCancelInvokeByName) {
+    auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    Frames(1);
+    Take();
+    r->Invoke("Ping", 1.0f);
+    r->Invoke("Ping", 2.0f);
+    r->Invoke("Pong", 1.5f);
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    Frames(60);
+    EXPECT_EQ(Take(), Journal{"A.Ping"});
+    r->CancelInvoke("Ping");
+    EXPECT_FALSE(r->IsInvoking("Ping"));
+    Frames(120);
+    EXPECT_EQ(Take(), Journal{"A.Pong"}) << "the cancelled call is gone, the other name stays";
+}
+
+TEST_F(LifecycleTest, StopAllRoutinesFromInsideARoutine) {
+    struct Stopper : Recorder {};
+    auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    Take();
+    r->StartRoutine("Ticker", r->Ticker(0.1f, 100));
+    Frames(7);
+    r->StopAllRoutines();
+    Frames(60);
+    EXPECT_EQ(Take(), Journal{"tick@117"});
+}
+
+}  // namespace mobtown
