@@ -93,6 +93,8 @@ struct FieldInfo {
     std::function<void(void* self, const Json&, LoadContext&)> load;  // empty: read-only
     std::function<Value(void* self)> read;
     std::function<void()> reset;  // statics: back to the value of a fresh application run
+    // Statics of plain values: set from outside a scene (a scenario's `start ... level N`).
+    std::function<bool(const Arg&)> assign;
 };
 
 struct OpInfo {
@@ -296,6 +298,13 @@ public:
         f.isStatic = true;
         f.read = [variable](void*) { return Codec<F>::Read(*variable); };
         f.reset = [variable, initial] { *variable = initial; };
+        if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> || std::is_same_v<F, float> ||
+                      std::is_same_v<F, std::string>)
+            f.assign = [variable](const Arg& arg) {
+                const F* value = std::get_if<F>(&arg);
+                if (value) *variable = *value;
+                return value != nullptr;
+            };
         type_.fields.push_back(std::move(f));
     }
 
