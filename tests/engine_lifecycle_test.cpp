@@ -11,7 +11,10 @@ class Recorder : public Script {
 public:
     static std::vector<std::string>* journal;
     static Ref<Recorder> Last;
-    void Note(const char* what) { journal->push_back(gameObject()->name() + "." + what); }
+    static int Level;
+    void Note(const char* what) {
+        if (journal) journal->push_back(gameObject()->name() + "." + what);
+    }
     void Awake() override { Note("Awake"); Last = this; }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -19,6 +22,7 @@ public:
     void LateUpdate() override { if (logUpdates) Note("LateUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
     void Ping() { Note("Ping"); }
     void Pong() { Note("Pong"); }
     Routine Ticker(float step, int count) {
@@ -32,13 +36,21 @@ public:
         co_await NextFrame();
         Note("after-frame");
     }
+    Routine SelfStop() {
+        Note("stopping");
+        StopAllRoutines();
+        co_await Wait(0.1f);
+        Note("still running");
+    }
     bool logUpdates = false;
 };
 std::vector<std::string>* Recorder::journal = nullptr;
 Ref<Recorder> Recorder::Last;
+int Recorder::Level = 3;
 MOBTOWN_REGISTER(Recorder)
 void Recorder::Describe(Describer<Recorder>& d) {
     d.Instance("Last", &Recorder::Last);
+    d.Static("Level", &Recorder::Level, 3);
     d.Op("Ping", &Recorder::Ping);
     d.Op("Pong", &Recorder::Pong);
 }
@@ -72,6 +84,33 @@ TEST_F(LifecycleTest, MessagesRunInOrderAndStartRunsOnceBeforeTheFirstUpdate) {
     engine.Destroy(a);
     EXPECT_EQ(Take(), (Journal{"A.OnDisable", "A.OnDestroy"}));
     EXPECT_FALSE(Recorder::Last) << "an expired instance reads empty";
+}
+
+TEST_F(LifecycleTest, ClassLevelStateStartsFreshWithEachApplicationRun) {
+    engine.CreateObject("A")->AddComponent<Recorder>();
+    Recorder::Level = 7;
+    ASSERT_TRUE(Recorder::Last);
+    {
+        Engine next{EngineSettings{"/nonexistent"}};
+        EXPECT_EQ(Recorder::Level, 3);
+        EXPECT_FALSE(Recorder::Last);
+    }
+}
+
+TEST_F(LifecycleTest, ApplicationPauseReachesActiveScriptsAndStopsFrames) {
+    auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    r->logUpdates = true;
+    Frames(1);
+    Take();
+    bool flushed = false;
+    engine.pauseListeners.push_back([&](bool paused) { flushed = paused; });
+    engine.SetBackground(true);
+    Frames(5);
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(engine.frameCount(), 1u) << "no frame runs in the background";
+    engine.SetBackground(false);
+    Frames(1);
+    EXPECT_EQ(Take(), (Journal{"A.Pause", "A.Resume", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledScriptAwakesButWaitsForItsEnable) {
@@ -115,7 +154,7 @@ TEST_F(LifecycleTest, DisablingAScriptKeepsItsRoutines) {
     r->StartRoutine("Ticker", r->Ticker(0.5f, 1));
     r->SetEnabled(false);
     Frames(31);
-    EXPECT_EQ(Take(), (Journal{"A.OnDisable", "tick@517"}));
+    EXPECT_EQ(Take(), (Journal{"A.OnDisable", "tick@500"}));
 }
 
 // A wait of t resumes in the first frame at which t - 1e-6 of scaled time has passed.
@@ -142,6 +181,7 @@ TEST_F(LifecycleTest, WaitsRunInScaledTime) {
 
 TEST_F(LifecycleTest, ARoutineRunsAtOnceUpToItsFirstWait) {
     auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    Frames(1);
     Take();
     r->StartRoutine("Once", r->Once("first"));
     EXPECT_EQ(Take(), Journal{"A.first"});
@@ -165,15 +205,20 @@ TEST_F(LifecycleTest, InvokeAndCancelInvokeByName) {
     EXPECT_EQ(Take(), Journal{"A.Pong"}) << "the cancelled call is gone, the other name stays";
 }
 
-TEST_F(LifecycleTest, StopAllRoutinesFromInsideARoutine) {
-    struct Stopper : Recorder {};
+TEST_F(LifecycleTest, StopAllRoutinesEndsThemFromOutsideAndFromInside) {
     auto* r = engine.CreateObject("A")->AddComponent<Recorder>();
+    Frames(1);
     Take();
     r->StartRoutine("Ticker", r->Ticker(0.1f, 100));
     Frames(7);
     r->StopAllRoutines();
     Frames(60);
     EXPECT_EQ(Take(), Journal{"tick@117"});
+
+    r->StartRoutine("Ticker", r->Ticker(0.1f, 100));
+    r->StartRoutine("SelfStop", r->SelfStop());
+    Frames(60);
+    EXPECT_EQ(Take(), Journal{"A.stopping"}) << "neither the routine itself nor its sibling goes on";
 }
 
 }  // namespace mobtown
