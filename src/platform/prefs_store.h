@@ -1,0 +1,51 @@
+#pragma once
+// The save store: 32-bit ints, 32-bit floats and texts under case-sensitive keys. Values
+// live in memory, so a write is visible to every later read at once; a flush writes them
+// to <data-dir>/prefs.json, replacing the file atomically and keeping the previous one as
+// prefs.json.bak. There is one store per application run, reached through static calls:
+//     int cash = PrefsStore::GetInt("TotalCash", 0);
+// Until Open is called the store is empty and kept in memory only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace mobtown {
+
+// One stored value, with its type.
+using PrefsValue = std::variant<std::int32_t, float, std::string>;
+
+class PrefsStore {
+  public:
+    PrefsStore() = delete;
+
+    // Starts the run's store on `dataDir`, loading prefs.json (a missing file is an empty
+    // store). A damaged file is logged, moved aside as prefs.json.corrupt and replaced by
+    // the backup when that reads, else by an empty store. The store open before is flushed.
+    static void Open(const std::string& dataDir);
+    // Flushes, then leaves an empty in-memory store. False when the flush failed.
+    static bool Close();
+    // Drops the store without flushing, as when the process dies.
+    static void Discard();
+
+    // A read of an absent key, or of a key stored with another type, returns `absent`.
+    static std::int32_t GetInt(std::string_view key, std::int32_t absent);
+    static float GetFloat(std::string_view key, float absent);
+    static std::string GetString(std::string_view key, std::string_view absent);
+    // True when a value of any type is stored under `key`.
+    static bool HasKey(std::string_view key);
+    // The stored value with its type, for checks that compare as the stored type.
+    static std::optional<PrefsValue> Find(std::string_view key);
+
+    static void SetInt(std::string_view key, std::int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    // Writes prefs.json when a value changed since the last flush. False when writing
+    // failed (the error is logged); the changes stay pending for the next flush. An
+    // in-memory store has nothing to write and returns true.
+    static bool Save();
+};
+
+}  // namespace mobtown

@@ -1,0 +1,587 @@
+#include "platform/prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/data_dir.h"
+#include "platform/log.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path MakeTempDir() {
+    std::string pattern = (fs::path(::testing::TempDir()) / "mobtown-prefs-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) return {};
+    return fs::path(name.data());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> ErrorLines() {
+    std::vector<std::string> errors;
+    for (const LogLine& line : Log::Lines())
+        if (line.error) errors.push_back(line.text);
+    return errors;
+}
+
+// Floats compare by bit pattern, so -0.0, NaN and the last digit all count.
+bool SameBits(const PrefsValue& a, const PrefsValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*fa) ==
+               std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+void Store(const std::string& key, const PrefsValue& value) {
+    if (const std::int32_t* i = std::get_if<std::int32_t>(&value))
+        PrefsStore::SetInt(key, *i);
+    else if (const float* f = std::get_if<float>(&value))
+        PrefsStore::SetFloat(key, *f);
+    else
+        PrefsStore::SetString(key, std::get<std::string>(value));
+}
+
+class PrefsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = MakeTempDir();
+        ASSERT_FALSE(dir_.empty());
+        PrefsStore::Discard();
+        Log::Clear();
+    }
+    void TearDown() override {
+        PrefsStore::Discard();
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    void Reopen() {
+        PrefsStore::Discard();
+        PrefsStore::Open(dir_);
+    }
+    fs::path File(const std::string& name) const { return dir_ / name; }
+
+    fs::path dir_;
+};
+
+TEST_F(PrefsStoreTest, ValuesKeepTypeAndExactValueAcrossReopen) {
+    const std::vector<std::pair<std::string, PrefsValue>> values = {
+        {"TotalCash", std::int32_t{3000}},
+        {"Lowest", std::numeric_limits<std::int32_t>::min()},
+        {"Highest", std::numeric_limits<std::int32_t>::max()},
+        {"Music", 1.0f},
+        {"Age", 0.1f},
+        {"Pi", 3.14159274f},
+        {"Largest", FLT_MAX},
+        {"Tiny", std::numeric_limits<float>::denorm_min()},
+        {"NegativeZero", -0.0f},
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN()},
+        {"Infinite", -std::numeric_limits<float>::infinity()},
+        {"Name", std::string("Don Vito  Corleone\t")},
+        {"name", std::string("lower-case key is another key")},
+        {"Empty", std::string()},
+        {"Unicode", std::string("Ünïcødé 漢字 🚗")},
+        {"Quotes", std::string("\"quoted\" and \\back\\slashes\\ and 'single'")},
+        {"Control", std::string("line\nbreak\r\x01\x1f end")},
+        {"Key with spaces, é and \"quotes\"", std::int32_t{-7}},
+    };
+    PrefsStore::Open(dir_);
+    for (const auto& [key, value] : values) Store(key, value);
+    ASSERT_TRUE(PrefsStore::Save());
+
+    Reopen();
+    for (const auto& [key, value] : values) {
+        SCOPED_TRACE(key);
+        std::optional<PrefsValue> found = PrefsStore::Find(key);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->index(), value.index());
+        EXPECT_TRUE(SameBits(*found, value));
+    }
+    EXPECT_EQ(PrefsStore::GetString("Name", ""), "Don Vito  Corleone\t");
+    EXPECT_EQ(PrefsStore::GetInt("Highest", 0), std::numeric_limits<std::int32_t>::max());
+    EXPECT_FALSE(PrefsStore::HasKey("NAME"));
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(PrefsStoreTest, InvalidUtf8TextIsSavedWithReplacementCharacters) {
+    PrefsStore::Open(dir_);
+    PrefsStore::SetString("Name", "ab\xff\xc3 cd");
+    PrefsStore::SetString("Bad\xfeKey", "value");
+    PrefsStore::SetInt("TotalCash", 5);
+    ASSERT_TRUE(PrefsStore::Save());
+
+    Reopen();
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 5);
+    EXPECT_EQ(PrefsStore::GetString("Name", "absent"), "ab\xEF\xBF\xBD\xEF\xBF\xBD cd");
+    EXPECT_EQ(PrefsStore::GetString("Bad\xEF\xBF\xBDKey", "absent"), "value");
+}
+
+TEST_F(PrefsStoreTest, ReadOfAnotherTypeReturnsTheReadersAbsentValue) {
+    PrefsStore::SetInt("Int", 5);
+    PrefsStore::SetFloat("Float", 2.5f);
+    PrefsStore::SetString("Text", "7");
+
+    EXPECT_EQ(PrefsStore::GetFloat("Int", -1.5f), -1.5f);
+    EXPECT_EQ(PrefsStore::GetString("Int", "absent"), "absent");
+    EXPECT_EQ(PrefsStore::GetInt("Float", -1), -1);
+    EXPECT_EQ(PrefsStore::GetString("Float", "absent"), "absent");
+    EXPECT_EQ(PrefsStore::GetInt("Text", -1), -1);
+    EXPECT_EQ(PrefsStore::GetFloat("Text", -1.5f), -1.5f);
+    for (const char* key : {"Int", "Float", "Text"}) {
+        EXPECT_TRUE(PrefsStore::HasKey(key)) << key;
+    }
+
+    // A write of another type replaces the value and its type.
+    PrefsStore::SetFloat("Int", 4.0f);
+    EXPECT_EQ(PrefsStore::GetInt("Int", -1), -1);
+    EXPECT_EQ(PrefsStore::GetFloat("Int", -1.5f), 4.0f);
+}
+
+TEST_F(PrefsStoreTest, ZeroVolumeIsAStoredKey) {
+    PrefsStore::Open(dir_);
+    PrefsStore::SetFloat("Music", 0.0f);
+    EXPECT_TRUE(PrefsStore::HasKey("Music"));
+    EXPECT_FALSE(PrefsStore::HasKey("Sound"));
+    ASSERT_TRUE(PrefsStore::Save());
+
+    Reopen();
+    EXPECT_TRUE(PrefsStore::HasKey("Music"));
+    EXPECT_EQ(PrefsStore::GetFloat("Music", 1.0f), 0.0f);
+    EXPECT_FALSE(PrefsStore::HasKey("Sound"));
+    EXPECT_EQ(PrefsStore::GetFloat("Sound", 1.0f), 1.0f);
+}
+
+ino_t Inode(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(PrefsStoreTest, FlushWritesOnlyWhenSomethingChanged) {
+    PrefsStore::Open(dir_);
+    ASSERT_TRUE(PrefsStore::Save());
+    EXPECT_FALSE(fs::exists(File("prefs.json"))) << "nothing was ever written";
+
+    PrefsStore::SetInt("TotalCash", 100);
+    ASSERT_TRUE(PrefsStore::Save());
+    ino_t first = Inode(File("prefs.json"));
+    ASSERT_NE(first, 0u);
+
+    ASSERT_TRUE(PrefsStore::Save());
+    PrefsStore::SetInt("TotalCash", 100);
+    ASSERT_TRUE(PrefsStore::Save());
+    Reopen();
+    ASSERT_TRUE(PrefsStore::Save());
+    EXPECT_EQ(Inode(File("prefs.json")), first);
+    EXPECT_FALSE(fs::exists(File("prefs.json.bak")));
+
+    PrefsStore::SetInt("TotalCash", 200);
+    ASSERT_TRUE(PrefsStore::Save());
+    EXPECT_NE(Inode(File("prefs.json")), first);
+    // The previous file is the backup.
+    EXPECT_EQ(Inode(File("prefs.json.bak")), first);
+    nlohmann::json backup = nlohmann::json::parse(ReadFile(File("prefs.json.bak")), nullptr, false);
+    EXPECT_EQ(backup, nlohmann::json::parse(R"({"TotalCash": {"int": 100}})"));
+}
+
+TEST_F(PrefsStoreTest, FailedFlushKeepsChangesPending) {
+    fs::path folder = dir_ / "data";
+    fs::create_directories(folder);
+    PrefsStore::Open(folder.string());
+    PrefsStore::SetInt("TotalCash", 42);
+    fs::remove_all(folder);
+
+    EXPECT_FALSE(PrefsStore::Save());
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(folder.string()), std::string::npos) << errors[0];
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 42);
+
+    fs::create_directories(folder);
+    EXPECT_TRUE(PrefsStore::Save());
+    PrefsStore::Discard();
+    PrefsStore::Open(folder.string());
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 42);
+}
+
+TEST_F(PrefsStoreTest, RunLifecycle) {
+    fs::path other = dir_ / "other";
+    fs::create_directories(other);
+
+    // Opening another folder flushes the store that was open.
+    PrefsStore::Open(dir_);
+    PrefsStore::SetInt("TotalCash", 1);
+    PrefsStore::Open(other.string());
+    EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 1);
+
+    // Close flushes and leaves an empty store.
+    PrefsStore::SetInt("TotalCash", 2);
+    EXPECT_TRUE(PrefsStore::Close());
+    EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
+    PrefsStore::Open(dir_);
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 2);
+
+    // Discard loses what was not flushed, as a crash does.
+    PrefsStore::SetInt("TotalCash", 3);
+    PrefsStore::SetInt("Vehicle1", 1);
+    ASSERT_TRUE(PrefsStore::Save());
+    PrefsStore::SetInt("TotalCash", 4);
+    PrefsStore::SetInt("Vehicle2", 1);
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 3);
+    EXPECT_TRUE(PrefsStore::HasKey("Vehicle1"));
+    EXPECT_FALSE(PrefsStore::HasKey("Vehicle2"));
+}
+
+struct LoadCase {
+    const char* name;
+    std::optional<std::string> main;    // prefs.json as found at start
+    std::optional<std::string> backup;  // prefs.json.bak
+    std::optional<std::string> temp;    // a prefs.json.tmp left by an interrupted flush
+    std::optional<std::int32_t> cash;   // "TotalCash" after loading; nullopt: empty store
+    const char* mainProblem;            // part of the error naming the damage; null: sound
+    bool backupDamaged;
+};
+
+const std::string kMain = R"({"TotalCash": {"int": 1000}, "Name": {"text": "Vito"}})";
+const std::string kBackup = R"({"TotalCash": {"int": 700}})";
+
+const LoadCase kLoadCases[] = {
+    {"no file", std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, false},
+    {"no file beside a backup", std::nullopt, kBackup, std::nullopt, std::nullopt, nullptr, false},
+    {"sound file with leftover temp", kMain, kBackup, R"({"TotalCash": {"in)", 1000, nullptr,
+     false},
+    {"bad JSON", "TotalCash=1000", kBackup, std::nullopt, 700, "parse error", false},
+    {"truncated", kMain.substr(0, kMain.size() / 2), kBackup, std::nullopt, 700, "parse error",
+     false},
+    {"empty file", "", kBackup, std::nullopt, 700, "parse error", false},
+    {"invalid UTF-8", "{\"Name\": {\"text\": \"\xff\"}}", kBackup, std::nullopt, 700, "parse error",
+     false},
+    {"number overflow", R"({"Music": {"float": 1e400}})", kBackup, std::nullopt, 700, "1e400",
+     false},
+    {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), kBackup, std::nullopt,
+     700, "not a JSON object", false},
+    {"top level array", "[1000]", kBackup, std::nullopt, 700, "not a JSON object", false},
+    {"bare value", R"({"TotalCash": 1000})", kBackup, std::nullopt, 700, "TotalCash", false},
+    {"unknown type", R"({"TotalCash": {"bool": true}})", kBackup, std::nullopt, 700,
+     "unknown value type", false},
+    {"two types", R"({"TotalCash": {"int": 1, "float": 1.0}})", kBackup, std::nullopt, 700,
+     "TotalCash", false},
+    {"int as text", R"({"TotalCash": {"int": "1000"}})", kBackup, std::nullopt, 700,
+     "not a whole number", false},
+    {"int with fraction", R"({"TotalCash": {"int": 1.5}})", kBackup, std::nullopt, 700,
+     "not a whole number", false},
+    {"int too large", R"({"TotalCash": {"int": 2147483648}})", kBackup, std::nullopt, 700,
+     "out of 32-bit range", false},
+    {"int too small", R"({"TotalCash": {"int": -2147483649}})", kBackup, std::nullopt, 700,
+     "out of 32-bit range", false},
+    {"float as word", R"({"Music": {"float": "loud"}})", kBackup, std::nullopt, 700, "not a number",
+     false},
+    {"float too large", R"({"Music": {"float": 1e39}})", kBackup, std::nullopt, 700,
+     "out of 32-bit range", false},
+    {"text as number", R"({"Name": {"text": 5}})", kBackup, std::nullopt, 700, "not a string",
+     false},
+    {"bad file, no backup", "{", std::nullopt, std::nullopt, std::nullopt, "parse error", false},
+    {"bad file, bad backup", "{", "[]", std::nullopt, std::nullopt, "parse error", true},
+};
+
+TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndTheBackupUsed) {
+    for (const LoadCase& c : kLoadCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (c.main) WriteFile(File("prefs.json"), *c.main);
+        if (c.backup) WriteFile(File("prefs.json.bak"), *c.backup);
+        if (c.temp) WriteFile(File("prefs.json.tmp"), *c.temp);
+        Log::Clear();
+        Reopen();
+
+        if (c.cash)
+            EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), *c.cash);
+        else
+            EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
+
+        std::vector<std::string> errors = ErrorLines();
+        if (c.mainProblem == nullptr) {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_FALSE(fs::exists(File("prefs.json.corrupt")));
+        } else {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors[0].find(File("prefs.json").string() + "\""), std::string::npos)
+                << errors[0];
+            EXPECT_NE(errors[0].find(c.mainProblem), std::string::npos) << errors[0];
+            EXPECT_EQ(ReadFile(File("prefs.json.corrupt")), *c.main);
+        }
+        EXPECT_EQ(errors.size(), (c.mainProblem ? 1u : 0u) + (c.backupDamaged ? 1u : 0u));
+        if (c.backupDamaged) {
+            EXPECT_EQ(ReadFile(File("prefs.json.bak.corrupt")), *c.backup);
+        }
+
+        // The store goes on saving, and the damaged files stay where they were put.
+        PrefsStore::SetInt("Probe", 1);
+        ASSERT_TRUE(PrefsStore::Save());
+        Log::Clear();
+        Reopen();
+        EXPECT_TRUE(ErrorLines().empty());
+        EXPECT_EQ(PrefsStore::GetInt("Probe", 0), 1);
+        if (c.cash) {
+            EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), *c.cash);
+        }
+        if (c.mainProblem) {
+            EXPECT_EQ(ReadFile(File("prefs.json.corrupt")), *c.main);
+        }
+    }
+}
+
+TEST_F(PrefsStoreTest, FolderInPlaceOfTheFileIsKeptAside) {
+    fs::create_directories(File("prefs.json") / "inside");
+    WriteFile(File("prefs.json.bak"), kBackup);
+    PrefsStore::Open(dir_);
+
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(File("prefs.json").string()), std::string::npos) << errors[0];
+    EXPECT_TRUE(fs::is_directory(File("prefs.json.corrupt") / "inside"));
+    EXPECT_TRUE(PrefsStore::Save());
+    EXPECT_TRUE(fs::is_regular_file(File("prefs.json")));
+}
+
+TEST_F(PrefsStoreTest, EarlierDamagedFileIsNeverOverwritten) {
+    for (const char* damaged : {"first damage", "second damage"}) {
+        WriteFile(File("prefs.json"), damaged);
+        Reopen();
+    }
+    std::set<std::string> kept;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().starts_with("prefs.json.corrupt"))
+            kept.insert(ReadFile(entry.path()));
+    EXPECT_EQ(kept, (std::set<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(PrefsStoreTest, DamagedFileThatCannotBeMovedIsNeitherReplacedNorBackedUp) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
+    WriteFile(File("prefs.json"), "damaged");
+    WriteFile(File("prefs.json.bak"), kBackup);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    PrefsStore::Open(dir_);
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
+    EXPECT_TRUE(Log::Contains("could not move it aside"));
+
+    PrefsStore::SetInt("TotalCash", 800);
+    EXPECT_FALSE(PrefsStore::Save());
+    EXPECT_EQ(ReadFile(File("prefs.json")), "damaged");
+
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_TRUE(PrefsStore::Save());
+    EXPECT_EQ(ReadFile(File("prefs.json.corrupt")), "damaged");
+    EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
+    Reopen();
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 800);
+}
+
+// A child that flushes an ever larger counter and reports each value once Save returned.
+[[noreturn]] void FlushCounterUntilKilled(const fs::path& dir, int reportFd) {
+    PrefsStore::Open(dir.string());
+    std::int32_t counter = PrefsStore::GetInt("Counter", 0);
+    // A few kilobytes per file, so a kill lands inside a write as well as between steps.
+    const std::string padding(8192, 'x');
+    for (int i = 0; i < 1000000; ++i) {
+        ++counter;
+        PrefsStore::SetInt("Counter", counter);
+        PrefsStore::SetString("Padding", padding + std::to_string(counter));
+        if (!PrefsStore::Save()) ::_exit(2);
+        if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+TEST_F(PrefsStoreTest, KillDuringFlushesNeverLosesAReportedSave) {
+    std::mt19937 random(20260101);
+    std::uniform_int_distribution<int> killAfterMicros(0, 25000);
+    constexpr int kRounds = 60;
+    std::int32_t lastReported = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            FlushCounterUntilKilled(dir_, report[1]);
+        }
+        ::close(report[1]);
+        ::usleep(static_cast<useconds_t>(killAfterMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
+
+        std::int32_t value = 0;
+        while (::read(report[0], &value, sizeof value) == sizeof value)
+            lastReported = std::max(lastReported, value);
+        ::close(report[0]);
+
+        for (const char* name : {"prefs.json", "prefs.json.bak"}) {
+            if (fs::exists(File(name))) {
+                EXPECT_TRUE(nlohmann::json::accept(ReadFile(File(name)))) << name;
+            }
+        }
+        Log::Clear();
+        Reopen();
+        EXPECT_GE(PrefsStore::GetInt("Counter", 0), lastReported);
+        EXPECT_TRUE(ErrorLines().empty());
+        PrefsStore::Discard();
+        if (HasFailure()) break;
+    }
+    // The kills must have come between real flushes, not only before the first one.
+    EXPECT_GT(lastReported, kRounds);
+}
+
+// ---- data folder ----
+
+struct ChooseCase {
+    const char* name;
+    std::optional<std::string> flag;
+    std::map<std::string, std::string> env;
+    const char* path;  // null: no folder can be chosen
+};
+
+const ChooseCase kChooseCases[] = {
+    {"flag first",
+     "/flag",
+     {{"MOBTOWN_DATA_DIR", "/own"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
+     "/flag"},
+    {"own variable next",
+     std::nullopt,
+     {{"MOBTOWN_DATA_DIR", "/own"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
+     "/own"},
+    {"XDG data home next",
+     std::nullopt,
+     {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
+     "/xdg/mobtown"},
+    {"home last", std::nullopt, {{"HOME", "/home/p"}}, "/home/p/.local/share/mobtown"},
+    {"empty own variable is unset",
+     std::nullopt,
+     {{"MOBTOWN_DATA_DIR", ""}, {"XDG_DATA_HOME", "/xdg"}},
+     "/xdg/mobtown"},
+    {"empty XDG data home is unset",
+     std::nullopt,
+     {{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}},
+     "/home/p/.local/share/mobtown"},
+    {"relative XDG data home is ignored",
+     std::nullopt,
+     {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/p"}},
+     "/home/p/.local/share/mobtown"},
+    {"relative own variable is taken as given", std::nullopt, {{"MOBTOWN_DATA_DIR", "run"}}, "run"},
+    {"nothing set", std::nullopt, {}, nullptr},
+    {"empty flag", "", {{"HOME", "/home/p"}}, nullptr},
+};
+
+TEST(DataDir, ChoosesByPrecedence) {
+    for (const ChooseCase& c : kChooseCases) {
+        SCOPED_TRACE(c.name);
+        EnvReader env = [&c](const char* name) -> const char* {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        };
+        DataDirResult result = ChooseDataDir(c.flag, env);
+        if (c.path) {
+            EXPECT_TRUE(result.ok()) << result.error;
+            EXPECT_EQ(result.path, c.path);
+        } else {
+            EXPECT_FALSE(result.ok());
+            EXPECT_TRUE(result.path.empty());
+        }
+    }
+}
+
+class DataDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = MakeTempDir();
+        ASSERT_FALSE(root_.empty());
+    }
+    void TearDown() override {
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root_);
+    }
+    fs::path root_;
+};
+
+TEST_F(DataDirTest, CreatesMissingParents) {
+    fs::path nested = root_ / "a" / "b" / "mobtown";
+    EXPECT_EQ(PrepareDataDir(nested.string()), "");
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_EQ(PrepareDataDir(nested.string()), "") << "an existing folder is ready too";
+    EXPECT_EQ(std::distance(fs::directory_iterator(nested), fs::directory_iterator()), 0)
+        << "the write check leaves nothing behind";
+}
+
+TEST_F(DataDirTest, PathThatCannotBeAFolderIsAnError) {
+    fs::path file = root_ / "file";
+    WriteFile(file, "x");
+    for (const fs::path& path : {file, file / "mobtown"}) {
+        SCOPED_TRACE(path.string());
+        std::string error = PrepareDataDir(path.string());
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    }
+    EXPECT_NE(PrepareDataDir(""), "");
+}
+
+TEST_F(DataDirTest, FolderThatCannotBeWrittenIsAnError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
+    fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
+    std::string error = PrepareDataDir(root_.string());
+    EXPECT_NE(error.find(root_.string()), std::string::npos) << error;
+}
+
+TEST_F(DataDirTest, ResolveCreatesTheChosenFolder) {
+    fs::path flag = root_ / "data";
+    DataDirResult result = ResolveDataDir(flag.string());
+    EXPECT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.path, flag.string());
+    EXPECT_TRUE(fs::is_directory(flag));
+
+    WriteFile(root_ / "file", "x");
+    result = ResolveDataDir((root_ / "file" / "data").string());
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("file"), std::string::npos) << result.error;
+}
+
+}  // namespace
+}  // namespace mobtown
