@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "platform/main_thread.h"
 #include "platform/scene_file.h"
 
@@ -48,6 +49,7 @@ Engine::~Engine() {
 
 void Engine::Step(float dt) {
     realTime += dt;
+    Clock::AdvanceReal(dt);  // the device's clock goes on in the background too
     for (Service* service : services_) service->Tick(realTime);
     if (inBackground_) return;
 
