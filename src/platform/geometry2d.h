@@ -4,15 +4,9 @@
 // touch count as overlapping. Angles are degrees, counter-clockwise.
 #include <variant>
 
-namespace mobtown {
+#include "platform/math.h"
 
-struct Vec2 {
-    float x = 0, y = 0;
-    Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    Vec2 operator*(float s) const { return {x * s, y * s}; }
-    bool operator==(const Vec2&) const = default;
-};
+namespace mobtown {
 
 struct OrientedBox {
     Vec2 center;
