@@ -1,0 +1,94 @@
+#pragma once
+// Client of the remote configuration service: the switches the operators flip on the
+// server reach the game through it. The source is a JSON object of key -> boolean, read
+// from a file or over plain HTTP on a worker thread; every completion is handed to the
+// game thread through MainThreadQueue, so the game never waits on the network.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mobtown {
+
+// Outcome of the dependency check, as the platform's service layer reports it.
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdateRequired,
+    UnavailableUpdating,
+    UnavailableOther,
+};
+std::string_view DependencyStatusName(DependencyStatus status);
+
+// Status of the last fetch: Pending until one has finished.
+enum class LastFetchStatus { Success, Failure, Pending };
+std::string_view LastFetchStatusName(LastFetchStatus status);
+
+struct RemoteConfigFetchResult {
+    // False when the request was refused because an earlier fetch is still running.
+    bool isCompleted = true;
+    LastFetchStatus status = LastFetchStatus::Pending;
+    std::string error;  // why the fetch failed; empty on success
+};
+
+struct RemoteConfigInfo {
+    LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
+    std::string fetchTime;  // the clock's text at the last successful fetch
+    std::string lastFetchError;
+};
+
+struct RemoteConfigSettings {
+    // Where relative file sources are found (the game's root directory).
+    std::string root = ".";
+    // A file path (relative to `root` unless absolute) or "http://host[:port][/path]".
+    std::string source = "config/remote_config.json";
+    double connectTimeoutSeconds = 3;
+    double readTimeoutSeconds = 3;
+    // Text of the device's date and time, read on the game thread when a fetch succeeds;
+    // the application passes its clock. Unset: the machine's UTC time.
+    std::function<std::string()> clock;
+};
+
+class RemoteConfigClient {
+  public:
+    explicit RemoteConfigClient(RemoteConfigSettings settings = {});
+    // A fetch still running is abandoned: its result is never delivered.
+    ~RemoteConfigClient();
+    RemoteConfigClient(const RemoteConfigClient&) = delete;
+    RemoteConfigClient& operator=(const RemoteConfigClient&) = delete;
+
+    // ---- what the game calls (completions run on the game thread) ----
+    void CheckAndFixDependencies(std::function<void(DependencyStatus)> done);
+    void SetAnalyticsCollectionEnabled(bool enabled);
+    bool analyticsCollectionEnabled() const;
+    // Values GetBool falls back to for keys the activated configuration lacks.
+    void SetDefaults(std::map<std::string, bool> defaults, std::function<void()> done);
+    // Every fetch goes to the source; nothing is cached.
+    void Fetch(std::function<void(const RemoteConfigFetchResult&)> done);
+    RemoteConfigInfo Info() const;
+    // Makes the last fetched values current; reports whether any value changed.
+    void Activate(std::function<void(bool changed)> done);
+    // The activated value, else the default, else false.
+    bool GetBool(const std::string& key) const;
+
+    // ---- what the application and the runner set ----
+    void SetSource(std::string source);
+    // The source serves `value` under `key`, whatever it holds there itself.
+    void SetSourceValue(const std::string& key, bool value);
+    // No network: every fetch fails.
+    void SetOffline(bool offline);
+    // What the dependency check reports (Available unless the device lacks services).
+    void SetDependencyStatus(DependencyStatus status);
+
+  private:
+    struct State;
+    struct FetchJob;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace mobtown

@@ -1,0 +1,332 @@
+#include "platform/services/remote_config.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/main_thread.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs the game thread's queue until `done` holds; false after `limit` of wall time.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MainThreadQueue::Drain();
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// A configuration server on 127.0.0.1: "/ok" serves switches, "/error" answers 500 and
+// "/stall" accepts the request and answers nothing until the fixture ends.
+class ConfigServer {
+  public:
+    ConfigServer() {
+        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"AllAds": true, "home": false})", "application/json");
+        });
+        server_.Get("/error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content(R"({"AllAds": true})", "application/json");
+        });
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, 10s, [this] { return release_; });
+            res.status = 503;
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(1ms);
+    }
+    ~ConfigServer() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+// A port on 127.0.0.1 that is taken but not listening, so connecting is refused.
+class RefusingPort {
+  public:
+    RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(socket_); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    int socket_;
+    int port_ = 0;
+};
+
+class RemoteConfigTest : public ::testing::Test {
+  protected:
+    RemoteConfigTest()
+        : dir_(fs::temp_directory_path() / ("mobtown_rc_" + std::to_string(::getpid()))) {
+        MainThreadQueue::Clear();
+        fs::create_directories(dir_);
+    }
+    ~RemoteConfigTest() override {
+        MainThreadQueue::Clear();
+        fs::remove_all(dir_);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return name;
+    }
+
+    RemoteConfigSettings Settings(std::string source) const {
+        RemoteConfigSettings settings;
+        settings.root = dir_.string();
+        settings.source = std::move(source);
+        settings.connectTimeoutSeconds = 1;
+        settings.readTimeoutSeconds = 0.5;
+        settings.clock = [] { return std::string("01/01/2026 12:00:00"); };
+        return settings;
+    }
+
+    static RemoteConfigFetchResult Fetch(RemoteConfigClient& client) {
+        std::optional<RemoteConfigFetchResult> result;
+        client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
+        EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }));
+        return result.value_or(RemoteConfigFetchResult{});
+    }
+
+    static bool Activate(RemoteConfigClient& client) {
+        std::optional<bool> changed;
+        client.Activate([&](bool c) { changed = c; });
+        EXPECT_TRUE(PumpUntil([&] { return changed.has_value(); }));
+        return changed.value_or(false);
+    }
+
+    fs::path dir_;
+    ConfigServer server_;
+};
+
+struct SourceCase {
+    const char* name;
+    std::string source;
+    LastFetchStatus status;
+    const char* errorPart;  // expected in the error text; empty on success
+    bool allAds;
+    bool home;
+};
+
+TEST_F(RemoteConfigTest, EachSourceFetchesOrFailsWithItsReason) {
+    RefusingPort refusing;
+    const LastFetchStatus failure = LastFetchStatus::Failure;
+    const SourceCase cases[] = {
+        {"missing file", "absent.json", failure, "absent.json: no such file", false, false},
+        {"malformed JSON", Write("bad.json", R"({"AllAds": tru)"), failure,
+         "bad.json: malformed JSON", false, false},
+        {"not an object", Write("list.json", "[true, false]"), failure, "not a JSON object", false,
+         false},
+        {"non-boolean value", Write("text.json", R"({"AllAds": true, "home": "yes"})"), failure,
+         "value of \"home\" is not a boolean", false, false},
+        {"valid file", Write("good.json", R"({"AllAds": true, "home": true})"),
+         LastFetchStatus::Success, "", true, true},
+        {"server answering 500", server_.Url("/error"), failure, "HTTP status 500", false, false},
+        {"server that never answers", server_.Url("/stall"), failure, "request failed (Read)",
+         false, false},
+        {"nothing listening", refusing.Url(), failure, "request failed (Connection)", false, false},
+        {"https address", "https://127.0.0.1/", failure, "only http:// addresses", false, false},
+        {"bad port", "http://127.0.0.1:99999/", failure, "bad port", false, false},
+        {"server answering switches", server_.Url("/ok"), LastFetchStatus::Success, "", true,
+         false},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteConfigClient client(Settings(c.source));
+        const RemoteConfigFetchResult result = Fetch(client);
+        EXPECT_TRUE(result.isCompleted);
+        EXPECT_EQ(result.status, c.status);
+        const RemoteConfigInfo info = client.Info();
+        EXPECT_EQ(info.lastFetchStatus, c.status);
+        if (c.status == LastFetchStatus::Success) {
+            EXPECT_EQ(result.error, "");
+            EXPECT_EQ(info.fetchTime, "01/01/2026 12:00:00");
+        } else {
+            EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+            EXPECT_EQ(info.lastFetchError, result.error);
+            EXPECT_EQ(info.fetchTime, "");
+        }
+        EXPECT_EQ(Activate(client), c.status == LastFetchStatus::Success);
+        EXPECT_EQ(client.GetBool("AllAds"), c.allAds);
+        EXPECT_EQ(client.GetBool("home"), c.home);
+        EXPECT_FALSE(client.GetBool("next"));  // not defined anywhere
+    }
+}
+
+TEST_F(RemoteConfigTest, SourceValuesReplaceOnlyTheKeysNamed) {
+    const std::string file = Write("mixed.json", R"({"AllAds": false, "home": true, "next": 3})");
+    RemoteConfigClient client(Settings(file));
+    client.SetSourceValue("AllAds", true);
+    client.SetSourceValue("next",
+                          false);  // also replaces the source's unusable value
+    EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
+    Activate(client);
+    EXPECT_TRUE(client.GetBool("AllAds"));
+    EXPECT_TRUE(client.GetBool("home"));
+    EXPECT_FALSE(client.GetBool("next"));
+}
+
+TEST_F(RemoteConfigTest, OfflineFetchFailsAndLeavesSwitchesFalse) {
+    RemoteConfigClient client(Settings(Write("good.json", R"({"AllAds": true})")));
+    client.SetOffline(true);
+    const RemoteConfigFetchResult result = Fetch(client);
+    EXPECT_EQ(result.status, LastFetchStatus::Failure);
+    EXPECT_EQ(result.error, "network unavailable");
+    EXPECT_FALSE(Activate(client));
+    EXPECT_FALSE(client.GetBool("AllAds"));
+}
+
+TEST_F(RemoteConfigTest, ValuesChangeOnlyWhenActivated) {
+    const std::string file = Write("good.json", R"({"AllAds": true})");
+    RemoteConfigClient client(Settings(file));
+    EXPECT_EQ(client.Info().lastFetchStatus, LastFetchStatus::Pending);
+    EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
+    EXPECT_FALSE(client.GetBool("AllAds"));  // fetched, not yet active
+    EXPECT_TRUE(Activate(client));
+    EXPECT_TRUE(client.GetBool("AllAds"));
+    EXPECT_FALSE(Activate(client));  // nothing new fetched
+
+    EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
+    EXPECT_FALSE(Activate(client));  // the same values again
+
+    // A failed fetch keeps the active values.
+    client.SetSource("absent.json");
+    EXPECT_EQ(Fetch(client).status, LastFetchStatus::Failure);
+    EXPECT_FALSE(Activate(client));
+    EXPECT_TRUE(client.GetBool("AllAds"));
+}
+
+TEST_F(RemoteConfigTest, DefaultsAnswerForKeysTheConfigurationLacks) {
+    RemoteConfigClient client(Settings(Write("good.json", R"({"home": false})")));
+    bool registered = false;
+    client.SetDefaults({{"home", true}, {"next", true}}, [&] { registered = true; });
+    EXPECT_TRUE(PumpUntil([&] { return registered; }));
+    EXPECT_TRUE(client.GetBool("home"));
+    Fetch(client);
+    Activate(client);
+    EXPECT_FALSE(client.GetBool("home"));
+    EXPECT_TRUE(client.GetBool("next"));
+}
+
+TEST_F(RemoteConfigTest, DependencyCheckCompletesOnlyWhenTheGameThreadDrains) {
+    RemoteConfigClient client(Settings("unused.json"));
+    std::optional<DependencyStatus> seen;
+    client.CheckAndFixDependencies([&](DependencyStatus s) { seen = s; });
+    EXPECT_FALSE(seen.has_value());
+    MainThreadQueue::Drain();
+    EXPECT_EQ(seen, DependencyStatus::Available);
+
+    client.SetDependencyStatus(DependencyStatus::UnavailableMissing);
+    client.CheckAndFixDependencies([&](DependencyStatus s) { seen = s; });
+    MainThreadQueue::Drain();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(DependencyStatusName(*seen), "UnavailableMissing");
+}
+
+TEST_F(RemoteConfigTest, AnalyticsCollectionFollowsTheSwitch) {
+    RemoteConfigClient client(Settings("unused.json"));
+    EXPECT_FALSE(client.analyticsCollectionEnabled());
+    client.SetAnalyticsCollectionEnabled(true);
+    EXPECT_TRUE(client.analyticsCollectionEnabled());
+}
+
+TEST_F(RemoteConfigTest, SecondFetchWhileOneRunsIsRefused) {
+    RemoteConfigClient client(Settings(server_.Url("/stall")));
+    std::optional<RemoteConfigFetchResult> first, second;
+    client.Fetch([&](const RemoteConfigFetchResult& r) { first = r; });
+    client.Fetch([&](const RemoteConfigFetchResult& r) { second = r; });
+    ASSERT_TRUE(PumpUntil([&] { return first && second; }));
+    EXPECT_FALSE(second->isCompleted);
+    EXPECT_EQ(second->status, LastFetchStatus::Pending);
+    EXPECT_TRUE(first->isCompleted);
+    EXPECT_EQ(first->status, LastFetchStatus::Failure);
+    EXPECT_EQ(client.Info().lastFetchStatus, LastFetchStatus::Failure);
+}
+
+TEST_F(RemoteConfigTest, ClientDestroyedDuringFetchDeliversNothing) {
+    bool delivered = false;
+    {
+        RemoteConfigSettings settings = Settings(server_.Url("/stall"));
+        settings.readTimeoutSeconds = 5;
+        RemoteConfigClient client(settings);
+        client.Fetch([&](const RemoteConfigFetchResult&) { delivered = true; });
+        std::this_thread::sleep_for(50ms);  // let the request reach the server
+    }
+    EXPECT_FALSE(PumpUntil([&] { return delivered; }, 300ms));
+}
+
+TEST_F(RemoteConfigTest, ShippedConfigurationSwitchesEveryPlacementOn) {
+    RemoteConfigSettings settings = Settings("config/remote_config.json");
+    settings.root = MOBTOWN_ROOT;
+    RemoteConfigClient client(settings);
+    ASSERT_EQ(Fetch(client).status, LastFetchStatus::Success);
+    Activate(client);
+    for (const char* key : {"AllAds",
+                            "Topleft",
+                            "TopRight",
+                            "Rectangle",
+                            "Splash_Int",
+                            "reward_Scene_1",
+                            "reward_Scene_2",
+                            "home",
+                            "next",
+                            "complete",
+                            "failed",
+                            "pause",
+                            "decline",
+                            "profile_Inter_1",
+                            "profile_Inter_2",
+                            "claim_Inter",
+                            "setting_Inter_1",
+                            "setting_Inter_2",
+                            "garage_Inter",
+                            "modeBack_Inter",
+                            "level_Inter"})
+        EXPECT_TRUE(client.GetBool(key)) << key;
+}
+
+}  // namespace
+}  // namespace mobtown
