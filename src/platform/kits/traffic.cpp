@@ -1,0 +1,46 @@
+#include "platform/kits/traffic.h"
+
+#include <string>
+
+#include "platform/engine.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(TrafficNetworkManager)
+
+void TrafficNetworkManager::Describe(Describer<TrafficNetworkManager>& d) {
+    d.Field("spawnPoints", &TrafficNetworkManager::spawnPoints);
+}
+
+MOBTOWN_REGISTER(TrafficSpawner)
+
+void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
+    d.Field("manager", &TrafficSpawner::manager);
+    d.Field("carsParent", &TrafficSpawner::carsParent);
+}
+
+void TrafficSpawner::OnEnable() {
+    SpawnOnce();
+}
+
+// The manager may be handed over while the spawner is already on the road.
+void TrafficSpawner::Update() {
+    SpawnOnce();
+}
+
+void TrafficSpawner::SpawnOnce() {
+    TrafficNetworkManager* network = manager.get();
+    if (spawned_ || !network) return;
+    spawned_ = true;
+    Engine& engine = gameObject()->engine();
+    if (!carsParent) carsParent = engine.CreateObject(gameObject()->name() + " Cars");
+    int number = 0;
+    for (const ObjRef& point : network->spawnPoints) {
+        GameObject* at = point.get();
+        if (!at) continue;
+        GameObject* car = engine.CreateObject("Car " + std::to_string(++number), carsParent.get());
+        car->SetPositionAndRotation(at->position(), at->rotation());
+    }
+}
+
+}  // namespace mobtown

@@ -1,0 +1,40 @@
+#include "platform/kits/waypoint_follower.h"
+
+#include "platform/engine.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(WaypointFollower)
+
+void WaypointFollower::Describe(Describer<WaypointFollower>& d) {
+    d.Field("waypoints", &WaypointFollower::waypoints);
+    d.Field("speed", &WaypointFollower::speed);
+}
+
+void WaypointFollower::Update() {
+    float step = speed * Time::deltaTime();
+    if (next_ >= waypoints.Count() || !(step > 0)) return;
+    GameObject* self = gameObject();
+    Vec3 here = self->position();
+    // A fast walker passes several waypoints in one frame and keeps its pace around corners.
+    while (next_ < waypoints.Count()) {
+        GameObject* waypoint = waypoints.items[next_].get();
+        if (!waypoint) {  // an empty entry, or a waypoint destroyed since the scene loaded
+            ++next_;
+            continue;
+        }
+        Vec3 target = waypoint->position();
+        Vec3 toTarget = target - here;
+        float distance = toTarget.Length();
+        if (distance > step) {
+            here = here + toTarget * (step / distance);
+            break;
+        }
+        here = target;
+        step -= distance;
+        ++next_;
+    }
+    self->SetPosition(here);
+}
+
+}  // namespace mobtown
