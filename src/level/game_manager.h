@@ -1,0 +1,158 @@
+#pragma once
+// The level controller of "Gangster Mode": it holds every object, list and collaborator
+// the level flow touches and sets the level up once the intro has ended. Its operations
+// are split by concern over several files: game_manager.cpp (scene load, enable, set-up,
+// traffic), game_manager_settings.cpp (pause, settings, speed profiles).
+#include "level/minimap_records.h"
+#include "platform/kits/minimap.h"
+#include "platform/kits/vehicle.h"
+#include "platform/object.h"
+
+namespace mobtown {
+
+class AudioListener;
+class AudioSource;
+class Rigidbody;
+class Slider;
+class Text;
+
+class GameManager : public Script {
+    MOBTOWN_COMPONENT(GameManager, Script)
+  public:
+    // The live controller of the gameplay scene; reward grants reach it here.
+    static Ref<GameManager> Manager;
+
+    // ---- collaborators and kit components ----
+    // The intro director (AnimationsHandler) of the same scene: supplies Lvl,
+    // CanSpawnTraffic and the character parts.
+    Ref<Script> Ah;
+    Ref<mobtown::ChaseCamera> ChaseCameraScript;  // the member ChaseCamera is the camera object
+    MiniMapCameraComponents MiniMapAssign;
+    MiniMapRoutesAssign MiniMapRoutes;
+    Ref<RouteDrawer> MiniMapRouteFolder;
+    Ref<MinimapDisplay> MiniMapRender;
+
+    // ---- per-level (by Lvl), per-vehicle (by Index) and tab lists ----
+    List<int> LevelCompleteCountsRequired;
+    List<ObjRef> Levels;
+    List<ObjRef> InsPanels;
+    List<ObjRef> Panels;  // [0] fail menu, [1] pause, [2] level complete, [3] settings
+    List<ObjRef> PlayerCars;
+    List<ObjRef> LvlEndInstructionPanel;
+    List<ObjRef> Arrows;
+    List<ObjRef> LvlDummyEnemy;
+    List<ObjRef> LvlOriginalEnemy;
+    List<ObjRef> StartFootSteps;
+    List<ObjRef> SelectedGraphicsImages;
+    List<ObjRef> ControlChangeImages;
+    List<ObjRef> SettingPanels;
+    List<ObjRef> SettingSelectedBtons;
+    List<ObjRef> SpeedChangeImages;
+    List<ObjRef> PickUpGuns;
+    List<ObjRef> PlayerCarStartPos;  // poses
+
+    // ---- single scene objects ----
+    ObjRef ChaseCamera;
+    ObjRef UI;
+    ObjRef Bgmusic;
+    ObjRef CharacterBGM;
+    ObjRef CarEnterButton;
+    ObjRef CarExitButton;
+    ObjRef MiniMapFolder;
+    ObjRef TpsPlayerKillsCount;
+    ObjRef Lvl2PoliceViewCamera;
+    ObjRef ToolPayTax;
+    ObjRef EngineStartButton;
+    ObjRef Lvl1PoliceSceneMusic;
+    ObjRef Lvl1JailEscapeCameraAnimation;
+    ObjRef Lvl2EndAnimation;
+    ObjRef PlayerCameraMainFolder;
+    ObjRef TrafficCarsFolder;
+    ObjRef TrafficSponner;
+    ObjRef ItsManagerNormal;
+    ObjRef ItsManagerLvl5;
+    ObjRef LvlComopleteImage;
+    ObjRef LvlFailImage;
+    ObjRef VictoryPanel;
+    ObjRef DefeatPanel;
+    ObjRef Loading;
+    ObjRef MusicOfImage;
+    ObjRef SoundOffImage;
+    ObjRef MusicOfImageSetting;
+    ObjRef SoundOffImageSetting;
+    ObjRef NoNetPanel;
+    ObjRef ArrowsEndLevel3;
+
+    // ---- labels, sounds, offers, badges, listeners and sliders ----
+    Ref<Text> KillsCountText;
+    Ref<Text> LevelFailImageText;
+    Ref<Text> LevelCompleteImageText;
+    List<Ref<AudioSource>> EnemySounds;
+    List<ObjRef> Rewards;
+    List<ObjRef> AdsImage;
+    Ref<AudioListener> ChaseCameraListener;
+    Ref<AudioListener> PlayerCameraListener;
+    Ref<Slider> SoundSlider;
+    Ref<Slider> MusicSlider;
+    Ref<Slider> SoundSliderSetting;
+    Ref<Slider> MusicSliderSetting;
+
+    // ---- resolved at set-up and at run time ----
+    int Lvl = 0;
+    int LevelCompleteCounter = 0;
+    int Index = 0;
+    int ControlCng = 0;
+    Ref<MinimapCamera> CurrentPlayerCarCamera;
+    Ref<MinimapCamera> CurrentTpsPlayerCamera;
+    ObjRef AllCars;
+    ObjRef AllLevels;
+    Ref<Script> PlayerCarScript;  // the PlayerCar component of AllCars
+    Ref<Rigidbody> PlayerCarRb;
+    int CompCount = 0;
+    int CompText = 0;
+    int FailText = 0;
+
+    // ---- lifecycle ----
+    void Awake() override;     // the scene load: ad badges
+    void OnEnable() override;  // every enable; the first one also sets the level up
+
+    // ---- set-up (game_manager.cpp) ----
+    void PrefsGet();
+    void VarriableDeclare();
+    void StartThingsOnOff();
+    void ActivateObjectAtIndex(int indexToActivate);
+    void TrafficOn();
+
+    // ---- pause, settings and speed (game_manager_settings.cpp) ----
+    void PauseFn();
+    void SettingFn();
+    void ResumeFn();
+    void ChangeSettingBtons(int index);
+    void MusicAndSoundGet();
+    void ChangeMusic(float MusicValue);
+    void ChangeSound(float SoundValue);
+    void ChangeMusicSetting(float MusicValue);
+    void ChangeSoundSetting(float SoundValue);
+    void ChangeControl(int index);
+    void ChangeControlForGp();
+    void ChangeGraphicsSettings(int Index);
+    void InsPnlOk();
+    void Rewad_2x();
+    void Rewad_3x();
+    void ChangeSpeedFns(int index);
+    void SpeedChangeBtons(int Index, const List<ObjRef>& BtonImage, CarController* Player);
+
+  private:
+    // Each concern file describes its own operations.
+    static void DescribeSetUpOps(Describer<GameManager>& d);
+    static void DescribeSettingsOps(Describer<GameManager>& d);
+
+    void SetUpLevel();
+    void SwitchAdBadges();
+    // Sets the drag of the car in play's physics body.
+    void SetCarDrag(float drag);
+
+    bool setUpDone_ = false;
+};
+
+}  // namespace mobtown

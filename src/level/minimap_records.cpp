@@ -1,0 +1,20 @@
+#include "level/minimap_records.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(MiniMapCameraComponents)
+
+void MiniMapCameraComponents::Describe(Describer<MiniMapCameraComponents>& d) {
+    d.Field("PlayerCarsCamera", &MiniMapCameraComponents::PlayerCarsCamera);
+    d.Field("TpsCharacterCamera", &MiniMapCameraComponents::TpsCharacterCamera);
+}
+
+MOBTOWN_REGISTER(MiniMapRoutesAssign)
+
+void MiniMapRoutesAssign::Describe(Describer<MiniMapRoutesAssign>& d) {
+    d.Field("PlayerCarTarget", &MiniMapRoutesAssign::PlayerCarTarget);
+    d.Field("LevelDestinationPoints", &MiniMapRoutesAssign::LevelDestinationPoints);
+    d.Field("TpsPlayerTransform", &MiniMapRoutesAssign::TpsPlayerTransform);
+}
+
+}  // namespace mobtown
