@@ -23,24 +23,36 @@ Value Value::Of(Component* c) {
 
 const char* ArgKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Bool: return "a boolean";
-        case ArgKind::Int: return "a whole number";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Text: return "a text";
-        case ArgKind::Object: return "an object";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Bool:
+            return "a boolean";
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Text:
+            return "a text";
+        case ArgKind::Object:
+            return "an object";
     }
     return "?";
 }
 
 ArgKind KindOf(const Arg& arg) {
     switch (arg.index()) {
-        case 1: return ArgKind::Bool;
-        case 2: return ArgKind::Int;
-        case 3: return ArgKind::Float;
-        case 4: return ArgKind::Text;
-        case 5: return ArgKind::Object;
-        default: return ArgKind::None;
+        case 1:
+            return ArgKind::Bool;
+        case 2:
+            return ArgKind::Int;
+        case 3:
+            return ArgKind::Float;
+        case 4:
+            return ArgKind::Text;
+        case 5:
+            return ArgKind::Object;
+        default:
+            return ArgKind::None;
     }
 }
 
@@ -131,7 +143,9 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) {
     return it == Registry().byName.end() ? nullptr : it->second;
 }
 
-const std::vector<const TypeInfo*>& TypeRegistry::All() { return Registry().all; }
+const std::vector<const TypeInfo*>& TypeRegistry::All() {
+    return Registry().all;
+}
 
 void TypeRegistry::ResetStatics() {
     for (const TypeInfo* type : Registry().all)
@@ -140,7 +154,8 @@ void TypeRegistry::ResetStatics() {
 }
 
 void Codec<Vec3>::Load(Vec3& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
+    if (!j.is_array() || j.size() != 3 ||
+        !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
         return ctx.Error("expected [x, y, z]");
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }

@@ -36,13 +36,38 @@ struct Value {
     Component* component = nullptr;
     void* record = nullptr;
     const TypeInfo* recordType = nullptr;
-    size_t size = 0;                          // lists
-    std::function<Value(size_t)> element;     // lists
-    static Value Of(bool b) { Value v; v.kind = Kind::Bool; v.boolean = b; return v; }
-    static Value Of(int i) { Value v; v.kind = Kind::Int; v.number = i; return v; }
-    static Value Of(float f) { Value v; v.kind = Kind::Float; v.number = f; return v; }
-    static Value Of(std::string s) { Value v; v.kind = Kind::Text; v.text = std::move(s); return v; }
-    static Value Of(Vec3 p) { Value v; v.kind = Kind::Vector; v.vector = p; return v; }
+    size_t size = 0;                       // lists
+    std::function<Value(size_t)> element;  // lists
+    static Value Of(bool b) {
+        Value v;
+        v.kind = Kind::Bool;
+        v.boolean = b;
+        return v;
+    }
+    static Value Of(int i) {
+        Value v;
+        v.kind = Kind::Int;
+        v.number = i;
+        return v;
+    }
+    static Value Of(float f) {
+        Value v;
+        v.kind = Kind::Float;
+        v.number = f;
+        return v;
+    }
+    static Value Of(std::string s) {
+        Value v;
+        v.kind = Kind::Text;
+        v.text = std::move(s);
+        return v;
+    }
+    static Value Of(Vec3 p) {
+        Value v;
+        v.kind = Kind::Vector;
+        v.vector = p;
+        return v;
+    }
     static Value Of(GameObject* o);
     static Value Of(Component* c);
 };
@@ -56,12 +81,14 @@ ArgKind KindOf(const Arg& arg);
 // Collects the errors of one file and the references to resolve once every object
 // of the file exists.
 class LoadContext {
-public:
+  public:
     explicit LoadContext(std::string file) : file_(std::move(file)) {}
     const std::string& File() const { return file_; }
     const std::string& Location() const { return location_; }
     void SetLocation(std::string location) { location_ = std::move(location); }
-    void Error(const std::string& message) { errors_.push_back(file_ + ": " + location_ + ": " + message); }
+    void Error(const std::string& message) {
+        errors_.push_back(file_ + ": " + location_ + ": " + message);
+    }
     const std::vector<std::string>& Errors() const { return errors_; }
     bool Failed() const { return !errors_.empty(); }
 
@@ -74,7 +101,7 @@ public:
     // Finds an object by absolute path among the file's objects (set by the loader).
     std::function<GameObject*(const std::string& path)> findObject;
 
-private:
+  private:
     std::string file_;
     std::string location_;
     std::vector<std::string> errors_;
@@ -118,7 +145,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     static bool Add(const TypeInfo& type);
     static const TypeInfo* Find(const std::string& name);
     static const std::vector<const TypeInfo*>& All();
@@ -132,7 +159,9 @@ template <class T, class = void>
 struct Codec;
 
 template <class T>
-concept Described = requires { T::StaticType(); };
+concept Described = requires {
+    T::StaticType();
+};
 
 void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx,
                 const std::vector<std::string>& skip = {});
@@ -191,7 +220,8 @@ struct Codec<ObjRef> {
     static void Load(ObjRef& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return v.reset();
         if (!j.is_string()) return ctx.Error("expected an object path or null");
-        ctx.Defer([&v, path = j.get<std::string>()](LoadContext& c) { ResolveObjectInto(c, path, v); });
+        ctx.Defer(
+            [&v, path = j.get<std::string>()](LoadContext& c) { ResolveObjectInto(c, path, v); });
     }
     static Value Read(const ObjRef& v) { return Value::Of(v.get()); }
 };
@@ -200,7 +230,8 @@ template <class T>
 struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
     static void Load(Ref<T>& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return v.reset();
-        if (!j.is_string()) return ctx.Error("expected \"PATH:" + T::StaticType().name + "\" or null");
+        if (!j.is_string())
+            return ctx.Error("expected \"PATH:" + T::StaticType().name + "\" or null");
         ctx.Defer([&v, text = j.get<std::string>()](LoadContext& c) {
             v = static_cast<T*>(ResolveComponent(c, text, T::StaticType()));
         });
@@ -234,7 +265,8 @@ struct Codec<List<T>> {
 template <class T>
 struct Codec<T, std::enable_if_t<Described<T> && !std::is_base_of_v<Component, T>>> {
     static void Load(T& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) return ctx.Error("expected an object with the fields of " + T::StaticType().name);
+        if (!j.is_object())
+            return ctx.Error("expected an object with the fields of " + T::StaticType().name);
         LoadFields(&v, T::StaticType(), j, ctx);
     }
     static Value Read(const T& v) {
@@ -258,16 +290,21 @@ T* SelfAs(void* self) {
 
 template <class A>
 constexpr ArgKind ArgKindOf() {
-    if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<A, std::string>) return ArgKind::Text;
-    else return ArgKind::Object;
+    if constexpr (std::is_same_v<A, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<A, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, std::string>)
+        return ArgKind::Text;
+    else
+        return ArgKind::Object;
 }
 
 template <class T>
 class Describer {
-public:
+  public:
     explicit Describer(TypeInfo& type) : type_(type) {}
 
     template <class F>
@@ -298,8 +335,8 @@ public:
         f.isStatic = true;
         f.read = [variable](void*) { return Codec<F>::Read(*variable); };
         f.reset = [variable, initial] { *variable = initial; };
-        if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> || std::is_same_v<F, float> ||
-                      std::is_same_v<F, std::string>)
+        if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> ||
+                      std::is_same_v<F, float> || std::is_same_v<F, std::string>)
             f.assign = [variable](const Arg& arg) {
                 const F* value = std::get_if<F>(&arg);
                 if (value) *variable = *value;
@@ -332,7 +369,7 @@ public:
                              }});
     }
 
-private:
+  private:
     TypeInfo& type_;
 };
 
@@ -352,11 +389,13 @@ TypeInfo BuildType(const char* name) {
 }  // namespace mobtown
 
 // In a class body: declares the class to the engine. Base is the class it extends.
-#define MOBTOWN_COMPONENT(Class, BaseClass)                                      \
-public:                                                                          \
-    using Base = BaseClass;                                                      \
-    static const ::mobtown::TypeInfo& StaticType();                              \
-    const ::mobtown::TypeInfo& Type() const override { return StaticType(); }    \
+#define MOBTOWN_COMPONENT(Class, BaseClass)            \
+  public:                                              \
+    using Base = BaseClass;                            \
+    static const ::mobtown::TypeInfo& StaticType();    \
+    const ::mobtown::TypeInfo& Type() const override { \
+        return StaticType();                           \
+    }                                                  \
     static void Describe(::mobtown::Describer<Class>& d);
 
 // In a record's body (a plain struct of fields that scene data fills).

@@ -14,16 +14,19 @@ bool ReadBuildList(const std::string& root, std::vector<BuildEntry>& out, std::s
         return false;
     }
     Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") ||
+        !doc["scenes"].is_array()) {
         error = shown + ": top: expected {\"scenes\": [{\"name\": NAME, \"file\": FILE}...]}";
         return false;
     }
     out.clear();
     for (size_t i = 0; i < doc["scenes"].size(); ++i) {
         const Json& e = doc["scenes"][i];
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
-            !e["file"].is_string() || e["file"].get<std::string>().find("..") != std::string::npos) {
-            error = shown + ": scenes[" + std::to_string(i) + "]: expected {\"name\": NAME, \"file\": FILE}";
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+            !e.contains("file") || !e["file"].is_string() ||
+            e["file"].get<std::string>().find("..") != std::string::npos) {
+            error = shown + ": scenes[" + std::to_string(i) +
+                    "]: expected {\"name\": NAME, \"file\": FILE}";
             return false;
         }
         out.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
@@ -52,9 +55,9 @@ std::shared_ptr<AsyncOperation> Engine::LoadScene(const std::string& name) {
 std::shared_ptr<AsyncOperation> Engine::LoadScene(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
     if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= buildList_.size()) {
-        op->error = buildListError_.empty()
-                        ? "Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded"
-                        : buildListError_;
+        op->error = buildListError_.empty() ? "Scene with build index " +
+                                                  std::to_string(buildIndex) + " couldn't be loaded"
+                                            : buildListError_;
         op->isDone = true;
         Log::Error(op->error);
         return op;
@@ -104,7 +107,8 @@ void Engine::FinishPendingLoads() {
                         pending.path[0] != '/';
             if (!op.blueprint && safe) {
                 std::string shown = "resources/" + pending.path + ".json";
-                ParseResult parsed = ParseFile(settings_.root + "/" + shown, shown, FileKind::Template);
+                ParseResult parsed =
+                    ParseFile(settings_.root + "/" + shown, shown, FileKind::Template);
                 std::vector<std::string> errors = parsed.errors;
                 if (parsed.blueprint) errors = Build(*parsed.blueprint, nullptr, false);
                 if (errors.empty()) {
@@ -129,8 +133,8 @@ void Engine::SwapScene(int buildIndex, AsyncOperation& op) {
     ParseResult parsed = ParseFile(settings_.root + "/" + shown, shown, FileKind::Scene);
     std::vector<std::string> errors = parsed.errors;
     if (parsed.blueprint && parsed.blueprint->name != entry.name)
-        errors.push_back(shown + ": scene: the file holds \"" + parsed.blueprint->name + "\", the build list says \"" +
-                         entry.name + "\"");
+        errors.push_back(shown + ": scene: the file holds \"" + parsed.blueprint->name +
+                         "\", the build list says \"" + entry.name + "\"");
     // Check every field before the old scene goes, so bad data never leaves a half scene.
     if (errors.empty()) errors = Build(*parsed.blueprint, nullptr, false);
     if (!errors.empty()) {
@@ -147,8 +151,8 @@ void Engine::SwapScene(int buildIndex, AsyncOperation& op) {
     Build(*parsed.blueprint, nullptr, true);
 }
 
-std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* parent, bool activate,
-                                       std::vector<GameObject*>* rootsOut) {
+std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* parent,
+                                       bool activate, std::vector<GameObject*>* rootsOut) {
     LoadContext ctx(blueprint.file);
     std::vector<std::shared_ptr<GameObject>> roots;
 
@@ -161,7 +165,8 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     std::vector<Pending> stack;
     std::vector<std::pair<const ObjectSpec*, GameObject*>> made;
     made.reserve(blueprint.objectCount);
-    for (auto it = blueprint.roots.rbegin(); it != blueprint.roots.rend(); ++it) stack.push_back({&*it, nullptr, ""});
+    for (auto it = blueprint.roots.rbegin(); it != blueprint.roots.rend(); ++it)
+        stack.push_back({&*it, nullptr, ""});
     while (!stack.empty()) {
         Pending p = stack.back();
         stack.pop_back();
@@ -186,10 +191,12 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     ctx.findObject = [&roots](const std::string& path) -> GameObject* {
         if (path.size() < 2 || path[0] != '/') return nullptr;
         size_t slash = path.find('/', 1);
-        std::string rootName = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+        std::string rootName =
+            path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
         for (auto& root : roots)
             if (root->name() == rootName)
-                return slash == std::string::npos ? root.get() : root->FindPath(path.substr(slash + 1));
+                return slash == std::string::npos ? root.get()
+                                                  : root->FindPath(path.substr(slash + 1));
         return nullptr;
     };
     // Then components and their fields.

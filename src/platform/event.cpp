@@ -41,9 +41,12 @@ void Event::Invoke(const Arg& value) const {
         if (b.op) {
             Component* target = b.component.get();
             if (!target) continue;
-            if (b.hasArg) b.op->invoke(target, b.arg);
-            else if (b.op->arg == ArgKind::None) b.op->invoke(target, {});
-            else b.op->invoke(target, value);
+            if (b.hasArg)
+                b.op->invoke(target, b.arg);
+            else if (b.op->arg == ArgKind::None)
+                b.op->invoke(target, {});
+            else
+                b.op->invoke(target, value);
         } else if (GameObject* object = b.object.get()) {
             const bool* active = std::get_if<bool>(b.hasArg ? &b.arg : &value);
             if (active) object->SetActive(*active);
@@ -112,8 +115,8 @@ void Codec<Event>::Load(Event& v, const Json& j, LoadContext& ctx) {
                 continue;
             }
         } else if (wanted != ArgKind::None && wanted != v.Dynamic()) {
-            ctx.Error(b.call + " takes " + std::string(ArgKindName(wanted)) + " and this control passes " +
-                      ArgKindName(v.Dynamic()));
+            ctx.Error(b.call + " takes " + std::string(ArgKindName(wanted)) +
+                      " and this control passes " + ArgKindName(v.Dynamic()));
             continue;
         }
         ctx.Defer([&b, argJson = b.hasArg ? item["arg"] : Json()](LoadContext& c) {

@@ -20,7 +20,7 @@ struct Binding {
 };
 
 class Event {
-public:
+  public:
     // `dynamic` is the kind of value the control passes to operations bound without an
     // argument (a slider's value, an input field's text); None for plain events.
     explicit Event(ArgKind dynamic = ArgKind::None) : dynamic_(dynamic) {}
@@ -33,7 +33,7 @@ public:
     // For the loader.
     std::vector<Binding>& MutableBindings() { return bindings_; }
 
-private:
+  private:
     ArgKind dynamic_;
     std::vector<Binding> bindings_;
 };

@@ -11,7 +11,7 @@ namespace mobtown {
 
 template <class T>
 class List {
-public:
+  public:
     std::vector<T> items;
 
     const T& operator[](int index) const {
@@ -29,7 +29,7 @@ public:
 
     void SetField(std::string field) { field_ = std::move(field); }
 
-private:
+  private:
     std::string field_ = "list";
 };
 

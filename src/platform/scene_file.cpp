@@ -8,8 +8,9 @@ namespace mobtown {
 namespace {
 
 class Parser {
-public:
-    Parser(std::string file, std::vector<std::string>& errors) : file_(std::move(file)), errors_(errors) {}
+  public:
+    Parser(std::string file, std::vector<std::string>& errors)
+        : file_(std::move(file)), errors_(errors) {}
 
     void Error(const std::string& location, const std::string& message) {
         errors_.push_back(file_ + ": " + location + ": " + message);
@@ -25,8 +26,8 @@ public:
 
     // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
     // in messages until its name is known.
-    void Object(const Json& j, const std::string& parentPath, const std::string& fallback, ObjectSpec& out,
-                size_t& count) {
+    void Object(const Json& j, const std::string& parentPath, const std::string& fallback,
+                ObjectSpec& out, size_t& count) {
         ++count;
         if (!j.is_object()) return Error(fallback, "an object must be a JSON object");
         std::string path = fallback;
@@ -43,11 +44,15 @@ public:
             const Json& v = it.value();
             if (key == "name") continue;
             if (key == "tag") {
-                if (v.is_string()) out.tag = v.get<std::string>();
-                else Error(path, "\"tag\" must be a text");
+                if (v.is_string())
+                    out.tag = v.get<std::string>();
+                else
+                    Error(path, "\"tag\" must be a text");
             } else if (key == "active") {
-                if (v.is_boolean()) out.active = v.get<bool>();
-                else Error(path, "\"active\" must be true or false");
+                if (v.is_boolean())
+                    out.active = v.get<bool>();
+                else
+                    Error(path, "\"active\" must be true or false");
             } else if (key == "position") {
                 if (!ReadVec3(v, out.position)) Error(path, "\"position\" must be [x, y, z]");
             } else if (key == "rotation") {
@@ -93,8 +98,10 @@ public:
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type") continue;
                 if (it.key() == "enabled") {
-                    if (it.value().is_boolean()) spec.enabled = it.value().get<bool>();
-                    else Error(at + ".enabled", "expected true or false");
+                    if (it.value().is_boolean())
+                        spec.enabled = it.value().get<bool>();
+                    else
+                        Error(at + ".enabled", "expected true or false");
                     continue;
                 }
                 spec.fields[it.key()] = it.value();
@@ -103,20 +110,23 @@ public:
         }
     }
 
-    void Children(const Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out, size_t& count) {
+    void Children(const Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
+                  size_t& count) {
         if (!list.is_array()) return Error(parentPath, "\"children\" must be a list");
         out.resize(list.size());
         std::set<std::string> names;
         for (size_t i = 0; i < list.size(); ++i) {
-            std::string fallback = (parentPath.empty() ? std::string("objects") : parentPath + ".children") + "[" +
-                                   std::to_string(i) + "]";
+            std::string fallback =
+                (parentPath.empty() ? std::string("objects") : parentPath + ".children") + "[" +
+                std::to_string(i) + "]";
             Object(list[i], parentPath, fallback, out[i], count);
             if (!out[i].name.empty() && !names.insert(out[i].name).second)
-                Error(parentPath + "/" + out[i].name, "two siblings are named \"" + out[i].name + "\"");
+                Error(parentPath + "/" + out[i].name,
+                      "two siblings are named \"" + out[i].name + "\"");
         }
     }
 
-private:
+  private:
     std::string file_;
     std::vector<std::string>& errors_;
 };
@@ -155,15 +165,19 @@ ParseResult ParseText(const std::string& text, const std::string& shownName, Fil
     Parser parser(shownName, result.errors);
     const char* nameKey = kind == FileKind::Scene ? "scene" : "template";
     if (!doc.is_object()) {
-        parser.Error("top", kind == FileKind::Scene ? "a scene file must be {\"scene\": NAME, \"objects\": [...]}"
-                                                    : "a template file must be {\"template\": PATH, \"object\": {...}}");
+        parser.Error("top",
+                     kind == FileKind::Scene
+                         ? "a scene file must be {\"scene\": NAME, \"objects\": [...]}"
+                         : "a template file must be {\"template\": PATH, \"object\": {...}}");
         return result;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
         if (key == nameKey) {
-            if (it.value().is_string()) blueprint->name = it.value().get<std::string>();
-            else parser.Error(key, "must be a text");
+            if (it.value().is_string())
+                blueprint->name = it.value().get<std::string>();
+            else
+                parser.Error(key, "must be a text");
         } else if (kind == FileKind::Scene && key == "objects") {
             parser.Children(it.value(), "", blueprint->roots, blueprint->objectCount);
         } else if (kind == FileKind::Template && key == "object") {
@@ -173,8 +187,10 @@ ParseResult ParseText(const std::string& text, const std::string& shownName, Fil
             parser.Error("top", "unknown key \"" + key + "\"");
         }
     }
-    if (blueprint->name.empty()) parser.Error("top", std::string("missing text \"") + nameKey + "\"");
-    if (kind == FileKind::Template && blueprint->roots.empty()) parser.Error("top", "missing \"object\"");
+    if (blueprint->name.empty())
+        parser.Error("top", std::string("missing text \"") + nameKey + "\"");
+    if (kind == FileKind::Template && blueprint->roots.empty())
+        parser.Error("top", "missing \"object\"");
     if (result.errors.empty()) result.blueprint = std::move(blueprint);
     return result;
 }
