@@ -1,0 +1,280 @@
+// 3D trigger contacts found from the boxes' poses each physics step or forced by Touch,
+// which pairs can report at all, what switching colliders off does to contacts, and body
+// moves carried out by the step.
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/scene_file.h"
+
+namespace mobtown {
+
+// Notes each contact message; optionally reacts as the toll booth does, or worse.
+class ContactProbe : public Script {
+    MOBTOWN_COMPONENT(ContactProbe, Script)
+  public:
+    static std::vector<std::string>* journal;
+    enum class Reaction { None, DeactivateOther, DestroyOther };
+    Reaction reaction = Reaction::None;
+
+    void OnTriggerEnter(Collider& other) override {
+        Note("enter", other);
+        if (reaction == Reaction::DeactivateOther) other.gameObject()->SetActive(false);
+        if (reaction == Reaction::DestroyOther) gameObject()->engine().Destroy(other.gameObject());
+    }
+    void OnTriggerExit(Collider& other) override { Note("exit", other); }
+    void Note(const char* what, Collider& other) {
+        journal->push_back(gameObject()->name() + " " + what + " " + other.gameObject()->name() +
+                           "(" + other.gameObject()->tag() + ")");
+    }
+};
+std::vector<std::string>* ContactProbe::journal = nullptr;
+MOBTOWN_REGISTER(ContactProbe)
+void ContactProbe::Describe(Describer<ContactProbe>&) {}
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ContactProbe::journal = &journal; }
+    void TearDown() override { ContactProbe::journal = nullptr; }
+
+    struct Made {
+        GameObject* object;
+        Collider* collider;
+    };
+    // An object with a box collider and a probe, at `at` under `parent`.
+    Made Box(const std::string& name, Vec3 at, bool trigger, bool body,
+             GameObject* parent = nullptr, Vec3 size = {1, 1, 1}) {
+        GameObject* object = engine.CreateObject(name, parent);
+        object->localPosition = at;
+        auto* collider = object->AddComponent<Collider>();
+        collider->isTrigger = trigger;
+        collider->size = size;
+        if (body) object->AddComponent<Rigidbody>();
+        object->AddComponent<ContactProbe>();
+        return {object, collider};
+    }
+    // The toll booth: a 2 m trigger cube at the origin tagged "ToolTax".
+    Made Booth() {
+        Made booth = Box("Booth", {}, true, false, nullptr, {2, 2, 2});
+        booth.object->SetTag("ToolTax");
+        return booth;
+    }
+    void Step() { engine.Step(1.0f / 60); }
+    Journal Take() { return std::exchange(journal, {}); }
+    PhysicsWorld& World() { return engine.GetSystem<PhysicsWorld>(); }
+
+    Journal journal;
+    Engine engine{EngineSettings{"/nonexistent"}};
+};
+
+TEST_F(PhysicsTest, MovingIntoAVolumeEntersOnceAndMovingOutExits) {
+    Booth();
+    Made car = Box("Car", {5, 0, 0}, false, true);
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    car.object->localPosition.x = 1.5f;  // faces meet: that is touching
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth enter Car(Untagged)", "Car enter Booth(ToolTax)"}));
+    car.object->localPosition.x = 0.5f;
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    car.object->localPosition.x = 1.6f;
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth exit Car(Untagged)", "Car exit Booth(ToolTax)"}));
+}
+
+TEST_F(PhysicsTest, TurnedVolumeIsMetByItsTrueShapeNotItsBounds) {
+    // A long bar turned 45 degrees about the vertical: the point on the bar and its mirror
+    // image across the x axis both lie in the bar's bounding box; only the first touches it.
+    Made bar = Box("Bar", {}, true, false, nullptr, {4, 0.2f, 0.2f});
+    bar.object->localEulerAngles = {0, 45, 0};
+    const Vec3 along = bar.object->rotation().Rotate({1, 0, 0}) * 1.2f;
+    Box("On", along, false, true, nullptr, {0.2f, 0.2f, 0.2f});
+    Box("Off", {along.x, 0, -along.z}, false, true, nullptr, {0.2f, 0.2f, 0.2f});
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Bar enter On(Untagged)", "On enter Bar(Untagged)"}));
+}
+
+struct PairCase {
+    const char* what;
+    bool volumeTrigger, moverTrigger, volumeBody, moverBody, oneBodyForBoth;
+    const char* whyNot;  // null: the pair reports
+};
+
+TEST_F(PhysicsTest, PairReportsOnlyWithATriggerAndABodyOnOneSide) {
+    const PairCase cases[] = {
+        {"trigger met by a body", true, false, false, true, false, nullptr},
+        {"trigger carrying the body", true, false, true, false, false, nullptr},
+        {"two triggers, one with a body", true, true, false, true, false, nullptr},
+        {"no trigger", false, false, true, true, false, "neither collider is a trigger"},
+        {"no body", true, false, false, false, false, "neither collider belongs to a Rigidbody"},
+        {"both parts of one body", true, false, false, false, true,
+         "both colliders belong to the same Rigidbody"},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh{EngineSettings{"/nonexistent"}};
+        GameObject* holder = nullptr;
+        if (c.oneBodyForBoth) {
+            holder = fresh.CreateObject("Holder");
+            holder->AddComponent<Rigidbody>();
+        }
+        const auto make = [&](const char* name, bool trigger, bool body) {
+            GameObject* object = fresh.CreateObject(name, holder);
+            auto* collider = object->AddComponent<Collider>();
+            collider->isTrigger = trigger;
+            if (body) object->AddComponent<Rigidbody>();
+            object->AddComponent<ContactProbe>();
+            return collider;
+        };
+        Collider* volume = make("Volume", c.volumeTrigger, c.volumeBody);
+        Collider* mover = make("Mover", c.moverTrigger, c.moverBody);
+        const char* why = PhysicsWorld::WhyNoContact(*mover, *volume);
+        EXPECT_STREQ(why, c.whyNot);
+        fresh.Step(0.1f);  // the two overlap where they stand
+        EXPECT_EQ(Take().size(), c.whyNot ? 0u : 2u);
+        EXPECT_EQ(fresh.GetSystem<PhysicsWorld>().Touch(*mover, *volume, true),
+                  c.whyNot == nullptr);
+    }
+}
+
+TEST_F(PhysicsTest, TouchReportsAtTheNextStepAsAnOverlapWould) {
+    Made booth = Booth();
+    Made car = Box("Car", {50, 0, 0}, false, true);
+    ASSERT_TRUE(World().Touch(*car.collider, *booth.collider, true));
+    EXPECT_EQ(Take(), Journal{});
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Car enter Booth(ToolTax)", "Booth enter Car(Untagged)"}));
+    ASSERT_TRUE(World().Touch(*car.collider, *booth.collider, true));  // already touching
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    ASSERT_TRUE(World().Touch(*car.collider, *booth.collider, false));
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Car exit Booth(ToolTax)", "Booth exit Car(Untagged)"}));
+
+    // Two boxes that overlap in space stay touching whatever Touch says.
+    car.object->localPosition.x = 0;
+    Step();
+    Take();
+    ASSERT_TRUE(World().Touch(*car.collider, *booth.collider, false));
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+
+    Made wall = Box("Wall", {50, 0, 0}, false, false);
+    EXPECT_FALSE(World().Touch(*car.collider, *wall.collider, true));
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+}
+
+TEST_F(PhysicsTest, ColliderSwitchedOffLeavesWithoutAnExitAndEntersAgainWhenBack) {
+    // The jail gate: its collider is disabled once touched, so it fires once.
+    Made gate = Booth();
+    Made player = Box("Player", {1, 0, 0}, false, true);
+    Step();
+    EXPECT_EQ(Take().size(), 2u);
+    gate.collider->SetEnabled(false);
+    Step();
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    gate.collider->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Take().size(), 2u);
+
+    // A forced contact goes with the collider too.
+    player.object->localPosition.x = 50;
+    Step();
+    Take();
+    ASSERT_TRUE(World().Touch(*player.collider, *gate.collider, true));
+    Step();
+    EXPECT_EQ(Take().size(), 2u);
+    gate.object->SetActive(false);
+    gate.object->SetActive(true);
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+}
+
+TEST_F(PhysicsTest, ContactMessagesMayHideOrDestroyWhatTheyMet) {
+    Made booth = Booth();
+    Made car = Box("Car", {1, 0, 0}, false, true);
+    car.object->GetComponent<ContactProbe>()->reaction = ContactProbe::Reaction::DeactivateOther;
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth enter Car(Untagged)", "Car enter Booth(ToolTax)"}));
+    EXPECT_FALSE(booth.object->activeSelf());
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+
+    Made end = Box("End", {1, 0, 0}, true, false);
+    end.object->GetComponent<ContactProbe>()->reaction = ContactProbe::Reaction::DestroyOther;
+    Step();
+    // The car is gone before it hears of the end point.
+    EXPECT_EQ(Take(), Journal{"End enter Car(Untagged)"});
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+}
+
+TEST_F(PhysicsTest, BodysObjectHearsOfItsCollidersContactsAndDisabledScriptsHearToo) {
+    Booth();
+    GameObject* car = engine.CreateObject("Car");
+    car->AddComponent<Rigidbody>();
+    car->AddComponent<ContactProbe>()->SetEnabled(false);
+    Box("Bumper", {5, 0, 0}, false, false, car);
+    car->localPosition.x = -4;
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth enter Bumper(Untagged)", "Bumper enter Booth(ToolTax)",
+                               "Car enter Booth(ToolTax)"}));
+}
+
+TEST_F(PhysicsTest, BodyMovesAtThePhysicsStepBeforeContactsAreFound) {
+    Booth();
+    GameObject* parent = engine.CreateObject("Road");
+    parent->localPosition = {10, 0, 0};
+    parent->localEulerAngles = {0, 90, 0};
+    Made car = Box("Car", {0, 0, 20}, false, true, parent);
+    auto* body = car.object->GetComponent<Rigidbody>();
+    const Vec3 before = car.object->position();
+    const Quat turn = Quat::FromEuler({0, 30, 0});
+    body->MovePosition({0.5f, 0, 0});
+    body->MoveRotation(turn);
+    EXPECT_EQ(car.object->position(), before);
+    Step();
+    EXPECT_NEAR(car.object->position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(car.object->position().y, 0, 1e-4f);
+    EXPECT_NEAR(car.object->position().z, 0, 1e-4f);
+    EXPECT_TRUE(SameRotation(car.object->rotation(), turn, 1e-4f));
+    EXPECT_EQ(Take(), (Journal{"Booth enter Car(Untagged)", "Car enter Booth(ToolTax)"}));
+
+    // A body that is inactive when the step comes stays where it was.
+    car.object->SetActive(false);
+    body->MovePosition({30, 0, 0});
+    Step();
+    car.object->SetActive(true);
+    Step();
+    EXPECT_NEAR(car.object->position().x, 0.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, SceneFieldsLoad) {
+    ParseResult parsed = ParseText(R"({"scene": "P", "objects": [{"name": "Car", "components": [
+        {"type": "Rigidbody", "drag": 10, "isKinematic": true, "freezeRotation": true},
+        {"type": "Collider", "isTrigger": true, "center": [0, 1, 0], "size": [2, 3, 4]}]}]})",
+                                   "p.json", FileKind::Scene);
+    ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
+    ASSERT_EQ(engine.Build(*parsed.blueprint, nullptr, true), Journal{});
+    GameObject* car = engine.FindPath("/Car");
+    auto* body = car->GetComponent<Rigidbody>();
+    EXPECT_EQ(body->drag, 10.0f);
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_TRUE(body->freezeRotation);
+    auto* collider = car->GetComponent<Collider>();
+    EXPECT_TRUE(collider->isTrigger);
+    EXPECT_EQ(collider->center, (Vec3{0, 1, 0}));
+    EXPECT_EQ(collider->size, (Vec3{2, 3, 4}));
+    EXPECT_EQ(collider->attachedRigidbody(), body);
+}
+
+}  // namespace
+}  // namespace mobtown
