@@ -1,8 +1,10 @@
 #pragma once
 // The level controller of "Gangster Mode": it holds every object, list and collaborator
 // the level flow touches and sets the level up once the intro has ended. Its operations
-// are split by concern over several files: game_manager.cpp (scene load, enable, set-up,
-// traffic), game_manager_settings.cpp (pause, settings, speed profiles).
+// are split by concern over several files, each describing its own operations:
+// game_manager.cpp (scene load, enable, set-up, traffic) and game_manager_settings.cpp
+// (pause, settings, speed profiles); the walk and the drive, and the level's outcome,
+// join the same way (game_manager_drive.cpp, game_manager_outcome.cpp).
 #include "level/minimap_records.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/vehicle.h"
@@ -10,6 +12,7 @@
 
 namespace mobtown {
 
+class AnimationsHandler;
 class AudioListener;
 class AudioSource;
 class Rigidbody;
@@ -23,9 +26,9 @@ class GameManager : public Script {
     static Ref<GameManager> Manager;
 
     // ---- collaborators and kit components ----
-    // The intro director (AnimationsHandler) of the same scene: supplies Lvl,
-    // CanSpawnTraffic and the character parts.
-    Ref<Script> Ah;
+    // The intro director of the same scene: supplies Lvl, CanSpawnTraffic and the
+    // character parts.
+    Ref<AnimationsHandler> Ah;
     Ref<mobtown::ChaseCamera> ChaseCameraScript;  // the member ChaseCamera is the camera object
     MiniMapCameraComponents MiniMapAssign;
     MiniMapRoutesAssign MiniMapRoutes;
@@ -147,10 +150,26 @@ class GameManager : public Script {
     static void DescribeSetUpOps(Describer<GameManager>& d);
     static void DescribeSettingsOps(Describer<GameManager>& d);
 
+    // Scene objects and lists may hold empty entries: switching one does nothing.
+    static void SetShown(GameObject* object, bool active);
+    static void SetShown(const ObjRef& object, bool active) { SetShown(object.get(), active); }
+    static void SetAllShown(const List<ObjRef>& objects, bool active);
+    template <class T>
+    static T* ComponentOf(const ObjRef& object) {
+        GameObject* o = object.get();
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
     void SetUpLevel();
     void SwitchAdBadges();
-    // Sets the drag of the car in play's physics body.
+
+    // Volumes: apply, mirror into the twin slider of the other pair, save.
+    void ApplyMusic(float value, Slider* twin);
+    void ApplySound(float value, Slider* twin);
+    void Subscribe(Slider* slider, const char* operation);
     void SetCarDrag(float drag);
+    // Asks for the rewarded ad of a speed profile; free at once while those ads are off.
+    void RequestSpeed(int rewardKind, int profile);
 
     bool setUpDone_ = false;
 };

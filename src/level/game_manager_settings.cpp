@@ -1,0 +1,252 @@
+// The level's pause menu and settings panel: volumes, control scheme, graphics level,
+// the instruction panel, and the car's speed profiles offered for a rewarded ad.
+#include <string>
+
+#include "ads/admob_ad_manager.h"
+#include "ads/call_ads.h"
+#include "ads/reward_grants.h"
+#include "core/saved_keys.h"
+#include "level/game_manager.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/prefs_store.h"
+#include "platform/ui.h"
+
+namespace mobtown {
+
+namespace {
+
+// The pause menu and the settings panel brake the car to a halt instead of stopping time.
+constexpr float kBrakingDrag = 10.0f;
+constexpr float kDrivingDrag = 0.01f;
+constexpr int kPauseMenu = 1;
+constexpr int kSettingsPanel = 3;
+
+// The vehicle kit's control mode for each saved control index: steering wheel, touch
+// buttons, tilt.
+constexpr int kControlModes[] = {MobileControl::SteeringWheel, MobileControl::TouchButtons,
+                                 MobileControl::Tilt};
+constexpr int kControlSchemes = 3;
+
+struct SpeedProfile {
+    float topSpeed;
+    float maxEngineTorque;
+    float highSpeedSteerSpeed;
+};
+constexpr SpeedProfile kSpeedProfiles[] = {
+    {60.0f, 220.0f, 110.0f},
+    {80.0f, 270.0f, 140.0f},
+    {40.0f, 170.0f, 90.0f},
+};
+constexpr int kSpeedProfileCount = 3;
+
+void SetVolume(const ObjRef& music, float volume) {
+    GameObject* object = music.get();
+    if (AudioSource* source = object ? object->GetComponent<AudioSource>() : nullptr)
+        source->volume = volume;
+}
+
+// Grants of the speed offers. The toll, level-skip and end-of-level grants (kinds 2, 3
+// and 6 to 8) are registered beside their operations.
+bool GrantSpeedProfile(int profile) {
+    GameManager* manager = GameManager::Manager.get();
+    if (manager) manager->ChangeSpeedFns(profile);
+    return manager != nullptr;
+}
+[[maybe_unused]] const bool kSpeed2xGrant =
+    RewardGrants::Set(reward_kind::Speed2x, [] { return GrantSpeedProfile(0); });
+[[maybe_unused]] const bool kSpeed3xGrant =
+    RewardGrants::Set(reward_kind::Speed3x, [] { return GrantSpeedProfile(1); });
+
+}  // namespace
+
+void GameManager::DescribeSettingsOps(Describer<GameManager>& d) {
+    d.Op("PauseFn", &GameManager::PauseFn);
+    d.Op("SettingFn", &GameManager::SettingFn);
+    d.Op("ResumeFn", &GameManager::ResumeFn);
+    d.Op("ChangeSettingBtons", &GameManager::ChangeSettingBtons);
+    d.Op("MusicAndSoundGet", &GameManager::MusicAndSoundGet);
+    d.Op("ChangeMusic", &GameManager::ChangeMusic);
+    d.Op("ChangeSound", &GameManager::ChangeSound);
+    d.Op("ChangeMusicSetting", &GameManager::ChangeMusicSetting);
+    d.Op("ChangeSoundSetting", &GameManager::ChangeSoundSetting);
+    d.Op("ChangeControl", &GameManager::ChangeControl);
+    d.Op("ChangeControlForGp", &GameManager::ChangeControlForGp);
+    d.Op("ChangeGraphicsSettings", &GameManager::ChangeGraphicsSettings);
+    d.Op("InsPnlOk", &GameManager::InsPnlOk);
+    d.Op("Rewad_2x", &GameManager::Rewad_2x);
+    d.Op("Rewad_3x", &GameManager::Rewad_3x);
+    d.Op("ChangeSpeedFns", &GameManager::ChangeSpeedFns);
+}
+
+void GameManager::SetCarDrag(float drag) {
+    if (Rigidbody* body = ComponentOf<Rigidbody>(AllCars)) body->drag = drag;
+}
+
+void GameManager::PauseFn() {
+    SetShown(Bgmusic, false);
+    SetShown(CharacterBGM, false);
+    SetCarDrag(kBrakingDrag);
+    SetShown(Panels[kPauseMenu], true);
+    if (CallAds* ads = CallAds::instance.get()) {
+        ads->Pause();
+        ads->showAdMobRectangleBannerBottomLeft();
+    }
+}
+
+void GameManager::SettingFn() {
+    SetCarDrag(kBrakingDrag);
+    SetShown(Panels[kSettingsPanel], true);
+}
+
+void GameManager::ResumeFn() {
+    if (AdmobAdManager* ads = AdmobAdManager::instance.get()) ads->HideAdmobBottomLeftBanner();
+    SetShown(Bgmusic, true);
+    if (Rigidbody* body = ComponentOf<Rigidbody>(AllCars)) {
+        body->drag = kDrivingDrag;
+        body->isKinematic = false;
+    }
+    SetAllShown(Panels, false);
+}
+
+void GameManager::ChangeSettingBtons(int index) {
+    SetAllShown(SettingPanels, false);
+    SetAllShown(SettingSelectedBtons, false);
+    SetShown(SettingPanels[index], true);
+    SetShown(SettingSelectedBtons[index], true);
+}
+
+// ---- volumes: two slider pairs show the same two values ----
+
+void GameManager::ApplyMusic(float value, Slider* twin) {
+    SetVolume(Bgmusic, value);
+    SetVolume(CharacterBGM, value);
+    SetVolume(Lvl1PoliceSceneMusic, value);
+    SetShown(MusicOfImage, value == 0.0f);
+    SetShown(MusicOfImageSetting, value == 0.0f);
+    // The twin's handler copies the same value back, which changes nothing and ends there.
+    if (twin) twin->SetValue(value);
+    PrefsStore::SetFloat(keys::Music, value);
+}
+
+void GameManager::ApplySound(float value, Slider* twin) {
+    AudioListener::SetVolume(value);
+    SetShown(SoundOffImage, value == 0.0f);
+    SetShown(SoundOffImageSetting, value == 0.0f);
+    if (twin) twin->SetValue(value);
+    PrefsStore::SetFloat(keys::Sound, value);
+}
+
+// The handlers read their own slider: the value a change passes is not used.
+void GameManager::ChangeMusic(float /*MusicValue*/) {
+    if (Slider* slider = MusicSlider.get()) ApplyMusic(slider->value(), MusicSliderSetting.get());
+}
+
+void GameManager::ChangeMusicSetting(float /*MusicValue*/) {
+    if (Slider* slider = MusicSliderSetting.get()) ApplyMusic(slider->value(), MusicSlider.get());
+}
+
+void GameManager::ChangeSound(float /*SoundValue*/) {
+    if (Slider* slider = SoundSlider.get()) ApplySound(slider->value(), SoundSliderSetting.get());
+}
+
+void GameManager::ChangeSoundSetting(float /*SoundValue*/) {
+    if (Slider* slider = SoundSliderSetting.get()) ApplySound(slider->value(), SoundSlider.get());
+}
+
+void GameManager::Subscribe(Slider* slider, const char* operation) {
+    if (!slider) return;
+    Binding binding;
+    binding.component = this;
+    binding.targetText = gameObject()->Path() + ":" + StaticType().name;
+    binding.call = operation;
+    binding.op = StaticType().FindOp(operation);
+    slider->onValueChanged.MutableBindings().push_back(std::move(binding));
+}
+
+void GameManager::MusicAndSoundGet() {
+    // Only an absent key means full volume; a saved 0.0 is silence.
+    const float sound =
+        PrefsStore::HasKey(keys::Sound) ? PrefsStore::GetFloat(keys::Sound, 1.0f) : 1.0f;
+    if (Slider* slider = SoundSlider.get()) slider->SetValue(sound);
+    if (Slider* slider = SoundSliderSetting.get()) slider->SetValue(sound);
+    const float music =
+        PrefsStore::HasKey(keys::Music) ? PrefsStore::GetFloat(keys::Music, 1.0f) : 1.0f;
+    if (Slider* slider = MusicSlider.get()) slider->SetValue(music);
+    if (Slider* slider = MusicSliderSetting.get()) slider->SetValue(music);
+
+    if (Slider* slider = MusicSlider.get()) ChangeMusic(slider->value());
+    if (Slider* slider = SoundSlider.get()) ChangeSound(slider->value());
+
+    Subscribe(MusicSlider.get(), "ChangeMusic");
+    Subscribe(SoundSlider.get(), "ChangeSound");
+    Subscribe(MusicSliderSetting.get(), "ChangeMusicSetting");
+    Subscribe(SoundSliderSetting.get(), "ChangeSoundSetting");
+}
+
+// ---- control scheme and graphics level ----
+
+void GameManager::ChangeControl(int index) {
+    if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
+    SetAllShown(ControlChangeImages, false);
+    SetShown(ControlChangeImages[index], true);
+    PrefsStore::SetInt(keys::Control, index);
+}
+
+// The HUD's cycle button walks steering wheel -> touch buttons -> tilt, from its own
+// position, whatever scheme was saved.
+void GameManager::ChangeControlForGp() {
+    if (ControlCng < 0 || ControlCng >= kControlSchemes) {
+        Log::Error("GameManager: ControlCng " + std::to_string(ControlCng) +
+                   " is no control scheme");
+        return;
+    }
+    MobileControl::SetMode(kControlModes[ControlCng]);
+    ControlCng = (ControlCng + 1) % kControlSchemes;
+    PrefsStore::SetInt(keys::Control, ControlCng);
+    ChangeControl(PrefsStore::GetInt(keys::Control, 0));
+}
+
+void GameManager::ChangeGraphicsSettings(int Index) {
+    Engine::Current().qualityLevel = Index;
+    SetAllShown(SelectedGraphicsImages, false);
+    SetShown(SelectedGraphicsImages[Index], true);
+    PrefsStore::SetInt(keys::Graphics, Index);
+}
+
+void GameManager::InsPnlOk() {
+    SetShown(InsPanels[Lvl], false);
+}
+
+// ---- speed profiles ----
+
+void GameManager::RequestSpeed(int rewardKind, int profile) {
+    AdmobAdManager::Reward = rewardKind;
+    if (CallAds* ads = CallAds::instance.get()) ads->Reward_Scene_2();
+    if (AdmobAdManager* ads = AdmobAdManager::instance.get()) SetShown(ads->NoNetPanel, true);
+    if (!CallAds::reward_Scene_2 || !CallAds::AllAds) ChangeSpeedFns(profile);
+}
+
+void GameManager::Rewad_2x() {
+    RequestSpeed(reward_kind::Speed2x, 0);
+}
+
+void GameManager::Rewad_3x() {
+    RequestSpeed(reward_kind::Speed3x, 1);
+}
+
+void GameManager::ChangeSpeedFns(int index) {
+    SpeedChangeBtons(index, SpeedChangeImages, ComponentOf<CarController>(AllCars));
+}
+
+void GameManager::SpeedChangeBtons(int Index, const List<ObjRef>& /*BtonImage*/,
+                                   CarController* Player) {
+    if (!Player || Index < 0 || Index >= kSpeedProfileCount) return;
+    const SpeedProfile& profile = kSpeedProfiles[Index];
+    Player->topSpeed = profile.topSpeed;
+    Player->maxEngineTorque = profile.maxEngineTorque;
+    Player->highSpeedSteerSpeed = profile.highSpeedSteerSpeed;
+}
+
+}  // namespace mobtown

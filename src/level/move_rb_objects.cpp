@@ -1,0 +1,13 @@
+#include "level/move_rb_objects.h"
+
+#include "platform/physics.h"
+
+namespace mobtown {
+
+void MoveRbObjects::MovePosAndRot(Rigidbody* rbObject, GameObject* transform) {
+    if (!rbObject || !transform) return;
+    rbObject->MovePosition(transform->position());
+    rbObject->MoveRotation(transform->rotation());
+}
+
+}  // namespace mobtown

@@ -1,0 +1,13 @@
+#include "menu/vehicle_selection_n.h"
+
+namespace mobtown {
+
+int VehicleSelectionN::_index = 0;
+
+MOBTOWN_REGISTER(VehicleSelectionN)
+
+void VehicleSelectionN::Describe(Describer<VehicleSelectionN>& d) {
+    d.Static("_index", &VehicleSelectionN::_index, 0);
+}
+
+}  // namespace mobtown
