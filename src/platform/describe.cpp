@@ -1,11 +1,45 @@
 #include "platform/describe.h"
 
-#include <algorithm>
 #include <map>
 
 #include "platform/object.h"
 
 namespace mobtown {
+
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        size_t length = byte < 0x80           ? 1
+                        : (byte >> 5) == 0x6  ? 2
+                        : (byte >> 4) == 0xE  ? 3
+                        : (byte >> 3) == 0x1E ? 4
+                                              : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
+        if (whole && length > 1) {
+            // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+            char32_t code = byte & (0x7F >> length);
+            for (size_t k = 1; k < length; ++k)
+                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+            whole = code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        }
+        if (whole && (length > 1 || (byte >= 0x20 && byte != 0x7F))) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+            ++i;
+        }
+    }
+    return out;
+}
 
 Value Value::Of(GameObject* o) {
     Value v;
@@ -153,31 +187,62 @@ void TypeRegistry::ResetStatics() {
             if (f.reset) f.reset();
 }
 
-void Codec<Vec3>::Load(Vec3& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != 3 ||
-        !std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
-        return ctx.Error("expected [x, y, z]");
-    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+const char* ReadInt(const Json& j, int& out) {
+    if (!j.is_number_integer()) return "expected a whole number";
+    constexpr auto kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)
+                               : j.get<std::int64_t>() < kMin || j.get<std::int64_t>() > kMax)
+        return "whole number out of the 32-bit range";
+    out = j.get<int>();
+    return nullptr;
 }
 
-void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx,
-                const std::vector<std::string>& skip) {
-    std::string at = ctx.Location();
+const char* ReadFloat(const Json& j, float& out) {
+    if (!j.is_number()) return "expected a number";
+    double d = j.get<double>();
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (!(d >= -kMax && d <= kMax)) return "number out of the 32-bit float range";
+    out = static_cast<float>(d);
+    return nullptr;
+}
+
+const char* ReadVec3(const Json& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return "expected [x, y, z]";
+    float xyz[3];
+    for (size_t i = 0; i < 3; ++i)
+        if (const char* error = ReadFloat(j[i], xyz[i]))
+            return j[i].is_number() ? error : "expected [x, y, z]";
+    out = {xyz[0], xyz[1], xyz[2]};
+    return nullptr;
+}
+
+void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx) {
+    const std::string at = ctx.Location();
     for (auto it = json.begin(); it != json.end(); ++it) {
-        if (std::find(skip.begin(), skip.end(), it.key()) != skip.end()) continue;
-        ctx.SetLocation(at + "." + it.key());
-        const FieldInfo* field = type.FindField(it.key());
-        if (!field) {
-            ctx.SetLocation(at);
-            ctx.Error("unknown field \"" + it.key() + "\" of " + type.name);
-        } else if (field->isStatic || !field->load) {
-            ctx.SetLocation(at);
-            ctx.Error("field \"" + it.key() + "\" of " + type.name + " is not set from scene data");
-        } else {
+        const std::string& key = it.key();
+        const FieldInfo* field = type.FindField(key);
+        if (field && !field->isStatic && field->load) {
+            ctx.SetLocation(at + "." + key);
             field->load(self, it.value(), ctx);
+            continue;
         }
+        ctx.SetLocation(at);
+        const std::string quoted = "\"" + key + "\"";
+        if (!field)
+            ctx.Error(type.FindOp(key) ? quoted + " is an operation, not a field"
+                                       : "unknown field " + quoted);
+        else if (field->isStatic)
+            ctx.Error(quoted + " is a class-level field, which scene files cannot set");
+        else
+            ctx.Error(quoted + " is read-only");
     }
     ctx.SetLocation(at);
+}
+
+void LabelFields(void* self, const TypeInfo& type, const std::string& location) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+            if (f.label && !f.isStatic) f.label(self, location + "." + f.name);
 }
 
 }  // namespace mobtown

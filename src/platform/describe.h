@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -78,6 +79,10 @@ using Arg = std::variant<std::monostate, bool, int, float, std::string, ObjRef>;
 const char* ArgKindName(ArgKind kind);
 ArgKind KindOf(const Arg& arg);
 
+// `text` made safe for one line of a message: control characters and bytes that are
+// not UTF-8 are written as \xNN.
+std::string Printable(std::string_view text);
+
 // Collects the errors of one file and the references to resolve once every object
 // of the file exists.
 class LoadContext {
@@ -87,7 +92,7 @@ class LoadContext {
     const std::string& Location() const { return location_; }
     void SetLocation(std::string location) { location_ = std::move(location); }
     void Error(const std::string& message) {
-        errors_.push_back(file_ + ": " + location_ + ": " + message);
+        errors_.push_back(Printable(file_ + ": " + location_ + ": " + message));
     }
     const std::vector<std::string>& Errors() const { return errors_; }
     bool Failed() const { return !errors_.empty(); }
@@ -119,6 +124,8 @@ struct FieldInfo {
     // `self` is the component (as Component*) or the record; ignored for statics.
     std::function<void(void* self, const Json&, LoadContext&)> load;  // empty: read-only
     std::function<Value(void* self)> read;
+    // Lists (and records holding lists): gives them the name their index errors show.
+    std::function<void(void* self, const std::string& location)> label;
     std::function<void()> reset;  // statics: back to the value of a fresh application run
     // Statics of plain values: set from outside a scene (a scenario's `start ... level N`).
     std::function<bool(const Arg&)> assign;
@@ -163,8 +170,21 @@ concept Described = requires {
     T::StaticType();
 };
 
-void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx,
-                const std::vector<std::string>& skip = {});
+// Loads the fields named in `json` (an object) into `self`, an instance of `type`.
+void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx);
+// Names every list of `self` (in records too) after its place, `location.Field[i]...`, so
+// an index outside it says which list it was.
+void LabelFields(void* self, const TypeInfo& type, const std::string& location);
+
+// Checked reads of numbers from scene data: null, or why the value does not fit.
+const char* ReadInt(const Json& j, int& out);
+const char* ReadFloat(const Json& j, float& out);
+const char* ReadVec3(const Json& j, Vec3& out);
+
+template <class T>
+concept Labelled = requires(T& v, const std::string& location) {
+    Codec<T>::Label(v, location);
+};
 
 template <>
 struct Codec<bool> {
@@ -178,12 +198,7 @@ struct Codec<bool> {
 template <>
 struct Codec<int> {
     static void Load(int& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.Error("expected a whole number");
-        auto wide = j.get<std::int64_t>();
-        if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max() ||
-            (j.is_number_unsigned() && j.get<std::uint64_t>() > std::numeric_limits<int>::max()))
-            return ctx.Error("number out of the 32-bit range");
-        v = static_cast<int>(wide);
+        if (const char* error = ReadInt(j, v)) ctx.Error(error);
     }
     static Value Read(const int& v) { return Value::Of(v); }
 };
@@ -191,11 +206,7 @@ struct Codec<int> {
 template <>
 struct Codec<float> {
     static void Load(float& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.Error("expected a number");
-        double d = j.get<double>();
-        if (!(d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max()))
-            return ctx.Error("number out of range");
-        v = static_cast<float>(d);
+        if (const char* error = ReadFloat(j, v)) ctx.Error(error);
     }
     static Value Read(const float& v) { return Value::Of(v); }
 };
@@ -211,7 +222,9 @@ struct Codec<std::string> {
 
 template <>
 struct Codec<Vec3> {
-    static void Load(Vec3& v, const Json& j, LoadContext& ctx);
+    static void Load(Vec3& v, const Json& j, LoadContext& ctx) {
+        if (const char* error = ReadVec3(j, v)) ctx.Error(error);
+    }
     static Value Read(const Vec3& v) { return Value::Of(v); }
 };
 
@@ -242,7 +255,6 @@ struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
 template <class T>
 struct Codec<List<T>> {
     static void Load(List<T>& v, const Json& j, LoadContext& ctx) {
-        v.SetField(ctx.Location());
         if (!j.is_array()) return ctx.Error("expected a list");
         v.items.assign(j.size(), T{});
         std::string at = ctx.Location();
@@ -251,6 +263,12 @@ struct Codec<List<T>> {
             Codec<T>::Load(v.items[i], j[i], ctx);
         }
         ctx.SetLocation(at);
+    }
+    static void Label(List<T>& v, const std::string& location) {
+        v.SetField(location);
+        if constexpr (Labelled<T>)
+            for (size_t i = 0; i < v.items.size(); ++i)
+                Codec<T>::Label(v.items[i], location + "[" + std::to_string(i) + "]");
     }
     static Value Read(const List<T>& v) {
         Value out;
@@ -268,6 +286,9 @@ struct Codec<T, std::enable_if_t<Described<T> && !std::is_base_of_v<Component, T
         if (!j.is_object())
             return ctx.Error("expected an object with the fields of " + T::StaticType().name);
         LoadFields(&v, T::StaticType(), j, ctx);
+    }
+    static void Label(T& v, const std::string& location) {
+        LabelFields(&v, T::StaticType(), location);
     }
     static Value Read(const T& v) {
         Value out;
@@ -315,6 +336,10 @@ class Describer {
             Codec<F>::Load(SelfAs<T>(self)->*member, j, ctx);
         };
         f.read = [member](void* self) { return Codec<F>::Read(SelfAs<T>(self)->*member); };
+        if constexpr (Labelled<F>)
+            f.label = [member](void* self, const std::string& location) {
+                Codec<F>::Label(SelfAs<T>(self)->*member, location);
+            };
         type_.fields.push_back(std::move(f));
     }
 
@@ -334,6 +359,7 @@ class Describer {
         f.name = name;
         f.isStatic = true;
         f.read = [variable](void*) { return Codec<F>::Read(*variable); };
+        if constexpr (Labelled<F>) Codec<F>::Label(*variable, type_.name + "." + name);
         f.reset = [variable, initial] { *variable = initial; };
         if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> ||
                       std::is_same_v<F, float> || std::is_same_v<F, std::string>)
@@ -360,12 +386,19 @@ class Describer {
     void Op(const char* name, void (T::*fn)(A)) {
         using Plain = std::remove_cvref_t<A>;
         constexpr ArgKind kind = ArgKindOf<Plain>();
-        type_.ops.push_back({name, kind, [fn](Component* self, const Arg& arg) {
+        using Held = std::conditional_t<kind == ArgKind::Object, ObjRef, Plain>;
+        type_.ops.push_back({name, kind, [fn, name](Component* self, const Arg& arg) {
                                  T* me = static_cast<T*>(self);
+                                 // A caller that passes another kind calls nothing.
+                                 const Held* value = std::get_if<Held>(&arg);
+                                 if (!value)
+                                     return Log::Error(me->Type().name + "." + name + " takes " +
+                                                       ArgKindName(kind) + ", not " +
+                                                       ArgKindName(KindOf(arg)));
                                  if constexpr (kind == ArgKind::Object)
-                                     (me->*fn)(std::get<ObjRef>(arg).get());
+                                     (me->*fn)(value->get());
                                  else
-                                     (me->*fn)(std::get<Plain>(arg));
+                                     (me->*fn)(*value);
                              }});
     }
 

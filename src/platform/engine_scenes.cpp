@@ -1,6 +1,4 @@
 // Scene and template loading: build list, asynchronous loads, building blueprints.
-#include <fstream>
-
 #include "platform/engine.h"
 #include "platform/scene_file.h"
 
@@ -8,29 +6,41 @@ namespace mobtown {
 
 bool ReadBuildList(const std::string& root, std::vector<BuildEntry>& out, std::string& error) {
     const std::string shown = "scenes/build.json";
-    std::ifstream in(root + "/" + shown);
-    if (!in) {
-        error = shown + ": file: cannot be read";
-        return false;
+    std::vector<std::string> errors;
+    std::vector<BuildEntry> entries;
+    std::string text;
+    Json doc;
+    if (ReadTextFile(root + "/" + shown, shown, text, errors) &&
+        ParseJson(text, shown, doc, errors)) {
+        if (!doc.is_object() || doc.size() != 1 || !doc.contains("scenes") ||
+            !doc["scenes"].is_array())
+            errors.push_back(shown +
+                             ": top: expected {\"scenes\": [{\"name\": NAME, \"file\": FILE}...]}");
+        else
+            for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+                const Json& e = doc["scenes"][i];
+                const std::string at = shown + ": scenes[" + std::to_string(i) + "]: ";
+                if (!e.is_object() || e.size() != 2 || !e.contains("name") ||
+                    !e["name"].is_string() || e["name"].get<std::string>().empty() ||
+                    !e.contains("file") || !e["file"].is_string()) {
+                    errors.push_back(at + "expected {\"name\": NAME, \"file\": FILE}");
+                    continue;
+                }
+                BuildEntry entry{e["name"].get<std::string>(), e["file"].get<std::string>()};
+                if (!IsContainedPath(entry.file))
+                    errors.push_back(
+                        Printable(at + "\"" + entry.file + "\" is not a file inside scenes/"));
+                for (const BuildEntry& before : entries)
+                    if (before.name == entry.name)
+                        errors.push_back(
+                            Printable(at + "two scenes are named \"" + entry.name + "\""));
+                entries.push_back(std::move(entry));
+            }
     }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") ||
-        !doc["scenes"].is_array()) {
-        error = shown + ": top: expected {\"scenes\": [{\"name\": NAME, \"file\": FILE}...]}";
-        return false;
-    }
-    out.clear();
-    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
-        const Json& e = doc["scenes"][i];
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
-            !e.contains("file") || !e["file"].is_string() ||
-            e["file"].get<std::string>().find("..") != std::string::npos) {
-            error = shown + ": scenes[" + std::to_string(i) +
-                    "]: expected {\"name\": NAME, \"file\": FILE}";
-            return false;
-        }
-        out.push_back({e["name"].get<std::string>(), e["file"].get<std::string>()});
-    }
+    error.clear();
+    for (const std::string& e : errors) error += (error.empty() ? "" : "\n") + e;
+    if (!errors.empty()) return false;
+    out = std::move(entries);
     return true;
 }
 
@@ -46,7 +56,9 @@ std::shared_ptr<AsyncOperation> Engine::LoadScene(const std::string& name) {
     for (size_t i = 0; i < buildList_.size(); ++i)
         if (buildList_[i].name == name) return LoadScene(static_cast<int>(i));
     auto op = std::make_shared<AsyncOperation>();
-    op->error = "Scene '" + name + "' couldn't be loaded because it is not in the build list";
+    op->error = buildListError_.empty()
+                    ? "Scene '" + name + "' couldn't be loaded because it is not in the build list"
+                    : buildListError_;
     op->isDone = true;
     Log::Error(op->error);
     return op;
@@ -96,6 +108,8 @@ void Engine::FinishPendingLoads() {
             CompleteOperation(*pending.op);
         }
     }
+    // A template that does not load is the game's to handle (the request reports the
+    // failure): its errors are logged and the run goes on.
     if (!pendingTemplates_.empty()) {
         auto batch = std::move(pendingTemplates_);
         pendingTemplates_.clear();
@@ -103,12 +117,8 @@ void Engine::FinishPendingLoads() {
             AsyncOperation& op = *pending.op;
             for (auto& [path, blueprint] : templates_)
                 if (path == pending.path) op.blueprint = blueprint;
-            bool safe = pending.path.find("..") == std::string::npos && !pending.path.empty() &&
-                        pending.path[0] != '/';
-            if (!op.blueprint && safe) {
-                std::string shown = "resources/" + pending.path + ".json";
-                ParseResult parsed =
-                    ParseFile(settings_.root + "/" + shown, shown, FileKind::Template);
+            if (!op.blueprint) {
+                ParseResult parsed = ParseTemplateFile(settings_.root, pending.path);
                 std::vector<std::string> errors = parsed.errors;
                 if (parsed.blueprint) errors = Build(*parsed.blueprint, nullptr, false);
                 if (errors.empty()) {
@@ -118,9 +128,6 @@ void Engine::FinishPendingLoads() {
                     for (const auto& e : errors) Log::Error(e);
                     op.error = errors.front();
                 }
-            } else if (!safe) {
-                op.error = "resource path \"" + pending.path + "\" is not under resources/";
-                Log::Error(op.error);
             }
             CompleteOperation(op);
         }
@@ -129,26 +136,25 @@ void Engine::FinishPendingLoads() {
 
 void Engine::SwapScene(int buildIndex, AsyncOperation& op) {
     const BuildEntry& entry = buildList_[buildIndex];
-    std::string shown = "scenes/" + entry.file;
-    ParseResult parsed = ParseFile(settings_.root + "/" + shown, shown, FileKind::Scene);
+    ParseResult parsed = ParseSceneFile(settings_.root, entry.file, entry.name);
     std::vector<std::string> errors = parsed.errors;
-    if (parsed.blueprint && parsed.blueprint->name != entry.name)
-        errors.push_back(shown + ": scene: the file holds \"" + parsed.blueprint->name +
-                         "\", the build list says \"" + entry.name + "\"");
     // Check every field before the old scene goes, so bad data never leaves a half scene.
-    if (errors.empty()) errors = Build(*parsed.blueprint, nullptr, false);
+    if (parsed.blueprint) errors = Build(*parsed.blueprint, nullptr, false);
     if (!errors.empty()) {
         op.error = errors.front();
         Fatal(errors);
         return;
     }
-    auto roots = activeScene_->roots;
-    for (auto& root : roots) Destroy(root.get());
+    // The new scene is active before the old one goes, so whatever the old scene's last
+    // messages create lands in a scene that lives on.
+    std::unique_ptr<Scene> old = std::move(activeScene_);
     activeScene_ = std::make_unique<Scene>();
     activeScene_->name = entry.name;
-    activeScene_->file = shown;
+    activeScene_->file = "scenes/" + entry.file;
     activeScene_->buildIndex = buildIndex;
-    Build(*parsed.blueprint, nullptr, true);
+    auto roots = old->roots;
+    for (auto& root : roots) Destroy(root.get());
+    Fatal(Build(*parsed.blueprint, nullptr, true));  // checked above; reported should that differ
 }
 
 std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* parent,
@@ -208,6 +214,8 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
             if (auto* b = dynamic_cast<Behaviour*>(component.get())) b->enabled_ = cs.enabled;
             ctx.SetLocation(path + ":" + cs.type->name);
             LoadFields(static_cast<Component*>(component.get()), *cs.type, cs.fields, ctx);
+            if (activate)
+                LabelFields(static_cast<Component*>(component.get()), *cs.type, ctx.Location());
             object->components_.push_back(std::move(component));
         }
     }

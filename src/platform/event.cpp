@@ -1,37 +1,99 @@
 #include "platform/event.h"
 
+#include <optional>
+
 #include "platform/object.h"
 
 namespace mobtown {
 namespace {
 
-// Operations every object offers to bindings without a component.
-constexpr const char* kObjectOps[] = {"SetActive"};
+// The operation every object offers to bindings without a component: SetActive(bool).
+constexpr const char* kObjectOp = "SetActive";
 
-bool ReadArg(const Json& j, ArgKind kind, Arg& out) {
+// Reads the argument written in a binding; empty, or why it does not suit `call`.
+std::string ReadArg(const Json& j, const std::string& call, ArgKind kind, Arg& out) {
+    const std::string wrong = call + " takes " + ArgKindName(kind);
     switch (kind) {
-        case ArgKind::Bool:
-            if (!j.is_boolean()) return false;
-            out = j.get<bool>();
-            return true;
-        case ArgKind::Int:
-            if (!j.is_number_integer()) return false;
-            out = j.get<int>();
-            return true;
-        case ArgKind::Float:
-            if (!j.is_number()) return false;
-            out = j.get<float>();
-            return true;
-        case ArgKind::Text:
-            if (!j.is_string()) return false;
-            out = j.get<std::string>();
-            return true;
-        case ArgKind::Object:
-            return j.is_string() || j.is_null();
         case ArgKind::None:
-            return false;
+            return wrong;
+        case ArgKind::Bool:
+            if (!j.is_boolean()) return wrong;
+            out = j.get<bool>();
+            return {};
+        case ArgKind::Int: {
+            int number = 0;
+            if (!j.is_number_integer()) return wrong;
+            if (const char* error = ReadInt(j, number)) return error;
+            out = number;
+            return {};
+        }
+        case ArgKind::Float: {
+            float number = 0;
+            if (!j.is_number()) return wrong;
+            if (const char* error = ReadFloat(j, number)) return error;
+            out = number;
+            return {};
+        }
+        case ArgKind::Text:
+            if (!j.is_string()) return wrong;
+            out = j.get<std::string>();
+            return {};
+        case ArgKind::Object:
+            if (!j.is_string() && !j.is_null()) return call + " takes an object path or null";
+            out = ObjRef();  // the path resolves once every object exists
+            return {};
     }
-    return false;
+    return wrong;
+}
+
+void LoadBinding(Binding& b, const Json& item, ArgKind dynamic, LoadContext& ctx) {
+    if (!item.is_object()) return ctx.Error("expected {\"target\", \"call\", \"arg\"}");
+    bool known = true;
+    for (auto it = item.begin(); it != item.end(); ++it)
+        if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
+            ctx.Error("unknown key \"" + it.key() + "\"");
+            known = false;
+        }
+    if (!item.contains("target") || !item["target"].is_string() || !item.contains("call") ||
+        !item["call"].is_string())
+        return ctx.Error("a binding needs a text \"target\" and a text \"call\"");
+    if (!known) return;
+    b.targetText = item["target"].get<std::string>();
+    b.call = item["call"].get<std::string>();
+
+    const size_t colon = b.targetText.rfind(':');
+    const TypeInfo* type = nullptr;
+    ArgKind wanted = ArgKind::Bool;  // SetActive's
+    if (colon == std::string::npos) {
+        if (b.call != kObjectOp) return ctx.Error("objects have no operation \"" + b.call + "\"");
+    } else {
+        const std::string typeName = b.targetText.substr(colon + 1);
+        type = TypeRegistry::Find(typeName);
+        if (!type || !type->isComponent)
+            return ctx.Error("unknown component type \"" + typeName + "\"");
+        b.op = type->FindOp(b.call);
+        if (!b.op) return ctx.Error(type->name + " has no operation \"" + b.call + "\"");
+        wanted = b.op->arg;
+    }
+
+    std::optional<std::string> objectArg;
+    b.hasArg = item.contains("arg");
+    if (b.hasArg) {
+        const Json& arg = item["arg"];
+        std::string error = ReadArg(arg, b.call, wanted, b.arg);
+        if (!error.empty()) return ctx.Error(error);
+        if (wanted == ArgKind::Object && arg.is_string()) objectArg = arg.get<std::string>();
+    } else if (wanted != ArgKind::None && wanted != dynamic) {
+        return ctx.Error(b.call + " takes " + ArgKindName(wanted) + " and this control passes " +
+                         ArgKindName(dynamic));
+    }
+    ctx.Defer([&b, type, objectArg](LoadContext& c) {
+        if (type)
+            b.component = ResolveComponent(c, b.targetText, *type);
+        else
+            b.object = ResolveObject(c, b.targetText);
+        if (objectArg) b.arg = ObjRef(ResolveObject(c, *objectArg));
+    });
 }
 
 }  // namespace
@@ -39,14 +101,10 @@ bool ReadArg(const Json& j, ArgKind kind, Arg& out) {
 void Event::Invoke(const Arg& value) const {
     for (const Binding& b : bindings_) {
         if (b.op) {
-            Component* target = b.component.get();
-            if (!target) continue;
-            if (b.hasArg)
-                b.op->invoke(target, b.arg);
-            else if (b.op->arg == ArgKind::None)
-                b.op->invoke(target, {});
-            else
-                b.op->invoke(target, value);
+            // Without an argument of its own (b.arg is then empty) a binding passes the
+            // control's value to operations that take one.
+            if (Component* target = b.component.get())
+                b.op->invoke(target, b.hasArg || b.op->arg == ArgKind::None ? b.arg : value);
         } else if (GameObject* object = b.object.get()) {
             const bool* active = std::get_if<bool>(b.hasArg ? &b.arg : &value);
             if (active) object->SetActive(*active);
@@ -56,82 +114,12 @@ void Event::Invoke(const Arg& value) const {
 
 void Codec<Event>::Load(Event& v, const Json& j, LoadContext& ctx) {
     if (!j.is_array()) return ctx.Error("expected a list of {\"target\", \"call\", \"arg\"}");
-    std::string at = ctx.Location();
+    const std::string at = ctx.Location();
     auto& bindings = v.MutableBindings();
     bindings.assign(j.size(), Binding{});
     for (size_t i = 0; i < j.size(); ++i) {
         ctx.SetLocation(at + "[" + std::to_string(i) + "]");
-        const Json& item = j[i];
-        Binding& b = bindings[i];
-        if (!item.is_object()) {
-            ctx.Error("expected {\"target\", \"call\", \"arg\"}");
-            continue;
-        }
-        bool ok = true;
-        for (auto it = item.begin(); it != item.end(); ++it)
-            if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
-                ctx.Error("unknown key \"" + it.key() + "\"");
-                ok = false;
-            }
-        if (!item.contains("target") || !item["target"].is_string() || !item.contains("call") ||
-            !item["call"].is_string()) {
-            ctx.Error("a binding needs a text \"target\" and a text \"call\"");
-            continue;
-        }
-        if (!ok) continue;
-        b.targetText = item["target"].get<std::string>();
-        b.call = item["call"].get<std::string>();
-        b.hasArg = item.contains("arg");
-        size_t colon = b.targetText.rfind(':');
-        ArgKind wanted;
-        if (colon == std::string::npos) {
-            bool known = false;
-            for (const char* op : kObjectOps) known |= b.call == op;
-            if (!known) {
-                ctx.Error("objects have no operation \"" + b.call + "\"");
-                continue;
-            }
-            wanted = ArgKind::Bool;
-        } else {
-            const TypeInfo* type = TypeRegistry::Find(b.targetText.substr(colon + 1));
-            if (!type) {
-                ctx.Error("unknown type \"" + b.targetText.substr(colon + 1) + "\"");
-                continue;
-            }
-            b.op = type->FindOp(b.call);
-            if (!b.op) {
-                ctx.Error(type->name + " has no operation \"" + b.call + "\"");
-                continue;
-            }
-            wanted = b.op->arg;
-        }
-        if (b.hasArg) {
-            if (wanted == ArgKind::None) {
-                ctx.Error(b.call + " takes no argument");
-                continue;
-            }
-            if (!ReadArg(item["arg"], wanted, b.arg)) {
-                ctx.Error(b.call + " takes " + std::string(ArgKindName(wanted)));
-                continue;
-            }
-        } else if (wanted != ArgKind::None && wanted != v.Dynamic()) {
-            ctx.Error(b.call + " takes " + std::string(ArgKindName(wanted)) +
-                      " and this control passes " + ArgKindName(v.Dynamic()));
-            continue;
-        }
-        ctx.Defer([&b, argJson = b.hasArg ? item["arg"] : Json()](LoadContext& c) {
-            size_t colon = b.targetText.rfind(':');
-            if (colon == std::string::npos) {
-                b.object = ResolveObject(c, b.targetText);
-            } else {
-                const TypeInfo* type = TypeRegistry::Find(b.targetText.substr(colon + 1));
-                b.component = ResolveComponent(c, b.targetText, *type);
-            }
-            if (b.hasArg && b.op && b.op->arg == ArgKind::Object && argJson.is_string())
-                b.arg = ObjRef(ResolveObject(c, argJson.get<std::string>()));
-            else if (b.hasArg && b.op && b.op->arg == ArgKind::Object)
-                b.arg = ObjRef();
-        });
+        LoadBinding(bindings[i], j[i], v.Dynamic(), ctx);
     }
     ctx.SetLocation(at);
 }

@@ -14,6 +14,19 @@ class List {
   public:
     std::vector<T> items;
 
+    List() = default;
+    List(const List&) = default;
+    List(List&&) = default;
+    // The name belongs to the field that holds the list, so assigning copies entries only.
+    List& operator=(const List& other) {
+        items = other.items;
+        return *this;
+    }
+    List& operator=(List&& other) {
+        items = std::move(other.items);
+        return *this;
+    }
+
     const T& operator[](int index) const {
         if (index >= 0 && static_cast<size_t>(index) < items.size()) return items[index];
         Log::Error(field_ + "[" + std::to_string(index) + "]: index outside the list of " +
@@ -27,6 +40,7 @@ class List {
     auto begin() { return items.begin(); }
     auto end() { return items.end(); }
 
+    // Set by the loader: where the list lives ("/Managers/GameManager:GameManager.Levels").
     void SetField(std::string field) { field_ = std::move(field); }
 
   private:

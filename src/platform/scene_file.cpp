@@ -1,11 +1,151 @@
 #include "platform/scene_file.h"
 
+#include <algorithm>
+#include <charconv>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
+
+#include "platform/object.h"
 
 namespace mobtown {
 namespace {
+
+// Line and column of increasing offsets into one text, found in one pass over it.
+class Locator {
+  public:
+    explicit Locator(const std::string& text) : text_(text) {}
+    std::string At(size_t offset) {
+        for (; at_ < offset && at_ < text_.size(); ++at_) {
+            auto byte = static_cast<unsigned char>(text_[at_]);
+            if (byte == '\n') {
+                ++line_;
+                column_ = 1;
+            } else if ((byte & 0xC0) != 0x80) {  // columns count characters, not UTF-8 bytes
+                ++column_;
+            }
+        }
+        return "line " + std::to_string(line_) + ", column " + std::to_string(column_);
+    }
+
+  private:
+    const std::string& text_;
+    size_t at_ = 0, line_ = 1, column_ = 1;
+};
+
+bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The bytes the scan below acts on: strings, brackets, commas and numbers.
+bool IsMark(char c) {
+    return c == '"' || c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == '-' ||
+           (c >= '0' && c <= '9');
+}
+
+// What the JSON parser either does not check or cannot place in the text: nesting depth
+// (which bounds every later walk over the tree), numbers beyond the double range, and
+// duplicate keys (which it would silently drop). Stops after a few reports; returns false
+// when nesting is too deep.
+bool ScanJson(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
+    constexpr size_t kMaxReported = 20;
+    struct Open {
+        bool object;
+        bool expectKey;
+        size_t firstKey;  // into `keys`: the keys of an object are the tail from here
+    };
+    struct Key {
+        std::string_view name;
+        size_t offset;
+        bool operator<(const Key& other) const {
+            return name != other.name ? name < other.name : offset < other.offset;
+        }
+    };
+    std::vector<Open> open;
+    std::vector<Key> keys;
+    std::deque<std::string> decoded;                    // keys written with escapes, spelled out
+    std::vector<std::pair<size_t, std::string>> found;  // offset, message
+    // An object's keys are checked when it closes, sorted, without a set per object.
+    auto close = [&] {
+        if (open.back().object) {
+            const size_t first = open.back().firstKey;
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
+            for (size_t k = first + 1; k < keys.size(); ++k)
+                if (keys[k - 1].name == keys[k].name)
+                    found.emplace_back(keys[k].offset,
+                                       "duplicate key \"" + std::string(keys[k].name) + "\"");
+            keys.resize(first);
+        }
+        open.pop_back();
+    };
+    for (size_t i = 0; i < text.size() && found.size() < kMaxReported;) {
+        // Spaces, letters and punctuation within values need no look.
+        while (i < text.size() && !IsMark(text[i])) ++i;
+        if (i == text.size()) break;
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = i++;
+            bool escaped = false;
+            for (i = text.find_first_of("\"\\", i); i != std::string::npos && text[i] == '\\';
+                 i = text.find_first_of("\"\\", i + 2))
+                escaped = true;
+            if (i == std::string::npos || i >= text.size())
+                break;  // unterminated: the parser says so
+            ++i;
+            if (open.empty() || !open.back().object || !open.back().expectKey) continue;
+            open.back().expectKey = false;
+            std::string_view name(text.data() + start + 1, i - start - 2);
+            if (escaped) {
+                Json spelled = Json::parse(text.substr(start, i - start), nullptr, false);
+                if (spelled.is_string()) name = decoded.emplace_back(spelled.get<std::string>());
+            }
+            keys.push_back({name, start});
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const size_t start = i;
+            while (i < text.size() && IsNumberChar(text[i])) ++i;
+            double value;
+            if (std::from_chars(text.data() + start, text.data() + i, value).ec ==
+                std::errc::result_out_of_range)
+                found.emplace_back(start, "number out of range");
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            if (open.size() == kMaxJsonDepth) {
+                errors.push_back(Printable(file + ": " + LineAndColumn(text, i) +
+                                           ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                           " levels"));
+                return false;
+            }
+            open.push_back({c == '{', c == '{', keys.size()});
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            close();
+        } else if (c == ',' && !open.empty() && open.back().object) {
+            open.back().expectKey = true;
+        }
+        ++i;
+    }
+    std::sort(found.begin(), found.end());
+    if (found.size() > kMaxReported) found.resize(kMaxReported);
+    Locator locator(text);
+    for (const auto& [offset, message] : found)
+        errors.push_back(Printable(file + ": " + locator.At(offset) + ": " + message));
+    return true;
+}
+
+// nlohmann's message without its prefix, and the text it last read kept short.
+std::string JsonMessage(const std::string& what) {
+    constexpr size_t kShownToken = 40;
+    size_t from = what.find("syntax error");
+    std::string message = from == std::string::npos ? what : what.substr(from);
+    const std::string lastRead = "; last read: '";
+    size_t token = message.find(lastRead);
+    if (token != std::string::npos && message.size() - token - lastRead.size() > kShownToken + 1)
+        message = message.substr(0, token + lastRead.size() + kShownToken) + "...'";
+    return message;
+}
 
 class Parser {
   public:
@@ -13,15 +153,7 @@ class Parser {
         : file_(std::move(file)), errors_(errors) {}
 
     void Error(const std::string& location, const std::string& message) {
-        errors_.push_back(file_ + ": " + location + ": " + message);
-    }
-
-    bool ReadVec3(const Json& j, Vec3& out) {
-        if (!j.is_array() || j.size() != 3) return false;
-        for (const Json& e : j)
-            if (!e.is_number()) return false;
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-        return true;
+        errors_.push_back(Printable(file_ + ": " + location + ": " + message));
     }
 
     // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
@@ -36,8 +168,8 @@ class Parser {
         } else {
             out.name = j["name"].get<std::string>();
             path = parentPath + "/" + out.name;
-            if (out.name.find('/') != std::string::npos || out.name.find(':') != std::string::npos)
-                Error(path, "an object name may not contain '/' or ':'");
+            if (!IsObjectName(out.name))
+                Error(path, "an object name may not contain '/', ':' or control characters");
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -53,14 +185,17 @@ class Parser {
                     out.active = v.get<bool>();
                 else
                     Error(path, "\"active\" must be true or false");
-            } else if (key == "position") {
-                if (!ReadVec3(v, out.position)) Error(path, "\"position\" must be [x, y, z]");
-            } else if (key == "rotation") {
-                if (!ReadVec3(v, out.rotation)) Error(path, "\"rotation\" must be [x, y, z]");
+            } else if (key == "position" || key == "rotation") {
+                if (const char* error =
+                        ReadVec3(v, key == "position" ? out.position : out.rotation))
+                    Error(path + "." + key, error);
             } else if (key == "components") {
                 Components(v, path, out);
             } else if (key == "children") {
-                Children(v, path, out.children, count);
+                if (v.is_array())
+                    Children(v, path, out.children, count);
+                else
+                    Error(path, "\"children\" must be a list");
             } else {
                 Error(path, "unknown key \"" + key + "\"");
             }
@@ -73,7 +208,11 @@ class Parser {
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& c = list[i];
             std::string at = path + ".components[" + std::to_string(i) + "]";
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            if (!c.is_object()) {
+                Error(at, "a component must be a JSON object");
+                continue;
+            }
+            if (!c.contains("type") || !c["type"].is_string()) {
                 Error(at, "a component needs a text \"type\"");
                 continue;
             }
@@ -95,24 +234,25 @@ class Parser {
             ComponentSpec spec;
             spec.type = type;
             spec.fields = Json::object();
+            const bool switchable = type->IsA(Behaviour::StaticType());
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type") continue;
-                if (it.key() == "enabled") {
+                if (it.key() == "enabled" && switchable) {
                     if (it.value().is_boolean())
                         spec.enabled = it.value().get<bool>();
                     else
                         Error(at + ".enabled", "expected true or false");
                     continue;
                 }
-                spec.fields[it.key()] = it.value();
+                spec.fields[it.key()] = it.value();  // anything else is a field, checked when built
             }
             out.components.push_back(std::move(spec));
         }
     }
 
+    // `list` is a JSON array; `parentPath` is "" for the roots.
     void Children(const Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
                   size_t& count) {
-        if (!list.is_array()) return Error(parentPath, "\"children\" must be a list");
         out.resize(list.size());
         std::set<std::string> names;
         for (size_t i = 0; i < list.size(); ++i) {
@@ -127,6 +267,13 @@ class Parser {
     }
 
   private:
+    static bool IsObjectName(const std::string& name) {
+        for (char c : name)
+            if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return false;
+        return true;
+    }
+
     std::string file_;
     std::vector<std::string>& errors_;
 };
@@ -134,77 +281,151 @@ class Parser {
 }  // namespace
 
 std::string LineAndColumn(const std::string& text, size_t offset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+    return Locator(text).At(offset);
+}
+
+bool ReadTextFile(const std::string& path, const std::string& shownName, std::string& text,
+                  std::vector<std::string>& errors) {
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
+    if (!regular || ec) {
+        errors.push_back(Printable(shownName + ": file: cannot be read"));
+        return false;
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (size > kMaxFileBytes) {
+        errors.push_back(Printable(shownName + ": file: larger than " +
+                                   std::to_string(kMaxFileBytes >> 20) + " MiB"));
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(size, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (!in && !in.eof()) {
+        errors.push_back(Printable(shownName + ": file: cannot be read"));
+        return false;
+    }
+    return true;
+}
+
+bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
+               std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    if (!ScanJson(text, shownName, found)) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return false;
+    }
+    bool parsed = true;
+    try {
+        out = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // nlohmann reports the byte it stopped at, one past the offending character.
+        size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        errors.push_back(Printable(shownName + ": " + LineAndColumn(text, at) +
+                                   ": bad JSON: " + JsonMessage(e.what())));
+        return false;
+    } catch (const Json::exception& e) {
+        // A number out of range, which the scan has placed already.
+        parsed = false;
+        if (found.empty())
+            errors.push_back(Printable(shownName + ": file: bad JSON: " + JsonMessage(e.what())));
+    }
+    errors.insert(errors.end(), found.begin(), found.end());
+    return parsed && found.empty();
 }
 
 ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind) {
     ParseResult result;
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // nlohmann reports the byte it stopped at, one past the offending character.
-        size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        std::string what = e.what();
-        size_t colon = what.find("syntax error");
-        result.errors.push_back(shownName + ": " + LineAndColumn(text, at) + ": bad JSON: " +
-                                (colon == std::string::npos ? what : what.substr(colon)));
-        return result;
-    }
+    if (!ParseJson(text, shownName, doc, result.errors)) return result;
     auto blueprint = std::make_shared<Blueprint>();
     blueprint->file = shownName;
     Parser parser(shownName, result.errors);
-    const char* nameKey = kind == FileKind::Scene ? "scene" : "template";
+    const bool scene = kind == FileKind::Scene;
+    const std::string nameKey = scene ? "scene" : "template";
+    const std::string objectsKey = scene ? "objects" : "object";
     if (!doc.is_object()) {
         parser.Error("top",
-                     kind == FileKind::Scene
-                         ? "a scene file must be {\"scene\": NAME, \"objects\": [...]}"
-                         : "a template file must be {\"template\": PATH, \"object\": {...}}");
+                     scene ? "a scene file must be {\"scene\": NAME, \"objects\": [...]}"
+                           : "a template file must be {\"template\": PATH, \"object\": {...}}");
         return result;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
+        const Json& value = it.value();
         if (key == nameKey) {
-            if (it.value().is_string())
-                blueprint->name = it.value().get<std::string>();
+            if (value.is_string() && !value.get<std::string>().empty())
+                blueprint->name = value.get<std::string>();
             else
-                parser.Error(key, "must be a text");
-        } else if (kind == FileKind::Scene && key == "objects") {
-            parser.Children(it.value(), "", blueprint->roots, blueprint->objectCount);
-        } else if (kind == FileKind::Template && key == "object") {
+                parser.Error("top", "\"" + nameKey + "\" must be a non-empty text");
+        } else if (key == objectsKey && scene) {
+            if (value.is_array())
+                parser.Children(value, "", blueprint->roots, blueprint->objectCount);
+            else
+                parser.Error("top", "\"objects\" must be a list");
+        } else if (key == objectsKey) {
             blueprint->roots.resize(1);
-            parser.Object(it.value(), "", "object", blueprint->roots[0], blueprint->objectCount);
+            parser.Object(value, "", "object", blueprint->roots[0], blueprint->objectCount);
         } else {
             parser.Error("top", "unknown key \"" + key + "\"");
         }
     }
-    if (blueprint->name.empty())
-        parser.Error("top", std::string("missing text \"") + nameKey + "\"");
-    if (kind == FileKind::Template && blueprint->roots.empty())
-        parser.Error("top", "missing \"object\"");
+    if (!doc.contains(nameKey)) parser.Error("top", "missing \"" + nameKey + "\"");
+    if (!doc.contains(objectsKey)) parser.Error("top", "missing \"" + objectsKey + "\"");
     if (result.errors.empty()) result.blueprint = std::move(blueprint);
     return result;
 }
 
 ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ParseResult result;
-        result.errors.push_back(shownName + ": file: cannot be read");
-        return result;
+    ParseResult result;
+    std::string text;
+    if (!ReadTextFile(path, shownName, text, result.errors)) return result;
+    return ParseText(text, shownName, kind);
+}
+
+ParseResult ParseSceneFile(const std::string& root, const std::string& file,
+                           const std::string& name) {
+    const std::string shown = "scenes/" + file;
+    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Scene);
+    if (result.blueprint && result.blueprint->name != name) {
+        result.errors.push_back(Printable(shown + ": top: the file holds scene \"" +
+                                          result.blueprint->name +
+                                          "\", the build list names it \"" + name + "\""));
+        result.blueprint.reset();
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseText(buffer.str(), shownName, kind);
+    return result;
+}
+
+ParseResult ParseTemplateFile(const std::string& root, const std::string& path) {
+    const std::string shown = "resources/" + path + ".json";
+    if (!IsContainedPath(path)) {
+        ParseResult refused;
+        refused.errors.push_back(Printable(shown + ": file: the path leaves resources/"));
+        return refused;
+    }
+    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Template);
+    if (result.blueprint && result.blueprint->name != path) {
+        result.errors.push_back(Printable(shown + ": top: the file holds template \"" +
+                                          result.blueprint->name + "\", it was loaded as \"" +
+                                          path + "\""));
+        result.blueprint.reset();
+    }
+    return result;
+}
+
+bool IsContainedPath(const std::string& relative) {
+    size_t start = 0;
+    while (true) {
+        size_t slash = relative.find('/', start);
+        std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
 }
 
 }  // namespace mobtown

@@ -11,6 +11,10 @@
 
 namespace mobtown {
 
+// Bounds that keep any file, however made, from exhausting the stack or the memory.
+constexpr size_t kMaxJsonDepth = 100;
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
     bool enabled = true;
@@ -44,6 +48,25 @@ enum class FileKind { Scene, Template };
 // Reads and checks the structure of a file (not yet the component fields).
 ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind);
 ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind);
+
+// The scene file `file` of the build list (under ROOT/scenes/), which must hold scene `name`.
+ParseResult ParseSceneFile(const std::string& root, const std::string& file,
+                           const std::string& name);
+// The template at resource path `path` ("Prefabs/Environment" is
+// ROOT/resources/Prefabs/Environment.json); a path that leaves resources/ is refused.
+ParseResult ParseTemplateFile(const std::string& root, const std::string& path);
+
+// True when `relative` names something inside its folder: parts separated by '/', none
+// of them empty, "." or "..", and no backslash or control character.
+bool IsContainedPath(const std::string& relative);
+
+// Reads a whole file of at most kMaxFileBytes; errors as "FILE: file: MESSAGE".
+bool ReadTextFile(const std::string& path, const std::string& shownName, std::string& text,
+                  std::vector<std::string>& errors);
+// Parses JSON text. Bad JSON, nesting deeper than kMaxJsonDepth, numbers out of range and
+// duplicate keys are errors "FILE: line L, column C: MESSAGE".
+bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
+               std::vector<std::string>& errors);
 
 // The line and column of a byte offset into `text`, as "line L, column C".
 std::string LineAndColumn(const std::string& text, size_t offset);
