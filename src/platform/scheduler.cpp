@@ -33,6 +33,12 @@ Scheduler::~Scheduler() {
         if (slot.live && slot.handle) slot.handle.destroy();
 }
 
+const std::string* Scheduler::Intern(const char* name) {
+    auto it = names_.find(std::string_view(name));
+    if (it == names_.end()) it = names_.emplace(name).first;
+    return &*it;
+}
+
 std::uint32_t Scheduler::Allocate(Script& owner, const char* name, std::coroutine_handle<> handle) {
     std::uint32_t index;
     if (!freeSlots_.empty()) {
@@ -45,7 +51,7 @@ std::uint32_t Scheduler::Allocate(Script& owner, const char* name, std::coroutin
     Slot& s = slots_[index];
     s.handle = handle;
     s.owner = &owner;
-    s.name = name;
+    s.name = Intern(name);
     s.order = nextOrder_++;
     s.live = true;
     s.running = false;
@@ -78,7 +84,7 @@ void Scheduler::Free(std::uint32_t index) {
 
 void Scheduler::Push(std::uint32_t slot, double wake) {
     heap_.push_back({wake, slots_[slot].order, frame_, slot, slots_[slot].generation});
-    std::push_heap(heap_.begin(), heap_.end(), Later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void Scheduler::Start(Script& owner, const char* name, Routine routine) {
@@ -99,7 +105,7 @@ void Scheduler::WakeNextFrame(std::uint32_t slot) { Push(slot, now_); }
 void Scheduler::WakeNow(std::uint32_t slot, std::uint32_t generation) {
     if (slot < slots_.size() && slots_[slot].generation == generation && slots_[slot].live) {
         heap_.push_back({now_, slots_[slot].order, frame_ - 1, slot, generation});
-        std::push_heap(heap_.begin(), heap_.end(), Later);
+        std::push_heap(heap_.begin(), heap_.end(), Later{});
     }
 }
 
@@ -124,7 +130,7 @@ void Scheduler::StopAll(Script& owner) {
 void Scheduler::Stop(Script& owner, const std::string& name) {
     for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX;) {
         std::uint32_t next = slots_[i].next;
-        if (slots_[i].handle && slots_[i].name == name) Free(i);
+        if (slots_[i].handle && *slots_[i].name == name) Free(i);
         i = next;
     }
 }
@@ -132,14 +138,14 @@ void Scheduler::Stop(Script& owner, const std::string& name) {
 void Scheduler::CancelInvoke(Script& owner, const std::string& name) {
     for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX;) {
         std::uint32_t next = slots_[i].next;
-        if (!slots_[i].handle && slots_[i].name == name) Free(i);
+        if (!slots_[i].handle && *slots_[i].name == name) Free(i);
         i = next;
     }
 }
 
 bool Scheduler::IsInvoking(const Script& owner, const std::string& name) const {
     for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX; i = slots_[i].next)
-        if (!slots_[i].handle && slots_[i].name == name) return true;
+        if (!slots_[i].handle && *slots_[i].name == name) return true;
     return false;
 }
 
@@ -148,7 +154,7 @@ void Scheduler::RunDue() {
     const std::uint64_t frame = frame_;
     constexpr double kPrecision = 1e-6;
     while (!heap_.empty() && heap_.front().wake - kPrecision <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later);
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
         Entry e = heap_.back();
         heap_.pop_back();
         Slot& s = slots_[e.slot];
@@ -161,7 +167,7 @@ void Scheduler::RunDue() {
             Resume(e.slot);
         } else {
             Script* owner = s.owner;
-            std::string name = std::move(s.name);
+            const std::string& name = *s.name;
             Free(e.slot);
             const OpInfo* op = owner->Type().FindOp(name);
             if (op && op->arg == ArgKind::None) op->invoke(owner, {});
@@ -170,7 +176,7 @@ void Scheduler::RunDue() {
     }
     for (const Entry& e : deferred_) {
         heap_.push_back(e);
-        std::push_heap(heap_.begin(), heap_.end(), Later);
+        std::push_heap(heap_.begin(), heap_.end(), Later{});
     }
     deferred_.clear();
 }

@@ -4,6 +4,8 @@
 #include <coroutine>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/routine.h"
@@ -47,7 +49,7 @@ private:
     struct Slot {
         std::coroutine_handle<> handle;  // empty for a delayed call
         Script* owner = nullptr;
-        std::string name;
+        const std::string* name = nullptr;  // interned: reusing a slot allocates nothing
         std::uint64_t order = 0;  // start order
         std::uint32_t generation = 0;
         std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // the owner's list
@@ -62,15 +64,24 @@ private:
         std::uint32_t slot;
         std::uint32_t generation;
     };
-    static bool Later(const Entry& a, const Entry& b) {
-        return a.wake != b.wake ? a.wake > b.wake : a.order > b.order;
-    }
+    // A function object rather than a function pointer, so the heap's comparisons inline.
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const {
+            return a.wake != b.wake ? a.wake > b.wake : a.order > b.order;
+        }
+    };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const std::string* Intern(const char* name);
 
     std::uint32_t Allocate(Script& owner, const char* name, std::coroutine_handle<> handle);
     void Free(std::uint32_t slot);
     void Push(std::uint32_t slot, double wake);
     void Resume(std::uint32_t slot);
 
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Entry> heap_;
