@@ -4,6 +4,7 @@
 // watched rewarded ad into the reward its screen asked for, and owns the six banner
 // slots. Created in the boot flow; survives every scene load.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine.h"
@@ -18,8 +19,6 @@ namespace mobtown {
 class AdmobAdManager : public Script {
     MOBTOWN_COMPONENT(AdmobAdManager, Script)
   public:
-    ~AdmobAdManager() override;
-
     // ---- class-level ----
     static Ref<AdmobAdManager> instance;  // set by the first manager that wakes
     static int Reward;                    // the pending RewardKind (reward_grants.h)
@@ -142,6 +141,16 @@ class AdmobAdManager : public Script {
     std::shared_ptr<BannerView> CreateBanner(std::shared_ptr<BannerView> previous,
                                              const BannerSlotFields& slot);
     std::string NextBannerUnit();
+
+    // The unit of a format: its test unit when `unit` is empty or test ads are on. The
+    // replacement is written into the field, so it stays for the rest of the run.
+    void ApplyTestUnit(std::string& unit, const char* testUnit) const;
+    // Destroys the held ad of a format, if any, and lets go of it.
+    static void DestroyHeld(std::shared_ptr<FullScreenAd>& held);
+    // Holds a freshly loaded ad; one that an earlier load left there is destroyed.
+    static void Hold(std::shared_ptr<FullScreenAd>& held, std::shared_ptr<FullScreenAd> ad);
+    static std::string ResponseText(const FullScreenAd& ad);
+    static std::string ErrorText(const std::optional<AdError>& error);
 
     // The held ads' handlers reach the manager through this weak handle, so an event
     // that arrives after the manager is gone does nothing.
