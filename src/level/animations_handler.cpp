@@ -1,0 +1,229 @@
+#include "level/animations_handler.h"
+
+#include <array>
+
+#include "ads/admob_ad_manager.h"
+#include "ads/call_ads.h"
+#include "ads/reward_grants.h"
+#include "core/splash.h"
+#include "level/game_manager.h"
+#include "menu/level_selection.h"
+#include "platform/engine.h"
+#include "platform/kits/waypoint_follower.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(AnimationsHandler)
+
+Ref<AnimationsHandler> AnimationsHandler::Instance;
+
+namespace {
+
+// Level index 0's intro is split around the police caller's short walk.
+constexpr float kLvl0BeforeWalk = 21.9f;
+constexpr float kLvl0Walk = 1.0f;
+constexpr float kLvl0AfterWalk = 30.35f;
+constexpr std::array<float, 5> kIntroSeconds = {kLvl0BeforeWalk + kLvl0Walk + kLvl0AfterWalk, 62.1f,
+                                                30.38f, 54.5f, 36.2f};
+
+// Scaled seconds from the start of a level's intro to the hand-over; 0 for a level that
+// has no intro.
+float IntroSeconds(int level) {
+    if (level < 0 || level >= static_cast<int>(kIntroSeconds.size())) return 0;
+    return kIntroSeconds[level];
+}
+
+// The city scenery every level shares.
+constexpr const char* kEnvironmentPath = "Prefabs/Environment";
+constexpr float kTier2FarClip = 160;
+constexpr float kCancelTimeScale = 0.4f;
+constexpr float kCancelSeconds = 1.2f;  // scaled: 3 s of real time at 0.4
+constexpr float kSkipDelySeconds = 5.0f;
+constexpr float kNoNetSeconds = 1.5f;
+
+void SetActive(const ObjRef& object, bool active) {
+    if (GameObject* o = object.get()) o->SetActive(active);
+}
+
+template <class B>
+void SetEnabledOf(const Ref<B>& behaviour, bool enabled) {
+    if (B* b = behaviour.get()) b->SetEnabled(enabled);
+}
+
+// The ad manager grants a watched skip ad through the live director.
+[[maybe_unused]] const bool kSkipIntroGrant = RewardGrants::Set(reward_kind::SkipIntro, [] {
+    AnimationsHandler* director = AnimationsHandler::Instance.get();
+    if (director) director->SkipFnCall();
+    return director != nullptr;
+});
+
+}  // namespace
+
+void AnimationsHandler::Describe(Describer<AnimationsHandler>& d) {
+    d.Instance("Instance", &AnimationsHandler::Instance);
+    d.Field("IsTesting", &AnimationsHandler::IsTesting);
+    d.Field("LevelNo", &AnimationsHandler::LevelNo);
+    d.Field("Gm", &AnimationsHandler::Gm);
+    d.Field("Level1Timeline", &AnimationsHandler::Level1Timeline);
+    d.Field("SkipBtonAnimatior", &AnimationsHandler::SkipBtonAnimatior);
+    d.Field("BlackPanel", &AnimationsHandler::BlackPanel);
+    d.Field("Lvl2PoliceCallMan", &AnimationsHandler::Lvl2PoliceCallMan);
+    d.Field("SkipBton", &AnimationsHandler::SkipBton);
+    d.Field("SkipTutorialPanel", &AnimationsHandler::SkipTutorialPanel);
+    d.Field("Lvl1ThingsOff", &AnimationsHandler::Lvl1ThingsOff);
+    d.Field("Lvl2ThingsOff", &AnimationsHandler::Lvl2ThingsOff);
+    d.Field("Lvl3CutSceneisland", &AnimationsHandler::Lvl3CutSceneisland);
+    d.Field("Lvl5MidCutSceneFolder", &AnimationsHandler::Lvl5MidCutSceneFolder);
+    d.Field("NoNetPanel", &AnimationsHandler::NoNetPanel);
+    d.Field("Levels", &AnimationsHandler::Levels);
+    d.Field("TpsPlayerStartPoses", &AnimationsHandler::TpsPlayerStartPoses);
+    d.Field("TpsPlayerSecondPoses", &AnimationsHandler::TpsPlayerSecondPoses);
+    d.Field("LvlTextFolders", &AnimationsHandler::LvlTextFolders);
+    d.Field("CanSpawnTraffic", &AnimationsHandler::CanSpawnTraffic);
+    d.Field("HitMaker", &AnimationsHandler::HitMaker);
+    d.Field("PlayerCamera", &AnimationsHandler::PlayerCamera);
+    d.Field("ChaseCamera", &AnimationsHandler::ChaseCamera);
+    d.Field("PlayerCanvas", &AnimationsHandler::PlayerCanvas);
+    d.Field("PlayerMesh", &AnimationsHandler::PlayerMesh);
+    d.Field("PlayerCharacterMainObj", &AnimationsHandler::PlayerCharacterMainObj);
+    d.ReadOnly("Lvl", [](const AnimationsHandler& a) { return a.Lvl; });
+
+    d.Op("VariavleDeclare", &AnimationsHandler::VariavleDeclare);
+    d.Op("TpsPlayer", &AnimationsHandler::TpsPlayer);
+    d.Op("SkipBtonFn", &AnimationsHandler::SkipBtonFn);
+    d.Op("SkipFnCall", &AnimationsHandler::SkipFnCall);
+    d.Op("SkipCancelFn", &AnimationsHandler::SkipCancelFn);
+    d.Op("SkipDely", &AnimationsHandler::StartSkipDely);
+    d.Op("NoNetPanelDely", &AnimationsHandler::StartNoNetPanelDely);
+}
+
+void AnimationsHandler::Start() {
+    Instance = this;
+    VariavleDeclare();
+    StartRoutine("LoadEnvAsyn", LoadEnvAsyn(kEnvironmentPath));
+}
+
+void AnimationsHandler::VariavleDeclare() {
+    Lvl = IsTesting ? LevelNo : LevelSelection::LevelNo;
+    if (Splash::MemorySize != 2) return;
+    if (Camera* chase = ChaseCamera.get()) chase->farClipPlane = kTier2FarClip;
+    if (Camera* player = PlayerCamera.get()) player->farClipPlane = kTier2FarClip;
+    CanSpawnTraffic = true;
+    SetActive(Lvl1ThingsOff, true);
+    SetActive(Lvl2ThingsOff, true);
+}
+
+Routine AnimationsHandler::LoadEnvAsyn(std::string Path) {
+    std::shared_ptr<AsyncOperation> request = Resources::LoadAsync(Path);
+    co_await Until(request);
+    if (request->blueprint)
+        gameObject()->engine().Instantiate(*request->blueprint);
+    else
+        Log::Error("Failed to load Prefab from assigned path " + Path);
+    StartRoutine("StartAnimations", StartAnimations());
+}
+
+Routine AnimationsHandler::StartAnimations() {
+    SetActive(Levels[Lvl], true);
+    SetActive(SkipBton, true);
+    if (Lvl == 0) {
+        co_await Wait(kLvl0BeforeWalk);
+        SetPoliceCallManWalking(true);
+        co_await Wait(kLvl0Walk);
+        SetPoliceCallManWalking(false);
+        co_await Wait(kLvl0AfterWalk);
+    } else if (float seconds = IntroSeconds(Lvl); seconds > 0) {
+        co_await Wait(seconds);
+    }
+    TpsPlayer();
+    SetEnabledOf(Gm, true);
+    SetActive(SkipBton, false);
+    SetActive(Levels[Lvl], false);
+}
+
+void AnimationsHandler::SetPoliceCallManWalking(bool walking) {
+    GameObject* man = Lvl2PoliceCallMan.get();
+    if (!man) return;
+    if (auto* follower = man->GetComponent<WaypointFollower>()) follower->SetEnabled(walking);
+}
+
+void AnimationsHandler::TpsPlayer() {
+    SetActive(BlackPanel, false);
+    SetEnabledOf(HitMaker, true);
+    SetActive(PlayerMesh, true);
+    SetEnabledOf(PlayerCanvas, true);
+    SetEnabledOf(PlayerCamera, true);
+    GameObject* character = PlayerCharacterMainObj.get();
+    GameObject* pose = TpsPlayerStartPoses[Lvl].get();
+    if (character && pose) character->SetPositionAndRotation(pose->position(), pose->rotation());
+}
+
+void AnimationsHandler::SkipBtonFn() {
+    AdmobAdManager::Reward = reward_kind::SkipIntro;
+    if (CallAds* ads = CallAds::instance.get()) ads->Reward_Scene_2();
+    if (AdmobAdManager* manager = AdmobAdManager::instance.get())
+        SetActive(manager->NoNetPanel, true);
+    if (!CallAds::reward_Scene_2 || !CallAds::AllAds) SkipFnCall();
+}
+
+void AnimationsHandler::SkipFnCall() {
+    StopAllRoutines();
+    EndCancelSlowMotion();
+    TpsPlayer();
+    SetEnabledOf(Gm, true);
+    SetActive(SkipBton, false);
+    SetActive(Levels[Lvl], false);
+    SetActive(LvlTextFolders[Lvl], false);
+}
+
+void AnimationsHandler::SkipCancelFn() {
+    if (Animator* animator = SkipBtonAnimatior.get()) {
+        animator->SetEnabled(false);
+        animator->gameObject()->SetActive(false);
+    }
+    StopAllRoutines();
+    StartRoutine("SkipCancelDely", SkipCancelDely());
+}
+
+Routine AnimationsHandler::SkipCancelDely() {
+    cancelSlowMotion_ = true;
+    Time::SetTimeScale(kCancelTimeScale);
+    SetActive(SkipTutorialPanel, true);
+    co_await Wait(kCancelSeconds);
+    EndCancelSlowMotion();
+}
+
+// A skip while the cancel's slow motion runs stops its routine; time must not stay slowed.
+void AnimationsHandler::EndCancelSlowMotion() {
+    if (!cancelSlowMotion_) return;
+    cancelSlowMotion_ = false;
+    Time::SetTimeScale(1.0f);
+    SetActive(SkipTutorialPanel, false);
+}
+
+Routine AnimationsHandler::SkipDely() {
+    if (Animator* animator = SkipBtonAnimatior.get()) {
+        animator->SetEnabled(true);
+        animator->gameObject()->SetActive(true);
+    }
+    co_await Wait(kSkipDelySeconds);
+    SkipFnCall();
+}
+
+Routine AnimationsHandler::NoNetPanelDely() {
+    SetActive(NoNetPanel, true);
+    co_await Wait(kNoNetSeconds);
+    SetActive(NoNetPanel, false);
+}
+
+void AnimationsHandler::StartSkipDely() {
+    StartRoutine("SkipDely", SkipDely());
+}
+
+void AnimationsHandler::StartNoNetPanelDely() {
+    StartRoutine("NoNetPanelDely", NoNetPanelDely());
+}
+
+}  // namespace mobtown

@@ -1,0 +1,13 @@
+#include "menu/level_selection.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(LevelSelection)
+
+int LevelSelection::LevelNo = 0;
+
+void LevelSelection::Describe(Describer<LevelSelection>& d) {
+    d.Static("LevelNo", &LevelSelection::LevelNo, 0);
+}
+
+}  // namespace mobtown
