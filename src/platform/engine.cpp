@@ -119,6 +119,7 @@ void Engine::SetBackground(bool background) {
 // ---- objects ----
 
 GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
+    if (parent && parent->IsDestroyed()) return nullptr;  // it would go with its parent
     auto object = std::make_shared<GameObject>(name, *this);
     GameObject* raw = object.get();
     if (parent) {
@@ -137,6 +138,7 @@ void Engine::AddComponentTo(GameObject* object, std::shared_ptr<Component> compo
     Component* raw = component.get();
     raw->owner_ = object;
     object->components_.push_back(std::move(component));
+    LabelFields(raw, raw->Type(), object->Path() + ":" + raw->Type().name);
     if (auto* script = dynamic_cast<Script*>(raw)) {
         script->updateIndex_ = static_cast<std::uint32_t>(scripts_.size());
         scripts_.push_back(script);

@@ -99,7 +99,11 @@ void LoadBinding(Binding& b, const Json& item, ArgKind dynamic, LoadContext& ctx
 }  // namespace
 
 void Event::Invoke(const Arg& value) const {
-    for (const Binding& b : bindings_) {
+    // An operation may add bindings to this very event (a handler subscribing another):
+    // those wait for the next invocation, and each call works on its own copy.
+    const size_t count = bindings_.size();
+    for (size_t i = 0; i < count && i < bindings_.size(); ++i) {
+        const Binding b = bindings_[i];
         if (b.op) {
             // Without an argument of its own (b.arg is then empty) a binding passes the
             // control's value to operations that take one.

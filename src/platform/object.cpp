@@ -183,7 +183,7 @@ void GameObject::SetRotation(Quat world) {
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
-    if (!type.create) return nullptr;
+    if (!type.create || destroyed_) return nullptr;
     auto component = type.create();
     Component* raw = component.get();
     engine_.AddComponentTo(this, std::move(component));
