@@ -217,16 +217,14 @@ const char* ReadVec3(const Json& j, Vec3& out) {
 }
 
 void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx) {
-    const std::string at = ctx.Location();
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         const FieldInfo* field = type.FindField(key);
         if (field && !field->isStatic && field->load) {
-            ctx.SetLocation(at + "." + key);
+            auto at = ctx.Field(key);
             field->load(self, it.value(), ctx);
             continue;
         }
-        ctx.SetLocation(at);
         const std::string quoted = "\"" + key + "\"";
         if (!field)
             ctx.Error(type.FindOp(key) ? quoted + " is an operation, not a field"
@@ -236,7 +234,6 @@ void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext&
         else
             ctx.Error(quoted + " is read-only");
     }
-    ctx.SetLocation(at);
 }
 
 void LabelFields(void* self, const TypeInfo& type, const std::string& location) {

@@ -3,6 +3,7 @@
 // ones included) and its callable operations, declared once in the class's `Describe`.
 // The scene loader, `validate` and the scenario runner all read classes through it.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -91,6 +92,31 @@ class LoadContext {
     const std::string& File() const { return file_; }
     const std::string& Location() const { return location_; }
     void SetLocation(std::string location) { location_ = std::move(location); }
+
+    // Extends the location while it lives ("Levels" -> "Levels[3]", "X:Type" ->
+    // "X:Type.field"), reusing one buffer so a sound file builds no message texts.
+    class Scope {
+      public:
+        Scope(LoadContext& ctx, char open, std::string_view part, const char* close)
+            : ctx_(ctx), length_(ctx.location_.size()) {
+            ctx.location_ += open;
+            ctx.location_ += part;
+            ctx.location_ += close;
+        }
+        ~Scope() { ctx_.location_.resize(length_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        LoadContext& ctx_;
+        size_t length_;
+    };
+    [[nodiscard]] Scope Field(std::string_view name) { return Scope(*this, '.', name, ""); }
+    [[nodiscard]] Scope Index(size_t index) {
+        char digits[24];
+        int n = std::snprintf(digits, sizeof digits, "%zu", index);
+        return Scope(*this, '[', std::string_view(digits, static_cast<size_t>(n)), "]");
+    }
     void Error(const std::string& message) {
         errors_.push_back(Printable(file_ + ": " + location_ + ": " + message));
     }
@@ -257,12 +283,10 @@ struct Codec<List<T>> {
     static void Load(List<T>& v, const Json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.Error("expected a list");
         v.items.assign(j.size(), T{});
-        std::string at = ctx.Location();
         for (size_t i = 0; i < j.size(); ++i) {
-            ctx.SetLocation(at + "[" + std::to_string(i) + "]");
+            auto at = ctx.Index(i);
             Codec<T>::Load(v.items[i], j[i], ctx);
         }
-        ctx.SetLocation(at);
     }
     static void Label(List<T>& v, const std::string& location) {
         v.SetField(location);

@@ -112,9 +112,11 @@ public:
     GameObject* Instantiate(const Blueprint& blueprint, GameObject* parent = nullptr);
     // Builds a blueprint's objects without activating them and reports every data
     // error; on success the objects are attached (to `parent`, else the active scene) and
-    // activated when `activate` is set, otherwise thrown away (validation).
+    // activated when `activate` is set, otherwise thrown away (validation). `onChecked` runs
+    // once the data is known good, just before the objects are attached.
     std::vector<std::string> Build(const Blueprint& blueprint, GameObject* parent, bool activate,
-                                   std::vector<GameObject*>* roots = nullptr);
+                                   std::vector<GameObject*>* roots = nullptr,
+                                   const std::function<void()>& onChecked = {});
     // A data error that stops the run (a scene that does not load).
     const std::string& fatalError() const { return fatalError_; }
     const std::string& root() const { return settings_.root; }

@@ -137,28 +137,32 @@ void Engine::FinishPendingLoads() {
 void Engine::SwapScene(int buildIndex, AsyncOperation& op) {
     const BuildEntry& entry = buildList_[buildIndex];
     ParseResult parsed = ParseSceneFile(settings_.root, entry.file, entry.name);
-    std::vector<std::string> errors = parsed.errors;
-    // Check every field before the old scene goes, so bad data never leaves a half scene.
-    if (parsed.blueprint) errors = Build(*parsed.blueprint, nullptr, false);
+    if (!parsed.blueprint) {
+        op.error = parsed.errors.front();
+        Fatal(parsed.errors);
+        return;
+    }
+    // Every field is checked before the old scene goes, so bad data never leaves a half
+    // scene. The new scene is active before the old one goes, so whatever the old scene's
+    // last messages create lands in a scene that lives on.
+    std::vector<std::string> errors = Build(*parsed.blueprint, nullptr, true, nullptr, [&] {
+        std::unique_ptr<Scene> old = std::move(activeScene_);
+        activeScene_ = std::make_unique<Scene>();
+        activeScene_->name = entry.name;
+        activeScene_->file = "scenes/" + entry.file;
+        activeScene_->buildIndex = buildIndex;
+        auto roots = old->roots;
+        for (auto& root : roots) Destroy(root.get());
+    });
     if (!errors.empty()) {
         op.error = errors.front();
         Fatal(errors);
-        return;
     }
-    // The new scene is active before the old one goes, so whatever the old scene's last
-    // messages create lands in a scene that lives on.
-    std::unique_ptr<Scene> old = std::move(activeScene_);
-    activeScene_ = std::make_unique<Scene>();
-    activeScene_->name = entry.name;
-    activeScene_->file = "scenes/" + entry.file;
-    activeScene_->buildIndex = buildIndex;
-    auto roots = old->roots;
-    for (auto& root : roots) Destroy(root.get());
-    Fatal(Build(*parsed.blueprint, nullptr, true));  // checked above; reported should that differ
 }
 
 std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* parent,
-                                       bool activate, std::vector<GameObject*>* rootsOut) {
+                                       bool activate, std::vector<GameObject*>* rootsOut,
+                                       const std::function<void()>& onChecked) {
     LoadContext ctx(blueprint.file);
     std::vector<std::shared_ptr<GameObject>> roots;
 
@@ -221,6 +225,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     }
     ctx.ResolveDeferred();
     if (ctx.Failed() || !activate) return ctx.Errors();
+    if (onChecked) onChecked();
 
     Scene* scene = parent ? parent->scene_ : activeScene_.get();
     for (auto& [spec, object] : made) {

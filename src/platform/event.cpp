@@ -118,14 +118,12 @@ void Event::Invoke(const Arg& value) const {
 
 void Codec<Event>::Load(Event& v, const Json& j, LoadContext& ctx) {
     if (!j.is_array()) return ctx.Error("expected a list of {\"target\", \"call\", \"arg\"}");
-    const std::string at = ctx.Location();
     auto& bindings = v.MutableBindings();
     bindings.assign(j.size(), Binding{});
     for (size_t i = 0; i < j.size(); ++i) {
-        ctx.SetLocation(at + "[" + std::to_string(i) + "]");
+        auto at = ctx.Index(i);
         LoadBinding(bindings[i], j[i], v.Dynamic(), ctx);
     }
-    ctx.SetLocation(at);
 }
 
 }  // namespace mobtown

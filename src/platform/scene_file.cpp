@@ -158,7 +158,7 @@ class Parser {
 
     // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
     // in messages until its name is known.
-    void Object(const Json& j, const std::string& parentPath, const std::string& fallback,
+    void Object(Json& j, const std::string& parentPath, const std::string& fallback,
                 ObjectSpec& out, size_t& count) {
         ++count;
         if (!j.is_object()) return Error(fallback, "an object must be a JSON object");
@@ -173,7 +173,7 @@ class Parser {
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const Json& v = it.value();
+            Json& v = it.value();
             if (key == "name") continue;
             if (key == "tag") {
                 if (v.is_string())
@@ -202,11 +202,11 @@ class Parser {
         }
     }
 
-    void Components(const Json& list, const std::string& path, ObjectSpec& out) {
+    void Components(Json& list, const std::string& path, ObjectSpec& out) {
         if (!list.is_array()) return Error(path, "\"components\" must be a list");
         std::set<const TypeInfo*> seen;
         for (size_t i = 0; i < list.size(); ++i) {
-            const Json& c = list[i];
+            Json& c = list[i];
             std::string at = path + ".components[" + std::to_string(i) + "]";
             if (!c.is_object()) {
                 Error(at, "a component must be a JSON object");
@@ -244,14 +244,16 @@ class Parser {
                         Error(at + ".enabled", "expected true or false");
                     continue;
                 }
-                spec.fields[it.key()] = it.value();  // anything else is a field, checked when built
+                // Anything else is a field, checked when built; the document is not needed
+                // afterwards, so the value moves instead of copying.
+                spec.fields.emplace(it.key(), std::move(it.value()));
             }
             out.components.push_back(std::move(spec));
         }
     }
 
     // `list` is a JSON array; `parentPath` is "" for the roots.
-    void Children(const Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
+    void Children(Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
                   size_t& count) {
         out.resize(list.size());
         std::set<std::string> names;
@@ -353,7 +355,7 @@ ParseResult ParseText(const std::string& text, const std::string& shownName, Fil
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
-        const Json& value = it.value();
+        Json& value = it.value();
         if (key == nameKey) {
             if (value.is_string() && !value.get<std::string>().empty())
                 blueprint->name = value.get<std::string>();
