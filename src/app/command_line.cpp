@@ -1,12 +1,263 @@
 #include "app/command_line.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/play.h"
+#include "app/scenario.h"
+#include "app/scenario_values.h"
+#include "app/validate.h"
 
 namespace mobtown {
+namespace {
 
-int RunCommandLine(int, char**) {
-    std::fprintf(stderr, "usage: mobtown play|run|validate\n");
+constexpr std::string_view kUsage =
+    "usage: mobtown COMMAND [OPTIONS]\n"
+    "\n"
+    "Mobtown, an open-city gangster game.\n"
+    "\n"
+    "commands:\n"
+    "  play                 play the game: type lines of the scenario language\n"
+    "  run FILE.scn         a scripted, deterministic play-through with checks\n"
+    "  validate [FILE...]   load scene and template files and report every data error\n"
+    "\n"
+    "`mobtown COMMAND --help` lists the options of each command.\n";
+
+constexpr std::string_view kGameOptions =
+    "  --root DIR                 the game's folder with scenes/, resources/ and config/\n"
+    "                             (default: the source tree this binary was built from)\n"
+    "  --seed N                   seed of every random draw (default 0)\n"
+    "  --memory-mb N              the device's memory in megabytes (default: this machine's)\n"
+    "  --step SECONDS             length of one frame (default 1/60)\n"
+    "  --remote-config PATH|URL   the remote configuration source\n"
+    "                             (default: config/remote_config.json of the game)\n"
+    "  --offline                  no network: configuration fetches and ad loads fail\n";
+
+constexpr std::string_view kRunUsage =
+    "usage: mobtown run FILE.scn [OPTIONS]\n"
+    "\n"
+    "Plays FILE.scn line by line and checks its expectations (see docs/scenarios.md).\n"
+    "Exit code 0 when every line ran, 1 when an expectation failed or a scene did not load,\n"
+    "2 for a line that cannot be parsed, a selector that names nothing, or bad options.\n"
+    "\n"
+    "options:\n"
+    "  --data-dir DIR             where the save store lives (default: a new empty folder,\n"
+    "                             removed at the end)\n";
+
+constexpr std::string_view kPlayUsage =
+    "usage: mobtown play [OPTIONS]\n"
+    "\n"
+    "Plays the game at the terminal: type lines of the scenario language one at a time\n"
+    "(`help` lists them, `look` shows the screen, `wait S` and `frames N` let time pass,\n"
+    "`quit` ends). After each line the changes on screen are shown; the game's log streams.\n"
+    "\n"
+    "options:\n"
+    "  --data-dir DIR             where the save store lives (default: $MOBTOWN_DATA_DIR,\n"
+    "                             else $XDG_DATA_HOME/mobtown, else ~/.local/share/mobtown)\n";
+
+constexpr std::string_view kValidateUsage =
+    "usage: mobtown validate [--root DIR] [FILE...]\n"
+    "\n"
+    "Loads scene and template files as the game does and prints each error as\n"
+    "FILE: LOCATION: MESSAGE. A file holding {\"template\": ...} is read as a template, any\n"
+    "other as a scene. Without FILE: every scene of the build list and every template under\n"
+    "resources/ of the game. Exit code 1 when there is any error, 0 otherwise.\n"
+    "\n"
+    "options:\n"
+    "  --root DIR                 the game's folder (default: the source tree)\n";
+
+struct Usage {
+    std::string_view command;
+    std::ostream& err;
+    int Error(const std::string& message) const {
+        err << "mobtown " << command << ": " << Printable(message) << "\n"
+            << "see `mobtown " << command << " --help`\n";
+        return 2;
+    }
+};
+
+// Reads `--name VALUE` or `--name=VALUE` options and the other words, in order.
+class Arguments {
+  public:
+    Arguments(int argc, char** argv, int first) {
+        for (int i = first; i < argc; ++i) words_.emplace_back(argv[i]);
+    }
+    bool Done() const { return at_ >= words_.size(); }
+    // True when the next word is the option `name`; `value` takes its value, if it has one.
+    bool Option(std::string_view name, std::string* value, std::string& error) {
+        const std::string& word = words_[at_];
+        if (word == name) {
+            ++at_;
+            if (!value) return true;
+            if (Done()) return (error = std::string(name) + " needs a value"), true;
+            *value = words_[at_++];
+            return true;
+        }
+        if (value && word.size() > name.size() && word.compare(0, name.size(), name) == 0 &&
+            word[name.size()] == '=') {
+            *value = word.substr(name.size() + 1);
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    const std::string& Next() { return words_[at_++]; }
+    const std::string& Peek() const { return words_[at_]; }
+
+  private:
+    std::vector<std::string> words_;
+    size_t at_ = 0;
+};
+
+bool IsHelp(std::string_view word) {
+    return word == "--help" || word == "-h";
+}
+
+// The options run and play share; false when the next word is none of them.
+bool GameOption(Arguments& args, RunOptions& options, std::string& error) {
+    std::string value;
+    if (args.Option("--root", &value, error)) {
+        std::error_code ec;
+        if (error.empty() && !std::filesystem::is_directory(value, ec))
+            error = "--root " + value + ": not a folder";
+        options.root = value;
+    } else if (args.Option("--data-dir", &value, error)) {
+        if (error.empty() && value.empty()) error = "--data-dir needs a folder";
+        options.dataDir = value;
+    } else if (args.Option("--seed", &value, error)) {
+        auto seed = ParseWhole(value, 0, INT64_MAX);
+        if (error.empty() && !seed)
+            error = "--seed takes a whole number from 0, not \"" + value + "\"";
+        options.seed = static_cast<std::uint64_t>(seed.value_or(0));
+    } else if (args.Option("--memory-mb", &value, error)) {
+        auto megabytes = ParseWhole(value, 1, 1 << 24);
+        if (error.empty() && !megabytes)
+            error = "--memory-mb takes a whole number of megabytes from 1, not \"" + value + "\"";
+        options.memoryMb = static_cast<int>(megabytes.value_or(1));
+    } else if (args.Option("--step", &value, error)) {
+        auto step = ParseNumber(value);
+        if (error.empty() && (!step || *step <= 0 || *step > 1))
+            error = "--step takes seconds above 0 and at most 1, not \"" + value + "\"";
+        options.step = step.value_or(1.0 / 60);
+    } else if (args.Option("--remote-config", &value, error)) {
+        const bool address = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+        std::error_code ec;
+        // A file named on the command line is where the person typing it sees it.
+        if (!address && !value.empty()) value = std::filesystem::absolute(value, ec).string();
+        if (error.empty() && value.empty())
+            error = "--remote-config needs a file or an http:// address";
+        options.remoteConfig = value;
+    } else if (args.Option("--offline", nullptr, error)) {
+        options.offline = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int Run(Arguments& args, std::ostream& out, std::ostream& err) {
+    const Usage usage{"run", err};
+    RunOptions options;
+    std::vector<std::string> files;
+    while (!args.Done()) {
+        std::string error;
+        if (IsHelp(args.Peek())) {
+            out << kRunUsage << kGameOptions
+                << "  --verbose                  echo each line with the game time and stream the "
+                   "log\n";
+            return 0;
+        }
+        if (args.Option("--verbose", nullptr, error)) {
+            options.verbose = true;
+            continue;
+        }
+        if (GameOption(args, options, error)) {
+            if (!error.empty()) return usage.Error(error);
+            continue;
+        }
+        if (args.Peek().rfind("-", 0) == 0 && args.Peek() != "-")
+            return usage.Error("unknown option " + args.Peek());
+        files.push_back(args.Next());
+    }
+    if (files.size() != 1)
+        return usage.Error(files.empty() ? "which scenario file?" : "one scenario file at a time");
+    ScenarioResult result = RunScenarioFile(options, files[0]);
+    (result.exitCode == 0 ? out : err) << result.output;
+    return result.exitCode;
+}
+
+int Play(Arguments& args, std::ostream& out, std::ostream& err) {
+    const Usage usage{"play", err};
+    RunOptions options;
+    while (!args.Done()) {
+        std::string error;
+        if (IsHelp(args.Peek())) {
+            out << kPlayUsage << kGameOptions;
+            return 0;
+        }
+        if (!GameOption(args, options, error))
+            return usage.Error("unknown argument " + args.Peek());
+        if (!error.empty()) return usage.Error(error);
+    }
+    return RunPlay(options, std::cin, out, ::isatty(STDIN_FILENO) == 1);
+}
+
+int Validate(Arguments& args, std::ostream& out, std::ostream& err) {
+    const Usage usage{"validate", err};
+    std::string root = MOBTOWN_ROOT;
+    std::vector<std::string> files;
+    while (!args.Done()) {
+        std::string error;
+        if (IsHelp(args.Peek())) {
+            out << kValidateUsage;
+            return 0;
+        }
+        if (args.Option("--root", &root, error)) {
+            std::error_code ec;
+            if (error.empty() && !std::filesystem::is_directory(root, ec))
+                error = "--root " + root + ": not a folder";
+            if (!error.empty()) return usage.Error(error);
+            continue;
+        }
+        if (args.Peek().rfind("-", 0) == 0) return usage.Error("unknown option " + args.Peek());
+        files.push_back(args.Next());
+    }
+    size_t checked = 0;
+    const std::vector<std::string> errors = ValidateFiles(root, files, checked);
+    for (const std::string& e : errors) out << e << "\n";
+    if (errors.empty())
+        out << checked << (checked == 1 ? " file" : " files") << " checked, no errors\n";
+    return errors.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    if (argc < 2) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string_view command = argv[1];
+    if (IsHelp(command)) {
+        out << kUsage;
+        return 0;
+    }
+    Arguments args(argc, argv, 2);
+    if (command == "run") return Run(args, out, err);
+    if (command == "play") return Play(args, out, err);
+    if (command == "validate") return Validate(args, out, err);
+    err << "mobtown: unknown command \"" << Printable(command) << "\"\n\n" << kUsage;
     return 2;
+}
+
+int RunCommandLine(int argc, char** argv) {
+    return RunCommandLine(argc, argv, std::cout, std::cerr);
 }
 
 }  // namespace mobtown

@@ -1,0 +1,15 @@
+#pragma once
+// `mobtown play`: the game for a person at a terminal. Each line typed is a line of the
+// scenario language (plus `help` and `look`); after it the front end shows what changed:
+// the scene, objects switched on and off, labels with new text. The game's log streams
+// as it is written. Web addresses the game opens go to the system browser.
+#include <iosfwd>
+
+#include "app/scenario_session.h"
+
+namespace mobtown {
+
+// Plays until `quit` or the end of the input; returns the process exit code.
+int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool interactive);
+
+}  // namespace mobtown

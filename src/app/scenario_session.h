@@ -1,0 +1,122 @@
+#pragma once
+// A session of the scenario language: the application it plays, the set-up of its launch,
+// the time it lets pass and what it has checked. The runner feeds it the lines of a file,
+// the interactive front end the lines a person types.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application.h"
+#include "app/scenario_lines.h"
+#include "platform/clock.h"
+#include "platform/prefs_store.h"
+
+namespace mobtown {
+
+struct RunOptions {
+    std::string root = MOBTOWN_ROOT;
+    std::optional<std::string> dataDir;  // the runner's default: a new empty folder
+    std::uint64_t seed = 0;
+    std::optional<int> memoryMb;  // default: this machine's
+    double step = 1.0 / 60;       // seconds of one frame
+    // Remote configuration source (PATH|URL) and no-network switch, for the services.
+    std::string remoteConfig;
+    bool offline = false;
+    bool verbose = false;
+};
+
+// What the set-up lines ask of the launch.
+struct LaunchSetup {
+    std::optional<int> memoryMb;
+    std::optional<std::uint64_t> seed;
+    std::optional<DateTime> clock;
+    // First launch only, once the store is open and before the boot scene loads; what
+    // they write to the store is flushed, as a previous run would have left it.
+    std::vector<std::function<void()>> beforeBoot;
+    // Every launch (restarts too), once the run's services are up and before the boot
+    // scene loads: the world the game runs in (network, remote source) outlives the
+    // application.
+    std::vector<std::function<void()>> services;
+    std::optional<std::string> startScene;
+    int startLevel = 0;
+};
+
+// ---- hooks for the kinds of line other files add (see AddLineHandler) ----
+// Runs after every frame a session steps, before the frame's outcome is looked at.
+bool AddFrameHook(std::function<void()> hook);
+// Tells `start` when the game's start-up sequence has come to its end (the configuration
+// fetch succeeded or failed), so SCENE loads in place of the rest of it. Until set, the
+// start-up ends with the boot scene's first frame. Returns the test it replaces.
+std::function<bool()> SetStartUpEnded(std::function<bool()> ended);
+
+// "[    1.250] ": the running game's time, for the lines and log a verbose run streams.
+std::string GameTimeStamp();
+
+class Session {
+  public:
+    // `dataDir` is a prepared folder.
+    Session(RunOptions options, std::string dataDir);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs one line: keeps set-up lines before time passes, launches the application when
+    // a line first needs it, counts the checks that hold.
+    Outcome Run(const PreparedLine& line);
+
+    // Replaces every ${NAME} by the value `let NAME` stored; false with the reason when a
+    // name was never set.
+    bool Substitute(std::string& line, std::string& error) const;
+    void Let(const std::string& name, std::string value) { variables_[name] = std::move(value); }
+
+    int passed() const { return passed_; }
+    bool timePassed() const { return timePassed_; }
+    bool ended() const { return ended_.has_value(); }
+    const RunOptions& options() const { return options_; }
+
+    // ---- for the line handlers ----
+    LaunchSetup& launchSetup() { return setup_; }
+    // The running application, launched when needed; not Ok when the session ended or
+    // the launch failed.
+    Outcome Running();
+    Engine& engine() { return app_.engine(); }
+    Application& app() { return app_; }
+    // Frames of the session's step; the run stops at a scene that does not load or when
+    // the game quits.
+    Outcome Frames(long long count);
+    // `seconds` of real time, in frames of the step, the last one shortened to land exactly.
+    Outcome Pass(double seconds);
+    // Frames until `check` holds, for at most `within` seconds of real time.
+    Outcome RunUntil(const Action& check, double within);
+    Outcome Restart();
+    Outcome Crash();
+    void Quit();
+    // A check that held outside an `expect` line (`until`).
+    void CountCheck() { ++passed_; }
+
+  private:
+    Outcome Launch(bool first);
+    Outcome CheckStart();
+    Outcome StartScene();
+    Outcome Frame(double seconds);
+    // Nothing more runs; later lines get `why`.
+    Outcome End(Outcome why);
+
+    RunOptions options_;
+    Application app_;
+    LaunchSetup setup_;
+    bool launched_ = false;       // the first launch happened
+    bool relaunchSetUp_ = false;  // a set-up line came after it, before time passed
+    bool timePassed_ = false;
+    bool startPending_ = false;  // `start`: SCENE loads once the start-up has ended
+    const FieldInfo* levelNo_ = nullptr;
+    std::optional<Outcome> ended_;  // why nothing more runs
+    int passed_ = 0;
+    std::map<std::string, std::string> variables_;
+};
+
+}  // namespace mobtown

@@ -1,0 +1,469 @@
+// The scenario runner, run in-process on the small game in tests/fixtures/runner, whose
+// controllers are the test classes below.
+#include "app/scenario.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "platform/clock.h"
+#include "platform/device.h"
+#include "platform/drag.h"
+#include "platform/physics.h"
+#include "platform/prefs_store.h"
+#include "platform/random.h"
+#include "platform/ui.h"
+
+namespace mobtown {
+
+// The fixture's one controller: counts what the player does to it.
+class RunnerGame : public Script {
+    MOBTOWN_COMPONENT(RunnerGame, Script)
+  public:
+    static Ref<RunnerGame> Game;
+    static int Launches;
+
+    ObjRef panel;
+    Ref<Text> score;
+    int clicks = 0, points = 0, volumeChanges = 0, frames = 0, kills = 0;
+    float volume = 0, dragX = 0;
+    std::string playerName;
+    int bootMemory = 0, roll = 0;
+
+    void Awake() override {
+        Game = this;
+        ++Launches;
+        bootMemory = Device::MemoryMb();
+        roll = Random::Range(0, 1000000);
+        Log::Info("RunnerGame awake");
+    }
+    void Start() override { StartRoutine("ShowPanel", ShowPanel()); }
+    void Update() override { ++frames; }
+    void OnApplicationPause(bool paused) override { Log::Info(paused ? "paused" : "resumed"); }
+
+    void AddClick() { ++clicks; }
+    void AddPoints(int n) {
+        points += n;
+        if (score) score->text = std::to_string(points);
+    }
+    void SetVolume(float v) {
+        volume = v;
+        ++volumeChanges;
+    }
+    void Rename(std::string name) { playerName = std::move(name); }
+    void Dragged() { dragX += DragArea::Current().delta.x; }
+    void EnemyDown() { ++kills; }
+    void Keep(std::string key) { PrefsStore::SetInt(key, clicks); }
+    void Save() { PrefsStore::Save(); }
+    void GoTo(std::string scene) { SceneManager::LoadScene(scene); }
+    void Leave() { Engine::Current().quitRequested = true; }
+    void SlowDown(float scale) { Time::SetTimeScale(scale); }
+
+  private:
+    Routine ShowPanel() {
+        co_await Wait(2);
+        if (panel) panel->SetActive(true);
+        Log::Info("panel shown");
+    }
+};
+Ref<RunnerGame> RunnerGame::Game;
+int RunnerGame::Launches = 0;
+MOBTOWN_REGISTER(RunnerGame)
+void RunnerGame::Describe(Describer<RunnerGame>& d) {
+    d.Instance("Game", &RunnerGame::Game);
+    d.Static("Launches", &RunnerGame::Launches, 0);
+    d.Field("panel", &RunnerGame::panel);
+    d.Field("score", &RunnerGame::score);
+    d.ReadOnly("clicks", [](const RunnerGame& g) { return g.clicks; });
+    d.ReadOnly("points", [](const RunnerGame& g) { return g.points; });
+    d.ReadOnly("volume", [](const RunnerGame& g) { return g.volume; });
+    d.ReadOnly("volumeChanges", [](const RunnerGame& g) { return g.volumeChanges; });
+    d.ReadOnly("playerName", [](const RunnerGame& g) { return g.playerName; });
+    d.ReadOnly("frames", [](const RunnerGame& g) { return g.frames; });
+    d.ReadOnly("kills", [](const RunnerGame& g) { return g.kills; });
+    d.ReadOnly("dragX", [](const RunnerGame& g) { return g.dragX; });
+    d.ReadOnly("bootMemory", [](const RunnerGame& g) { return g.bootMemory; });
+    d.ReadOnly("roll", [](const RunnerGame& g) { return g.roll; });
+    d.ReadOnly("now", [](const RunnerGame&) { return Clock::Now().ToString(); });
+    d.ReadOnly("gameTime", [](const RunnerGame&) { return static_cast<float>(Time::time()); });
+    d.Op("AddClick", &RunnerGame::AddClick);
+    d.Op("AddPoints", &RunnerGame::AddPoints);
+    d.Op("SetVolume", &RunnerGame::SetVolume);
+    d.Op("Rename", &RunnerGame::Rename);
+    d.Op("Dragged", &RunnerGame::Dragged);
+    d.Op("EnemyDown", &RunnerGame::EnemyDown);
+    d.Op("Keep", &RunnerGame::Keep);
+    d.Op("Save", &RunnerGame::Save);
+    d.Op("GoTo", &RunnerGame::GoTo);
+    d.Op("Leave", &RunnerGame::Leave);
+    d.Op("SlowDown", &RunnerGame::SlowDown);
+}
+
+// A trigger volume that notes who drives in.
+class RunnerZone : public Script {
+    MOBTOWN_COMPONENT(RunnerZone, Script)
+  public:
+    int entered = 0, exited = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++entered;
+        Log::Info("zone entered by " + other.gameObject()->name());
+    }
+    void OnTriggerExit(Collider&) override { ++exited; }
+};
+MOBTOWN_REGISTER(RunnerZone)
+void RunnerZone::Describe(Describer<RunnerZone>& d) {
+    d.ReadOnly("entered", [](const RunnerZone& z) { return z.entered; });
+    d.ReadOnly("exited", [](const RunnerZone& z) { return z.exited; });
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRoot = std::string(MOBTOWN_ROOT) + "/tests/fixtures/runner";
+
+ScenarioResult Play(std::string_view text, RunOptions options = {}) {
+    options.root = kRoot;
+    return RunScenario(options, "t.scn", text);
+}
+
+fs::path MakeTempDir() {
+    std::string pattern = (fs::path(::testing::TempDir()) / "mobtown-scenario-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+TEST(ScenarioRun, PlaysTheFixtureAsAPlayerWouldAndCountsTheChecks) {
+    const ScenarioResult result = Play(R"(
+        # every acting line once, each followed by what it must have done
+        expect engine scene "Menu"
+        expect engine controlMode 0
+        click /Canvas/Play
+        click /Canvas/Play
+        expect field RunnerGame.clicks 2
+        press RunnerGame.AddPoints 5
+        expect text /Canvas/Score "5"
+        slide /Canvas/Volume 12.7        # held at the maximum
+        slide /Canvas/Volume 10          # no change, no event
+        expect field /Canvas/Volume:Slider.value 10
+        expect field RunnerGame.volumeChanges 1
+        slide /Canvas/Volume 3.4
+        expect field RunnerGame.volume 3
+        type /Canvas/Name "Big Tony"
+        expect field RunnerGame.playerName "Big Tony"
+        enter /Car /Zone
+        frames 1
+        expect log "zone entered by Car"
+        leave /Car /Zone
+        frames 1
+        expect field /Zone:RunnerZone.exited 1
+        expect field /Zone.rotation 0,450,0   # the same turn
+        expect pose /Zone /Gate/Post
+        until active RunnerGame.panel within 3
+        expect log "panel shown"
+        let clicks = RunnerGame.clicks
+        call RunnerGame.AddPoints ${clicks}
+        expect field RunnerGame.points 7
+        kill 2
+        expect field RunnerGame.kills 2
+        expect field /Enemies/B:Health.currentHealth 100
+        expect field /Enemies/C:Health.currentHealth 0
+        drag /Canvas/Pad 120 -40 4
+        expect field RunnerGame.dragX 120
+        call RunnerGame.SlowDown 0.5
+        expect engine timeScale 0.5
+    )");
+    EXPECT_EQ(result.output, "20 passed, 0 failed\n");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        // expectations that do not hold
+        {"click /Canvas/Play\nexpect field RunnerGame.clicks 3", 1,
+         "t.scn:2: expect field RunnerGame.clicks 3: found 1\n"},
+        {"expect text /Canvas/Score \"5\"", 1,
+         "t.scn:1: expect text /Canvas/Score \"5\": found \"0\"\n"},
+        {"expect active /Canvas/Panel", 1,
+         "t.scn:1: expect active /Canvas/Panel: found inactive\n"},
+        {"expect pose /Zone /Gate", 1,
+         "t.scn:1: expect pose /Zone /Gate: found 50,0,0 rotated 0,90,0 and 50,0,0 rotated "
+         "0,45,0\n"},
+        {"expect pref Cash 3", 1, "t.scn:1: expect pref Cash 3: found no such key\n"},
+        {"expect no-log \"awake\"", 1,
+         "t.scn:1: expect no-log \"awake\": found \"RunnerGame awake\"\n"},
+        {"until active /Canvas/Panel within 1", 1,
+         "t.scn:1: until active /Canvas/Panel within 1: found inactive (after 1 s)\n"},
+        // lines the game does not take
+        {"click /Canvas/Ten", 1, "t.scn:1: click /Canvas/Ten: the button is not interactable\n"},
+        {"press RunnerGame.AddPoints 10", 1,
+         "t.scn:1: press RunnerGame.AddPoints 10: no button on screen calls RunnerGame.AddPoints "
+         "(1 not shown or "
+         "not interactable)\n"},
+        {"slide /Canvas/Panel 3", 2,
+         "t.scn:1: slide /Canvas/Panel 3: /Canvas/Panel (/Canvas/Panel) has no Slider\n"},
+        {"kill 3", 1, "t.scn:1: kill 3: found 2 living enemies\n"},
+        {"call RunnerGame.Leave\nwait 1\nexpect active /Game", 1,
+         "t.scn:3: expect active /Game: the game quit the application at game time 0.017 s\n"},
+        // lines that cannot run as written
+        {"expect active /Nowhere", 2, "t.scn:1: expect active /Nowhere: no object at /Nowhere\n"},
+        {"expect field RunnerGame.colour 1", 2,
+         "t.scn:1: expect field RunnerGame.colour 1: RunnerGame (/Game:RunnerGame) has no field "
+         "\"colour\"\n"},
+        {"wait 1\nseed 4", 2,
+         "t.scn:2: seed 4: set-up lines come before the first line that lets time pass\n"},
+        {"call RunnerGame.AddPoints ${n}", 2,
+         "t.scn:1: call RunnerGame.AddPoints ${n}: no `let n = ...` before this line\n"},
+        {"quit\nwait 1", 2,
+         "t.scn:2: wait 1: the scenario ended at `quit`: nothing runs after it\n"},
+        {"call RunnerGame.AddPoints many", 2,
+         "t.scn:1: call RunnerGame.AddPoints many: the operation takes a whole number, not "
+         "\"many\"\n"},
+    };
+    for (const Case& c : cases) {
+        const ScenarioResult result = Play(c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.script;
+        EXPECT_EQ(result.output, c.output) << c.script;
+    }
+}
+
+TEST(ScenarioRun, ReadsEveryLineBeforeAnyRuns) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown line"},
+        {"expect colour /Game red",
+         "unknown line; the \"expect\" lines are expect active, expect inactive"},
+        {"wait soon", "expected seconds from 0 to 86400 (usage: wait S)"},
+        {"expect text /Game \"open", "a quote left open"},
+        {"expect active Nobody", "no class is named \"Nobody\""},
+        {"press RunnerGame.Fly", "RunnerGame has no operation \"Fly\""},
+        {"prefs Cash int lots", "an int value is a 32-bit whole number"},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        const ScenarioResult result = Play(std::string("click /Canvas/Play\n\n") + c.line);
+        EXPECT_EQ(result.exitCode, 2) << c.line;
+        EXPECT_EQ(result.output.rfind("t.scn:3: " + std::string(c.line) + ": " + c.message, 0), 0u)
+            << result.output;
+        EXPECT_FALSE(Log::Contains("RunnerGame awake")) << "the game never started: " << c.line;
+    }
+}
+
+TEST(ScenarioRun, RestartKeepsTheStoreAndCrashLosesWhatWasNotFlushed) {
+    const fs::path dir = MakeTempDir();
+    ASSERT_FALSE(dir.empty());
+    RunOptions options;
+    options.dataDir = dir.string();
+    const ScenarioResult first = Play(R"(
+        prefs Launched int 1
+        prefs Player text "Big Tony"
+        click /Canvas/Play
+        call RunnerGame.Keep Quit
+        restart
+        expect pref Quit 1
+        expect field RunnerGame.Launches 1
+        call RunnerGame.Keep Lost
+        crash
+        expect pref Lost missing
+        expect pref Launched 1
+        call RunnerGame.Keep Paused
+        background
+        foreground
+        crash
+        expect pref Paused 0
+        call RunnerGame.Keep Saved
+        call RunnerGame.Save
+        crash
+        expect pref Saved 0
+        expect pref Player "Big Tony"
+    )",
+                                      options);
+    EXPECT_EQ(first.output, "7 passed, 0 failed\n");
+    const ScenarioResult next = Play("expect pref Quit 1\nexpect pref Lost missing\n", options);
+    EXPECT_EQ(next.output, "2 passed, 0 failed\n") << "the end of a run is a normal quit";
+    fs::remove_all(dir);
+}
+
+TEST(ScenarioRun, BackgroundStopsFramesWhileRealTimeAndTheClockGoOn) {
+    const ScenarioResult result = Play(R"(
+        clock set 2026-12-23T10:00:00
+        frames 3
+        let before = RunnerGame.frames
+        background
+        wait 3600
+        expect field RunnerGame.frames ${before}
+        expect field RunnerGame.now "12/23/2026 11:00:00"
+        expect log "paused"
+        foreground
+        frames 2
+        expect field RunnerGame.frames 5
+        clock +01:30:00
+        expect field RunnerGame.now "12/23/2026 12:30:00"
+        expect field RunnerGame.gameTime 0.0833333
+    )");
+    EXPECT_EQ(result.output, "6 passed, 0 failed\n");
+}
+
+TEST(ScenarioRun, WaitRunsFramesOfTheStepAndLandsExactly) {
+    struct Case {
+        double step;
+        const char* wait;
+        int frames;
+        const char* time;
+    };
+    const Case cases[] = {{1.0 / 60, "1", 60, "1"},
+                          {0.2, "0.5", 3, "0.5"},
+                          {0.25, "0.75", 3, "0.75"},
+                          {0.1, "0", 0, "0"}};
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.step = c.step;
+        const std::string script = std::string("wait ") + c.wait +
+                                   "\nexpect field RunnerGame.frames " + std::to_string(c.frames) +
+                                   "\nexpect field RunnerGame.gameTime " + c.time + "\n";
+        EXPECT_EQ(Play(script, options).output, "2 passed, 0 failed\n") << script;
+    }
+}
+
+TEST(ScenarioRun, SetUpLinesShapeTheLaunchEvenAfterALookAtTheBoot) {
+    RunOptions options;
+    options.memoryMb = 1024;
+    options.seed = 5;
+    const ScenarioResult plain =
+        Play("expect field RunnerGame.bootMemory 1024\nlet roll = RunnerGame.roll\n", options);
+    EXPECT_EQ(plain.output, "1 passed, 0 failed\n");
+
+    // The boot seen by the first check had neither line; the launch starts over with them.
+    const ScenarioResult result = Play(R"(
+        expect field RunnerGame.bootMemory 1024
+        device memory-mb 512
+        seed 7
+        expect field RunnerGame.bootMemory 512
+        expect field RunnerGame.Launches 1
+        let roll = RunnerGame.roll
+        restart
+        expect field RunnerGame.roll ${roll}
+    )",
+                                       options);
+    EXPECT_EQ(result.output, "4 passed, 0 failed\n");
+}
+
+TEST(ScenarioRun, StartLoadsTheSceneOnceTheStartUpHasEnded) {
+    // The boot scene's controller stands in for the game's start-up: over after 3 frames.
+    auto previous =
+        SetStartUpEnded([] { return RunnerGame::Game && RunnerGame::Game->frames >= 3; });
+    const ScenarioResult result = Play(R"(
+        start Arena level 3
+        frames 2
+        expect engine scene "Menu"
+        expect field LevelSelection.LevelNo 0
+        frames 2
+        expect engine scene "Arena"
+        expect field LevelSelection.LevelNo 3
+        restart
+        frames 5
+        expect engine scene "Menu"
+    )");
+    SetStartUpEnded(previous);
+    EXPECT_EQ(result.output, "5 passed, 0 failed\n") << "a restart boots as usual";
+
+    const ScenarioResult missing = Play("start Nowhere\nframes 1\n");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.output,
+              "t.scn:2: frames 1: `start`: no scene \"Nowhere\" in the build list\n");
+}
+
+TEST(ScenarioRun, ASceneThatDoesNotLoadStopsTheRun) {
+    const ScenarioResult result =
+        Play("call RunnerGame.GoTo Broken\nframes 1\nexpect engine scene \"Menu\"\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output,
+              "t.scn:2: frames 1: a scene did not load:\n"
+              "scenes/broken.json: /Sign:Text: unknown field \"colour\"\n");
+}
+
+TEST(ScenarioRun, AGameThatCannotStartFailsEvenAnEmptyScenario) {
+    RunOptions options;
+    options.root = "/nonexistent";
+    const ScenarioResult result = RunScenario(options, "t.scn", "# nothing to do\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output.rfind(
+                  "t.scn: the application did not start:\ncannot start: scenes/build.json", 0),
+              0u)
+        << result.output;
+}
+
+TEST(ScenarioCommandLine, RejectsBadArgumentsWithExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, 2, "usage: mobtown COMMAND"},
+        {{"fly"}, 2, "mobtown: unknown command \"fly\""},
+        {{"run"}, 2, "mobtown run: which scenario file?"},
+        {{"run", "a.scn", "b.scn"}, 2, "mobtown run: one scenario file at a time"},
+        {{"run", "a.scn", "--seed"}, 2, "mobtown run: --seed needs a value"},
+        {{"run", "a.scn", "--step=0"},
+         2,
+         "mobtown run: --step takes seconds above 0 and at most 1, not \"0\""},
+        {{"run", "a.scn", "--memory-mb", "-3"}, 2, "mobtown run: --memory-mb takes a whole number"},
+        {{"run", "a.scn", "--fast"}, 2, "mobtown run: unknown option --fast"},
+        {{"run", "/nonexistent/a.scn"}, 2, "/nonexistent/a.scn: file:"},
+        {{"play", "extra"}, 2, "mobtown play: unknown argument extra"},
+        {{"validate", "--root", "/nonexistent"},
+         2,
+         "mobtown validate: --root /nonexistent: not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"mobtown"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), c.exitCode)
+            << words.back();
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST(ScenarioCommandLine, EveryCommandHasItsHelp) {
+    for (const char* command : {"run", "play", "validate"}) {
+        std::string words[] = {"mobtown", command, "--help"};
+        char* argv[] = {words[0].data(), words[1].data(), words[2].data()};
+        std::ostringstream out, err;
+        EXPECT_EQ(RunCommandLine(3, argv, out, err), 0);
+        EXPECT_EQ(out.str().rfind(std::string("usage: mobtown ") + command, 0), 0u) << out.str();
+    }
+}
+
+TEST(ScenarioCommandLine, ValidateReportsEveryErrorOfTheGame) {
+    std::string words[] = {"mobtown", "validate", "--root", kRoot};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data()};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(4, argv, out, err), 1);
+    EXPECT_EQ(out.str(), "scenes/broken.json: /Sign:Text: unknown field \"colour\"\n");
+
+    std::string file = kRoot + "/scenes/menu.json";
+    std::string one[] = {"mobtown", "validate", file};
+    char* argvOne[] = {one[0].data(), one[1].data(), one[2].data()};
+    std::ostringstream clean;
+    EXPECT_EQ(RunCommandLine(3, argvOne, clean, err), 0);
+    EXPECT_EQ(clean.str(), "1 file checked, no errors\n");
+}
+
+}  // namespace
+}  // namespace mobtown
