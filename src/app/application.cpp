@@ -84,6 +84,7 @@ void Application::Quit() {
 void Application::Crash() {
     if (!running()) return;
     PrefsStore::Discard();
+    engine_->Abandon();
     Stop();
 }
 

@@ -33,13 +33,18 @@ Engine::Engine(EngineSettings settings)
 }
 
 Engine::~Engine() {
-    // Every object goes the way it would when the application closes.
+    // Every object goes the way it would when the application closes, unless the
+    // process died.
     for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
         auto roots = scene->roots;
-        for (auto& root : roots) Destroy(root.get());
+        if (!abandoned_)
+            for (auto& root : roots) Destroy(root.get());
     }
-    graveyard_.clear();
+    // Freed while this engine is still the current one and its scheduler still runs.
     componentGraveyard_.clear();
+    graveyard_.clear();
+    activeScene_->roots.clear();
+    persistentScene_->roots.clear();
     systems_.clear();
     MainThreadQueue::Clear();
     g_current = previous_;
@@ -101,8 +106,9 @@ void Engine::EndOfFrame() {
         scripts_.resize(out);
         scriptsDirty_ = false;
     }
-    if (!graveyard_.empty()) graveyard_.clear();
+    // Components before objects: a destroyed component may belong to a destroyed object.
     if (!componentGraveyard_.empty()) componentGraveyard_.clear();
+    if (!graveyard_.empty()) graveyard_.clear();
 }
 
 void Engine::SetBackground(bool background) {
@@ -185,7 +191,7 @@ void Engine::Destroy(GameObject* object) {
             c->destroyed_ = true;
             if (auto* s = dynamic_cast<Script*>(c.get())) {
                 if (s->awoken_) s->OnDestroy();
-                scheduler_.StopAll(*s);
+                scheduler_.RemoveAll(*s);
                 if (s->updateIndex_ < scripts_.size() && scripts_[s->updateIndex_] == s) {
                     scripts_[s->updateIndex_] = nullptr;
                     scriptsDirty_ = true;
@@ -209,7 +215,7 @@ void Engine::Destroy(Component* component) {
     component->destroyed_ = true;
     if (auto* s = dynamic_cast<Script*>(component)) {
         if (s->awoken_) s->OnDestroy();
-        scheduler_.StopAll(*s);
+        scheduler_.RemoveAll(*s);
         if (s->updateIndex_ < scripts_.size() && scripts_[s->updateIndex_] == s) {
             scripts_[s->updateIndex_] = nullptr;
             scriptsDirty_ = true;

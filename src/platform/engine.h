@@ -87,6 +87,8 @@ public:
     bool inBackground() const { return inBackground_; }
     void SetBackground(bool background);  // sends OnApplicationPause to every live script
     bool quitRequested = false;
+    // The process dies: the run ends without sending any object its last messages.
+    void Abandon() { abandoned_ = true; }
     std::vector<std::function<void(bool)>> pauseListeners;  // store flush and others
 
     // ---- objects ----
@@ -170,6 +172,7 @@ private:
     Scheduler scheduler_;
     std::uint64_t frameCount_ = 0;
     bool inBackground_ = false;
+    bool abandoned_ = false;
     std::string fatalError_;
     Engine* previous_ = nullptr;
 };

@@ -51,7 +51,8 @@ MOBTOWN_REGISTER(Script)
 void Script::Describe(Describer<Script>&) {}
 
 Script::~Script() {
-    if (Engine* engine = Engine::CurrentOrNull()) engine->scheduler().StopAll(*this);
+    // Normally Destroy has emptied the list already; this covers the end of a run.
+    if (firstSlot_ != UINT32_MAX && gameObject()) gameObject()->engine().scheduler().RemoveAll(*this);
 }
 
 void Script::OnActivated() {

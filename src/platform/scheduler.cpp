@@ -127,6 +127,14 @@ void Scheduler::StopAll(Script& owner) {
     }
 }
 
+void Scheduler::RemoveAll(Script& owner) {
+    for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX;) {
+        std::uint32_t next = slots_[i].next;
+        Free(i);
+        i = next;
+    }
+}
+
 void Scheduler::Stop(Script& owner, const std::string& name) {
     for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX;) {
         std::uint32_t next = slots_[i].next;

@@ -29,6 +29,8 @@ public:
     std::uint32_t Generation(std::uint32_t slot) const { return slots_[slot].generation; }
 
     void StopAll(Script& owner);
+    // Routines and delayed calls: the owner is going.
+    void RemoveAll(Script& owner);
     void Stop(Script& owner, const std::string& name);
     void CancelInvoke(Script& owner, const std::string& name);
     bool IsInvoking(const Script& owner, const std::string& name) const;
