@@ -1,0 +1,104 @@
+#pragma once
+// The gate every ad of the game goes through. It holds one class-level switch per ad
+// placement plus the master switch AllAds, fills them once per run from the remote
+// configuration, and offers one operation per placement that asks the ad manager for
+// its ad only while AllAds and the placement's own switch are both on. Operators turn
+// placements on and off on the server without a new release of the game.
+//
+// The object lives in the boot scene and survives every scene load; the rest of the game
+// reaches it through CallAds::instance and reads the switches without it.
+#include <string_view>
+
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/services/remote_config.h"
+
+namespace mobtown {
+
+class CallAds : public Script {
+    MOBTOWN_COMPONENT(CallAds, Script)
+  public:
+    // How far the start-up came: defaults registered, fetched values activated.
+    static bool isRemoteConfig;
+    static bool dataFetched;
+    static Ref<CallAds> instance;
+
+    // The switches, each named exactly as its remote configuration key. All false until
+    // a fetch succeeds.
+    static bool AllAds;
+    static bool Topleft;
+    static bool TopRight;
+    static bool Rectangle;
+    static bool Splash_Int;
+    static bool reward_Scene_1;
+    static bool reward_Scene_2;
+    static bool home;
+    static bool next;
+    static bool complete;
+    static bool failed;
+    static bool pause;
+    static bool decline;
+    static bool profile_Inter_1;
+    static bool profile_Inter_2;
+    static bool claim_Inter;
+    static bool setting_Inter_1;
+    static bool setting_Inter_2;
+    static bool garage_Inter;
+    static bool modeBack_Inter;
+    static bool level_Inter;
+
+    // Whether `key` is one of the remote keys the switches are read from.
+    static bool IsSwitch(std::string_view key);
+
+    // Publishes the gate, keeps it across scene loads and runs the one start-up against
+    // the remote configuration of this run.
+    void Start() override;
+
+    // ---- banner placements ----
+    void showAdMobBannerTopLeft();
+    void showAdMobBannerTopRight();
+    void showAdMobRectangleBannerBottomLeft();
+
+    // ---- rewarded placements (the caller has written AdmobAdManager::Reward) ----
+    void Reward_Scene_1();
+    void Reward_Scene_2();
+
+    // ---- interstitial placements: each leaves the time scale at 1 ----
+    void Splash_Inter();
+    void Home();
+    void Next();
+    void Complete();
+    void Failed();
+    void Pause();
+    void Decline();
+    void Profile_Inter_1();
+    void Profile_Inter_2();
+    void Claim_Inter();
+    void Setting_Inter_1();
+    void Setting_Inter_2();
+    void Garage_Inter();
+    void ModeBack_Inter();
+    void Level_Inter();
+
+    // The start-up has come to its end: the switches were read, or a step did not
+    // succeed and they stay as they are for the run.
+    bool StartUpEnded() const { return startUpEnded_; }
+    // The fetch was asked for and its completion has not arrived yet.
+    bool AwaitingFetch() const { return awaitingFetch_; }
+
+  private:
+    void OnDependencies(DependencyStatus status);
+    void FetchDataAsync();
+    void FetchComplete(const RemoteConfigFetchResult& result);
+    void ApplyFetchedValues(const std::string& fetchTime);
+    static void ReadSwitches(const RemoteConfigClient& client);
+
+    static bool On(bool placementSwitch) { return AllAds && placementSwitch; }
+    static void ShowInterstitial(bool placementSwitch);
+    static void ShowRewarded(bool placementSwitch);
+
+    bool startUpEnded_ = false;
+    bool awaitingFetch_ = false;
+};
+
+}  // namespace mobtown
