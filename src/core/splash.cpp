@@ -1,0 +1,32 @@
+#include "core/splash.h"
+
+#include "platform/device.h"
+#include "platform/engine.h"
+
+namespace mobtown {
+
+int Splash::MemorySize = 0;
+
+MOBTOWN_REGISTER(Splash)
+
+void Splash::Describe(Describer<Splash>& d) {
+    d.Static("MemorySize", &Splash::MemorySize, 0);
+}
+
+int Splash::MemoryTier(int megabytes) {
+    if (megabytes < 2050) return 0;
+    if (megabytes < 5000) return 1;
+    return 2;
+}
+
+void Splash::Start() {
+    MemorySize = MemoryTier(Device::MemoryMb());
+    StartRoutine("SceneDely", SceneDely());
+}
+
+Routine Splash::SceneDely() {
+    co_await Wait(1.0f);
+    SceneManager::LoadSceneAsync("Splash 1");
+}
+
+}  // namespace mobtown

@@ -1,0 +1,23 @@
+#pragma once
+// The boot scene's script: it sizes up the device once for the whole run, then moves on
+// to the loading screen "Splash 1".
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace mobtown {
+
+class Splash : public Script {
+    MOBTOWN_COMPONENT(Splash, Script)
+  public:
+    // The device memory tier of this run: 0 below 2050 MB, 1 up to 4999 MB, 2 from
+    // 5000 MB. It picks the first graphics level and a level's scenery and traffic.
+    static int MemorySize;
+
+    static int MemoryTier(int megabytes);
+
+    void Start() override;
+    // Waits 1.0 s, then loads "Splash 1".
+    Routine SceneDely();
+};
+
+}  // namespace mobtown

@@ -1,0 +1,25 @@
+#include "core/splash1.h"
+
+#include "ads/call_ads.h"
+#include "platform/engine.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(Splash1)
+
+void Splash1::Describe(Describer<Splash1>& d) {
+    d.Field("Loading", &Splash1::Loading);
+}
+
+void Splash1::Start() {
+    StartRoutine("SceneDely", SceneDely());
+}
+
+Routine Splash1::SceneDely() {
+    if (GameObject* loading = Loading.get()) loading->SetActive(true);
+    if (CallAds* gate = CallAds::instance.get()) gate->Splash_Inter();
+    co_await Wait(2.0f);
+    SceneManager::LoadSceneAsync("MainMenu");
+}
+
+}  // namespace mobtown
