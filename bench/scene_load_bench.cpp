@@ -190,6 +190,30 @@ void BM_LoadGeneratedScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGeneratedScene)->Unit(benchmark::kMillisecond);
 
+// For scale: the game's own level scene, as the player gets it.
+void BM_LoadGameplayScene(benchmark::State& state) {
+    std::optional<Engine> engine;
+    int index = -1;
+    size_t objects = 0;
+    std::chrono::duration<double, std::milli> loading{0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        engine.emplace(EngineSettings{});
+        for (size_t i = 0; i < engine->BuildList().size(); ++i)
+            if (engine->BuildList()[i].name == "Gangster Mode") index = static_cast<int>(i);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = index >= 0 && engine->LoadSceneNow(index);
+        loading += std::chrono::steady_clock::now() - start;
+        if (!loaded) return state.SkipWithError("the gameplay scene does not load");
+    }
+    engine->ForEachObject([&](GameObject*) { ++objects; });
+    state.counters["objects"] = static_cast<double>(objects);
+    state.counters["ms_per_load"] = loading.count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LoadGameplayScene)->Unit(benchmark::kMillisecond);
+
 // The reading and checking part of the load alone, to show how the time divides.
 void BM_ParseGeneratedScene(benchmark::State& state) {
     const std::string text = GenerateCity();
