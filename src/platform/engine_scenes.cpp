@@ -168,7 +168,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
 
     // Objects first, detached and silent, so references can point anywhere in the file.
     struct Pending {
-        const ObjectSpec* spec;
+        const ObjectSpec* plan;
         GameObject* parent;
         std::string parentPath;
     };
@@ -180,22 +180,22 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     while (!stack.empty()) {
         Pending p = stack.back();
         stack.pop_back();
-        auto object = std::make_shared<GameObject>(p.spec->name, *this);
+        auto object = std::make_shared<GameObject>(p.plan->name, *this);
         GameObject* raw = object.get();
         raw->building_ = true;
-        raw->tag_ = p.spec->tag;
-        raw->activeSelf_ = p.spec->active;
-        raw->localPosition = p.spec->position;
-        raw->localEulerAngles = p.spec->rotation;
+        raw->tag_ = p.plan->tag;
+        raw->activeSelf_ = p.plan->active;
+        raw->localPosition = p.plan->position;
+        raw->localEulerAngles = p.plan->rotation;
         if (p.parent) {
             raw->parent_ = p.parent;
             p.parent->children_.push_back(std::move(object));
         } else {
             roots.push_back(std::move(object));
         }
-        made.emplace_back(p.spec, raw);
-        std::string path = p.parentPath + "/" + p.spec->name;
-        for (auto it = p.spec->children.rbegin(); it != p.spec->children.rend(); ++it)
+        made.emplace_back(p.plan, raw);
+        std::string path = p.parentPath + "/" + p.plan->name;
+        for (auto it = p.plan->children.rbegin(); it != p.plan->children.rend(); ++it)
             stack.push_back({&*it, raw, path});
     }
     ctx.findObject = [&roots](const std::string& path) -> GameObject* {
@@ -210,9 +210,9 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         return nullptr;
     };
     // Then components and their fields.
-    for (auto& [spec, object] : made) {
+    for (auto& [plan, object] : made) {
         std::string path = object->Path();
-        for (const ComponentSpec& cs : spec->components) {
+        for (const ComponentSpec& cs : plan->components) {
             auto component = cs.type->create();
             component->owner_ = object;
             if (auto* b = dynamic_cast<Behaviour*>(component.get())) b->enabled_ = cs.enabled;
@@ -228,7 +228,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     if (onChecked) onChecked();
 
     Scene* scene = parent ? parent->scene_ : activeScene_.get();
-    for (auto& [spec, object] : made) {
+    for (auto& [plan, object] : made) {
         object->scene_ = scene;
         object->persistent_ = parent && parent->persistent_;
         for (auto& c : object->components_)
@@ -246,7 +246,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
             scene->roots.push_back(root);
         }
     }
-    for (auto& [spec, object] : made) object->building_ = false;
+    for (auto& [plan, object] : made) object->building_ = false;
     for (auto& root : roots) OnHierarchyChanged(root.get());
     return {};
 }

@@ -231,24 +231,24 @@ class Parser {
                 Error(at, "the object already has a " + typeName);
                 continue;
             }
-            ComponentSpec spec;
-            spec.type = type;
-            spec.fields = Json::object();
+            ComponentSpec plan;
+            plan.type = type;
+            plan.fields = Json::object();
             const bool switchable = type->IsA(Behaviour::StaticType());
             for (auto it = c.begin(); it != c.end(); ++it) {
                 if (it.key() == "type") continue;
                 if (it.key() == "enabled" && switchable) {
                     if (it.value().is_boolean())
-                        spec.enabled = it.value().get<bool>();
+                        plan.enabled = it.value().get<bool>();
                     else
                         Error(at + ".enabled", "expected true or false");
                     continue;
                 }
                 // Anything else is a field, checked when built; the document is not needed
                 // afterwards, so the value moves instead of copying.
-                spec.fields.emplace(it.key(), std::move(it.value()));
+                plan.fields.emplace(it.key(), std::move(it.value()));
             }
-            out.components.push_back(std::move(spec));
+            out.components.push_back(std::move(plan));
         }
     }
 
