@@ -3,7 +3,7 @@
 # missing ones; otherwise it prints the exact apt-get line and stops.
 set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libcpp-httplib-dev libncurses-dev)
+          libgmock-dev libbenchmark-dev libcpp-httplib-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
