@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sched.h>
 #include <optional>
 #include <set>
 #include <thread>
@@ -317,6 +318,13 @@ class Parser {
 // parsed documents waits for one core. `top` gets the rest of the file, its list of roots
 // left empty. Any doubt or data error, and nothing is returned: the caller reads the file
 // whole, which gives every message in its usual order.
+// The cores this process may run on (fewer than the machine has under a CPU mask).
+size_t UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 struct SharedRoots {
     std::vector<ObjectSpec> roots;
     size_t objectCount = 0;
@@ -325,7 +333,7 @@ struct SharedRoots {
 std::optional<SharedRoots> ReadRootsInShares(const std::string& text, const std::string& file,
                                              Json& top) {
     constexpr size_t kWorthSharing = size_t{256} << 10;
-    const size_t cores = std::thread::hardware_concurrency();
+    const size_t cores = UsableCores();
     if (text.size() < kWorthSharing || cores < 2) return std::nullopt;
     std::vector<std::string> found;
     ListSplit split;
