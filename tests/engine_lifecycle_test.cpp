@@ -8,18 +8,25 @@ namespace mobtown {
 // Records every message it gets, tagged with its object's name.
 class Recorder : public Script {
     MOBTOWN_COMPONENT(Recorder, Script)
-public:
+  public:
     static std::vector<std::string>* journal;
     static Ref<Recorder> Last;
     static int Level;
     void Note(const char* what) {
         if (journal) journal->push_back(gameObject()->name() + "." + what);
     }
-    void Awake() override { Note("Awake"); Last = this; }
+    void Awake() override {
+        Note("Awake");
+        Last = this;
+    }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
-    void Update() override { if (logUpdates) Note("Update"); }
-    void LateUpdate() override { if (logUpdates) Note("LateUpdate"); }
+    void Update() override {
+        if (logUpdates) Note("Update");
+    }
+    void LateUpdate() override {
+        if (logUpdates) Note("LateUpdate");
+    }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
@@ -28,7 +35,8 @@ public:
     Routine Ticker(float step, int count) {
         for (int i = 0; i < count; ++i) {
             co_await Wait(step);
-            journal->push_back("tick@" + std::to_string(static_cast<int>(Engine::Current().time * 1000 + 0.5)));
+            journal->push_back(
+                "tick@" + std::to_string(static_cast<int>(Engine::Current().time * 1000 + 0.5)));
         }
     }
     Routine Once(const char* what) {
@@ -56,7 +64,7 @@ void Recorder::Describe(Describer<Recorder>& d) {
 }
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Recorder::journal = &journal; }
     void TearDown() override { Recorder::journal = nullptr; }
     void Frames(int n, float dt = 1.0f / 60) {
@@ -122,7 +130,8 @@ TEST_F(LifecycleTest, DisabledScriptAwakesButWaitsForItsEnable) {
     EXPECT_EQ(Take(), Journal{}) << "nothing runs on an inactive object";
     a->SetActive(true);
     Frames(1);
-    EXPECT_EQ(Take(), Journal{"A.Awake"}) << "Awake runs for a disabled script, OnEnable and Start do not";
+    EXPECT_EQ(Take(), Journal{"A.Awake"})
+        << "Awake runs for a disabled script, OnEnable and Start do not";
     r->SetEnabled(true);
     Frames(1);
     r->SetEnabled(false);
@@ -173,7 +182,8 @@ TEST_F(LifecycleTest, WaitsRunInScaledTime) {
         for (int i = 1; i <= c.frames + 1; ++i) {
             e.Step(1.0f / 60);
             bool ticked = !journal.empty() && journal.back().rfind("tick@", 0) == 0;
-            EXPECT_EQ(ticked, i == c.frames) << "scale " << c.scale << " wait " << c.wait << " frame " << i;
+            EXPECT_EQ(ticked, i == c.frames)
+                << "scale " << c.scale << " wait " << c.wait << " frame " << i;
             journal.clear();
         }
     }
@@ -218,7 +228,8 @@ TEST_F(LifecycleTest, StopAllRoutinesEndsThemFromOutsideAndFromInside) {
     r->StartRoutine("Ticker", r->Ticker(0.1f, 100));
     r->StartRoutine("SelfStop", r->SelfStop());
     Frames(60);
-    EXPECT_EQ(Take(), Journal{"A.stopping"}) << "neither the routine itself nor its sibling goes on";
+    EXPECT_EQ(Take(), Journal{"A.stopping"})
+        << "neither the routine itself nor its sibling goes on";
 }
 
 }  // namespace mobtown

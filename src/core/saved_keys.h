@@ -38,7 +38,11 @@ inline constexpr const char* LevelSkip = "LevelSkip";
 inline constexpr const char* UnlockCar = "UnlockCar";
 inline constexpr const char* SkipAnimation = "SkipAnimation";
 
-inline std::string UnlockLevel(int level) { return UnlockLevelPrefix + std::to_string(level); }
-inline std::string Vehicle(int vehicle) { return VehiclePrefix + std::to_string(vehicle); }
+inline std::string UnlockLevel(int level) {
+    return UnlockLevelPrefix + std::to_string(level);
+}
+inline std::string Vehicle(int vehicle) {
+    return VehiclePrefix + std::to_string(vehicle);
+}
 
 }  // namespace mobtown::keys

@@ -11,8 +11,12 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
@@ -152,7 +156,9 @@ void Engine::AddComponentTo(GameObject* object, std::shared_ptr<Component> compo
     if (object->activeInHierarchy_ && !object->building_) raw->OnActivated();
 }
 
-void Engine::QueueStart(Script* script) { startQueue_.push_back(script); }
+void Engine::QueueStart(Script* script) {
+    startQueue_.push_back(script);
+}
 
 void Engine::OnHierarchyChanged(GameObject* top) {
     std::vector<GameObject*> subtree;
@@ -169,8 +175,10 @@ void Engine::OnHierarchyChanged(GameObject* top) {
         for (auto& c : components) {
             Component* component = c.get();
             if (!component || o->activeInHierarchy_ != now) continue;
-            if (now) component->OnActivated();
-            else component->OnDeactivated();
+            if (now)
+                component->OnActivated();
+            else
+                component->OnDeactivated();
         }
     }
 }
@@ -257,7 +265,8 @@ std::vector<GameObject*> Engine::Roots() const {
 GameObject* Engine::FindPath(const std::string& path) const {
     if (path.size() < 2 || path[0] != '/') return nullptr;
     size_t slash = path.find('/', 1);
-    std::string rootName = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    std::string rootName =
+        path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     for (GameObject* root : Roots())
         if (root->name() == rootName)
             return slash == std::string::npos ? root : root->FindPath(path.substr(slash + 1));

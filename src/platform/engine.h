@@ -15,7 +15,7 @@ namespace mobtown {
 class Service;
 
 class Scene {
-public:
+  public:
     std::string name;
     std::string file;
     int buildIndex = -1;
@@ -24,11 +24,11 @@ public:
 
 // An asynchronous scene or template load; finishes in a later frame.
 class AsyncOperation {
-public:
+  public:
     bool isDone = false;
-    std::string error;  // set when the load failed
+    std::string error;                                  // set when the load failed
     std::shared_ptr<const struct Blueprint> blueprint;  // template loads
-private:
+  private:
     friend class Engine;
     friend struct Until;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> waiters_;  // routine slot, generation
@@ -36,7 +36,7 @@ private:
 
 // Per-run engine subsystems (physics, input...) that the frame steps.
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void PhysicsStep() {}
 };
@@ -54,7 +54,7 @@ struct EngineSettings {
 bool ReadBuildList(const std::string& root, std::vector<BuildEntry>& out, std::string& error);
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineSettings settings = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -70,9 +70,9 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
 
     // ---- time ----
-    double time = 0;            // scaled
-    double unscaledTime = 0;    // frames only
-    double realTime = 0;        // including the time spent in the background
+    double time = 0;          // scaled
+    double unscaledTime = 0;  // frames only
+    double realTime = 0;      // including the time spent in the background
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;
@@ -131,7 +131,7 @@ public:
 
     Scheduler& scheduler() { return scheduler_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Behaviour;
     friend class Script;
@@ -189,7 +189,8 @@ namespace detail {
 template <class F>
 void VisitTree(GameObject* object, F& visit) {
     visit(object);
-    for (size_t i = 0; i < object->children().size(); ++i) VisitTree(object->children()[i].get(), visit);
+    for (size_t i = 0; i < object->children().size(); ++i)
+        VisitTree(object->children()[i].get(), visit);
 }
 }  // namespace detail
 

@@ -24,16 +24,28 @@ void Write(bool error, std::string_view text) {
 }
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(false, text); }
-void Log::Error(std::string_view text) { Write(true, text); }
-const std::vector<LogLine>& Log::Lines() { return State().lines; }
-void Log::Clear() { State().lines.clear(); }
+void Log::Info(std::string_view text) {
+    Write(false, text);
+}
+void Log::Error(std::string_view text) {
+    Write(true, text);
+}
+const std::vector<LogLine>& Log::Lines() {
+    return State().lines;
+}
+void Log::Clear() {
+    State().lines.clear();
+}
 bool Log::Contains(std::string_view needle) {
     for (const LogLine& line : State().lines)
         if (line.text.find(needle) != std::string::npos) return true;
     return false;
 }
-void Log::SetStreaming(bool on) { State().streaming = on; }
-void Log::SetStreamPrefix(std::string (*prefix)()) { State().prefix = prefix; }
+void Log::SetStreaming(bool on) {
+    State().streaming = on;
+}
+void Log::SetStreamPrefix(std::string (*prefix)()) {
+    State().prefix = prefix;
+}
 
 }  // namespace mobtown

@@ -8,7 +8,7 @@
 namespace mobtown {
 
 class MainThreadQueue {
-public:
+  public:
     static void Post(std::function<void()> callback);
     // Runs every callback posted so far, in posting order, on the calling (game) thread.
     static void Drain();
@@ -18,7 +18,7 @@ public:
 // A service that lives on simulated real time: the engine ticks it with the run's real
 // clock every frame and also while the application is in the background.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     virtual void Tick(double realTime) = 0;
 };

@@ -4,8 +4,12 @@
 
 namespace mobtown {
 
-bool IsAlive(const GameObject& object) { return !object.IsDestroyed(); }
-bool IsAlive(const Component& component) { return !component.IsDestroyed(); }
+bool IsAlive(const GameObject& object) {
+    return !object.IsDestroyed();
+}
+bool IsAlive(const Component& component) {
+    return !component.IsDestroyed();
+}
 
 const TypeInfo& Component::StaticType() {
     static const TypeInfo info = [] {
@@ -52,7 +56,8 @@ void Script::Describe(Describer<Script>&) {}
 
 Script::~Script() {
     // Normally Destroy has emptied the list already; this covers the end of a run.
-    if (firstSlot_ != UINT32_MAX && gameObject()) gameObject()->engine().scheduler().RemoveAll(*this);
+    if (firstSlot_ != UINT32_MAX && gameObject())
+        gameObject()->engine().scheduler().RemoveAll(*this);
 }
 
 void Script::OnActivated() {
@@ -86,15 +91,21 @@ void Script::StartRoutine(const char* name, Routine routine) {
     gameObject()->engine().scheduler().Start(*this, name, std::move(routine));
 }
 
-void Script::StopRoutine(const char* name) { gameObject()->engine().scheduler().Stop(*this, name); }
-void Script::StopAllRoutines() { gameObject()->engine().scheduler().StopAll(*this); }
+void Script::StopRoutine(const char* name) {
+    gameObject()->engine().scheduler().Stop(*this, name);
+}
+void Script::StopAllRoutines() {
+    gameObject()->engine().scheduler().StopAll(*this);
+}
 
 void Script::Invoke(const char* name, float seconds) {
     Engine& engine = gameObject()->engine();
     engine.scheduler().Invoke(*this, name, engine.time + seconds);
 }
 
-void Script::CancelInvoke(const char* name) { gameObject()->engine().scheduler().CancelInvoke(*this, name); }
+void Script::CancelInvoke(const char* name) {
+    gameObject()->engine().scheduler().CancelInvoke(*this, name);
+}
 
 bool Script::IsInvoking(const char* name) const {
     return gameObject()->engine().scheduler().IsInvoking(*this, name);
@@ -102,7 +113,8 @@ bool Script::IsInvoking(const char* name) const {
 
 // ---- GameObject ----
 
-GameObject::GameObject(std::string name, Engine& engine) : name_(std::move(name)), engine_(engine) {}
+GameObject::GameObject(std::string name, Engine& engine)
+    : name_(std::move(name)), engine_(engine) {}
 GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {
@@ -127,7 +139,8 @@ GameObject* GameObject::FindPath(const std::string& relative) const {
     size_t start = 0;
     while (at && start <= relative.size()) {
         size_t slash = relative.find('/', start);
-        std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) at = at->FindChild(part);
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -176,7 +189,8 @@ Quat GameObject::rotation() const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-    localPosition = parent_ ? parent_->rotation().Inverse().Rotate(world - parent_->position()) : world;
+    localPosition =
+        parent_ ? parent_->rotation().Inverse().Rotate(world - parent_->position()) : world;
 }
 
 void GameObject::SetRotation(Quat world) {

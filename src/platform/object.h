@@ -16,7 +16,7 @@ class Collider2D;
 class Scene;
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     virtual ~Component() = default;
     static const TypeInfo& StaticType();
     static void Describe(Describer<Component>& d);
@@ -28,13 +28,13 @@ public:
     template <class T>
     T* GetComponent() const;
 
-protected:
+  protected:
     // Engine components override these to hook into activation.
     virtual void OnActivated() {}
     virtual void OnDeactivated() {}
     virtual void OnDestroyed() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
@@ -44,19 +44,19 @@ private:
 // A component that can be switched on and off.
 class Behaviour : public Component {
     MOBTOWN_COMPONENT(Behaviour, Component)
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
 
-protected:
+  protected:
     // Called when the component's effective state (enabled and active) changes.
     virtual void OnEnabledChanged(bool /*now*/) {}
 
     void OnActivated() override;
     void OnDeactivated() override;
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     bool enabled_ = true;
@@ -65,7 +65,7 @@ private:
 // The base of controllers: lifecycle messages, contacts and timed routines.
 class Script : public Behaviour {
     MOBTOWN_COMPONENT(Script, Behaviour)
-public:
+  public:
     ~Script() override;
 
     virtual void Awake() {}
@@ -90,7 +90,7 @@ public:
     void CancelInvoke(const char* name);
     bool IsInvoking(const char* name) const;
 
-private:
+  private:
     friend class Engine;
     friend class Scheduler;
     friend class Behaviour;
@@ -105,7 +105,7 @@ private:
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(std::string name, Engine& engine);
     ~GameObject();
 
@@ -163,7 +163,7 @@ public:
     bool persistent() const { return persistent_; }
     Engine& engine() const { return engine_; }
 
-private:
+  private:
     friend class Engine;
     void Attach(GameObject* parent);
     void Detach();

@@ -12,7 +12,7 @@ bool IsAlive(const Component& component);
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     // `target` must be owned by the engine (created through it) or null.
@@ -21,8 +21,7 @@ public:
     }
     Ref(const std::shared_ptr<T>& target) : ptr_(target) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
         std::shared_ptr<T> locked = ptr_.lock();
@@ -33,7 +32,7 @@ public:
     void reset() { ptr_.reset(); }
     bool operator==(const Ref& other) const { return get() == other.get(); }
 
-private:
+  private:
     std::weak_ptr<T> ptr_;
 };
 

@@ -12,7 +12,7 @@ namespace mobtown {
 class AsyncOperation;
 
 class Routine {
-public:
+  public:
     struct promise_type {
         std::uint32_t slot = 0;  // the scheduler's slot, set when the routine starts
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -35,7 +35,7 @@ public:
         return h;
     }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };

@@ -1,12 +1,13 @@
 #include "platform/scene_file.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <charconv>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sched.h>
 #include <optional>
 #include <set>
 #include <thread>

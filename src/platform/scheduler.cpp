@@ -20,7 +20,9 @@ void NextFrame::await_suspend(Routine::Handle h) const {
     Engine::Current().scheduler().WakeNextFrame(h.promise().slot);
 }
 
-bool Until::await_ready() const noexcept { return !op || op->isDone; }
+bool Until::await_ready() const noexcept {
+    return !op || op->isDone;
+}
 
 void Until::await_suspend(Routine::Handle h) const {
     Scheduler& s = Engine::Current().scheduler();
@@ -71,8 +73,10 @@ void Scheduler::Free(std::uint32_t index) {
         s.stopRequested = true;
         return;
     }
-    if (s.prev != UINT32_MAX) slots_[s.prev].next = s.next;
-    else s.owner->firstSlot_ = s.next;
+    if (s.prev != UINT32_MAX)
+        slots_[s.prev].next = s.next;
+    else
+        s.owner->firstSlot_ = s.next;
     if (s.next != UINT32_MAX) slots_[s.next].prev = s.prev;
     if (s.handle) s.handle.destroy();
     s.handle = nullptr;
@@ -99,8 +103,12 @@ void Scheduler::Invoke(Script& owner, const char* name, double wakeTime) {
     Push(Allocate(owner, name, nullptr), wakeTime);
 }
 
-void Scheduler::SleepUntil(std::uint32_t slot, double wakeTime) { Push(slot, wakeTime); }
-void Scheduler::WakeNextFrame(std::uint32_t slot) { Push(slot, now_); }
+void Scheduler::SleepUntil(std::uint32_t slot, double wakeTime) {
+    Push(slot, wakeTime);
+}
+void Scheduler::WakeNextFrame(std::uint32_t slot) {
+    Push(slot, now_);
+}
 
 void Scheduler::WakeNow(std::uint32_t slot, std::uint32_t generation) {
     if (slot < slots_.size() && slots_[slot].generation == generation && slots_[slot].live) {
@@ -178,8 +186,10 @@ void Scheduler::RunDue() {
             const std::string& name = *s.name;
             Free(e.slot);
             const OpInfo* op = owner->Type().FindOp(name);
-            if (op && op->arg == ArgKind::None) op->invoke(owner, {});
-            else Log::Error(owner->Type().name + " has no operation \"" + name + "\" to invoke");
+            if (op && op->arg == ArgKind::None)
+                op->invoke(owner, {});
+            else
+                Log::Error(owner->Type().name + " has no operation \"" + name + "\" to invoke");
         }
     }
     for (const Entry& e : deferred_) {

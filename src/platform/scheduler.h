@@ -15,7 +15,7 @@ namespace mobtown {
 class Script;
 
 class Scheduler {
-public:
+  public:
     ~Scheduler();
 
     // Runs `routine` at once up to its first wait.
@@ -47,12 +47,12 @@ public:
     double Now() const { return now_; }
     size_t Pending() const { return heap_.size(); }
 
-private:
+  private:
     struct Slot {
         std::coroutine_handle<> handle;  // empty for a delayed call
         Script* owner = nullptr;
         const std::string* name = nullptr;  // interned: reusing a slot allocates nothing
-        std::uint64_t order = 0;  // start order
+        std::uint64_t order = 0;            // start order
         std::uint32_t generation = 0;
         std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // the owner's list
         bool live = false;

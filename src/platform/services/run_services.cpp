@@ -7,9 +7,15 @@ AdNetwork* g_ads = nullptr;
 ConsentService* g_consent = nullptr;
 }  // namespace
 
-RemoteConfigClient* RunServices::remoteConfig() { return g_remoteConfig; }
-AdNetwork* RunServices::ads() { return g_ads; }
-ConsentService* RunServices::consent() { return g_consent; }
+RemoteConfigClient* RunServices::remoteConfig() {
+    return g_remoteConfig;
+}
+AdNetwork* RunServices::ads() {
+    return g_ads;
+}
+ConsentService* RunServices::consent() {
+    return g_consent;
+}
 
 void RunServices::Set(RemoteConfigClient* remoteConfig, AdNetwork* ads, ConsentService* consent) {
     g_remoteConfig = remoteConfig;
