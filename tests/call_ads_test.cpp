@@ -24,6 +24,7 @@
 #include "platform/services/ad_network.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/run_services.h"
+#include "remote_switch_keys.h"
 
 namespace mobtown {
 namespace {
@@ -31,27 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const char* const kSwitchKeys[] = {"AllAds",
-                                   "Topleft",
-                                   "TopRight",
-                                   "Rectangle",
-                                   "Splash_Int",
-                                   "reward_Scene_1",
-                                   "reward_Scene_2",
-                                   "home",
-                                   "next",
-                                   "complete",
-                                   "failed",
-                                   "pause",
-                                   "decline",
-                                   "profile_Inter_1",
-                                   "profile_Inter_2",
-                                   "claim_Inter",
-                                   "setting_Inter_1",
-                                   "setting_Inter_2",
-                                   "garage_Inter",
-                                   "modeBack_Inter",
-                                   "level_Inter"};
+using testing_keys::kSwitchKeys;
 
 // A switch as the runner's `expect field CallAds.KEY` reads it.
 bool SwitchValue(const char* key) {

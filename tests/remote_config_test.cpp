@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/main_thread.h"
+#include "remote_switch_keys.h"
 
 namespace mobtown {
 namespace {
@@ -304,28 +305,7 @@ TEST_F(RemoteConfigTest, ShippedConfigurationSwitchesEveryPlacementOn) {
     RemoteConfigClient client(settings);
     ASSERT_EQ(Fetch(client).status, LastFetchStatus::Success);
     Activate(client);
-    for (const char* key : {"AllAds",
-                            "Topleft",
-                            "TopRight",
-                            "Rectangle",
-                            "Splash_Int",
-                            "reward_Scene_1",
-                            "reward_Scene_2",
-                            "home",
-                            "next",
-                            "complete",
-                            "failed",
-                            "pause",
-                            "decline",
-                            "profile_Inter_1",
-                            "profile_Inter_2",
-                            "claim_Inter",
-                            "setting_Inter_1",
-                            "setting_Inter_2",
-                            "garage_Inter",
-                            "modeBack_Inter",
-                            "level_Inter"})
-        EXPECT_TRUE(client.GetBool(key)) << key;
+    for (const char* key : testing_keys::kSwitchKeys) EXPECT_TRUE(client.GetBool(key)) << key;
 }
 
 }  // namespace
