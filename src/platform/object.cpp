@@ -91,9 +91,6 @@ void Script::StartRoutine(const char* name, Routine routine) {
     gameObject()->engine().scheduler().Start(*this, name, std::move(routine));
 }
 
-void Script::StopRoutine(const char* name) {
-    gameObject()->engine().scheduler().Stop(*this, name);
-}
 void Script::StopAllRoutines() {
     gameObject()->engine().scheduler().StopAll(*this);
 }

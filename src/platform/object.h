@@ -83,7 +83,6 @@ class Script : public Behaviour {
 
     // Starts `routine` at once, up to its first wait. It belongs to this script.
     void StartRoutine(const char* name, Routine routine);
-    void StopRoutine(const char* name);
     void StopAllRoutines();
     // Calls the operation `name` (declared in Describe, no argument) after `seconds`.
     void Invoke(const char* name, float seconds);
@@ -156,8 +155,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     T* GetComponent() const {
         return static_cast<T*>(GetComponent(T::StaticType()));
     }
-    template <class T>
-    T* GetComponentInChildren() const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     bool persistent() const { return persistent_; }
@@ -187,14 +184,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 template <class T>
 T* Component::GetComponent() const {
     return owner_ ? owner_->GetComponent<T>() : nullptr;
-}
-
-template <class T>
-T* GameObject::GetComponentInChildren() const {
-    if (T* own = GetComponent<T>()) return own;
-    for (const auto& child : children_)
-        if (T* found = child->GetComponentInChildren<T>()) return found;
-    return nullptr;
 }
 
 }  // namespace mobtown

@@ -143,14 +143,6 @@ void Scheduler::RemoveAll(Script& owner) {
     }
 }
 
-void Scheduler::Stop(Script& owner, const std::string& name) {
-    for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX;) {
-        std::uint32_t next = slots_[i].next;
-        if (slots_[i].handle && *slots_[i].name == name) Free(i);
-        i = next;
-    }
-}
-
 void Scheduler::CancelInvoke(Script& owner, const std::string& name) {
     for (std::uint32_t i = owner.firstSlot_; i != UINT32_MAX;) {
         std::uint32_t next = slots_[i].next;

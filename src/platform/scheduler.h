@@ -31,7 +31,6 @@ class Scheduler {
     void StopAll(Script& owner);
     // Routines and delayed calls: the owner is going.
     void RemoveAll(Script& owner);
-    void Stop(Script& owner, const std::string& name);
     void CancelInvoke(Script& owner, const std::string& name);
     bool IsInvoking(const Script& owner, const std::string& name) const;
 
