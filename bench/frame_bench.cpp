@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "temp_game_root.h"
 
 namespace mobtown::bench {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "alloc_counter.h"
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 #include "temp_game_root.h"
 
 namespace mobtown::bench {

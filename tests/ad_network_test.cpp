@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/main_thread.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread.h"
 #include "platform/services/consent.h"
 
 namespace mobtown {

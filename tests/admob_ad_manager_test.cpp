@@ -15,13 +15,13 @@
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/device/prefs_store.h"
+#include "platform/scene/scene_file.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/run_services.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 namespace {

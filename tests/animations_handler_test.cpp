@@ -13,9 +13,9 @@
 #include "core/splash.h"
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/kits/waypoint_follower.h"
-#include "platform/scene_file.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {

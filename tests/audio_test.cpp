@@ -1,14 +1,14 @@
 // Sources that play for as long as their clip lasts, in unscaled time, follow their
 // object's activity, and the master volume of the listener.
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {

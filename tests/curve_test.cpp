@@ -1,4 +1,4 @@
-#include "platform/curve.h"
+#include "platform/ui/curve.h"
 
 #include <gtest/gtest.h>
 

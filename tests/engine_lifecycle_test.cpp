@@ -1,7 +1,7 @@
 // The lifecycle, frame order and routine semantics that every controller relies on.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 

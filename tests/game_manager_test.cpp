@@ -17,16 +17,16 @@
 #include "level/move_rb_objects.h"
 #include "level/player.h"
 #include "menu/vehicle_selection_n.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
-#include "platform/physics.h"
-#include "platform/prefs_store.h"
-#include "platform/scene_file.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/device/prefs_store.h"
+#include "platform/scene/scene_file.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 namespace {

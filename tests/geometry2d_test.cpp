@@ -1,4 +1,4 @@
-#include "platform/geometry2d.h"
+#include "platform/physics/geometry2d.h"
 
 #include <gtest/gtest.h>
 

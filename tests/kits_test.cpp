@@ -5,14 +5,14 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/timeline.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
-#include "platform/scene_file.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {

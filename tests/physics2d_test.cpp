@@ -1,12 +1,12 @@
 // Flat contacts on the fortune wheel: shapes that turn with their objects through the
 // hierarchy, enter messages only on a new overlap, triggers against collisions, and the
 // pairs that never meet.
-#include "platform/physics2d.h"
+#include "platform/physics/physics2d.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 

@@ -1,12 +1,12 @@
 // 3D trigger contacts found from the boxes' poses each physics step or forced by Touch,
 // which pairs can report at all, what switching colliders off does to contacts, and body
 // moves carried out by the step.
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 

@@ -1,4 +1,4 @@
-#include "platform/prefs_store.h"
+#include "platform/device/prefs_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,8 +21,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/data_dir.h"
-#include "platform/log.h"
+#include "platform/device/data_dir.h"
+#include "platform/core/log.h"
 
 namespace mobtown {
 namespace {

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/main_thread.h"
+#include "platform/core/main_thread.h"
 #include "remote_switch_keys.h"
 
 namespace mobtown {

@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "platform/clock.h"
-#include "platform/device.h"
-#include "platform/drag.h"
-#include "platform/physics.h"
-#include "platform/prefs_store.h"
-#include "platform/random.h"
-#include "platform/ui.h"
+#include "platform/device/clock.h"
+#include "platform/device/device.h"
+#include "platform/ui/drag.h"
+#include "platform/physics/physics.h"
+#include "platform/device/prefs_store.h"
+#include "platform/device/random.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/object.h"
-#include "platform/scene_file.h"
+#include "platform/core/object.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {

@@ -2,8 +2,8 @@
 // frames, with persistent objects, templates from resources/ and lists read past their end.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 

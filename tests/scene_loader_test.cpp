@@ -6,9 +6,9 @@
 #include <fstream>
 #include <random>
 
-#include "platform/engine.h"
-#include "platform/event.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/ui/event.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 

@@ -1,12 +1,12 @@
 // Touches as scripts read them frame by frame, the drag events they raise on the drag area
 // a finger goes down on, and which widgets lie under a screen point, topmost first.
-#include "platform/touch.h"
+#include "platform/ui/touch.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/drag.h"
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/ui/drag.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 

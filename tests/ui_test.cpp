@@ -1,15 +1,15 @@
 // Interface widgets as the scenes wire them: sliders held within their limits that report
 // only real changes, buttons that ignore taps they cannot get, input fields that report
 // one change per edit, and the rectangles that scene data gives them.
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 

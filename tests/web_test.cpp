@@ -1,4 +1,4 @@
-#include "platform/web.h"
+#include "platform/device/web.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace mobtown {
 namespace {

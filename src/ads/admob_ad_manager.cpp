@@ -4,9 +4,9 @@
 #include "ads/admob_ad_manager.h"
 
 #include "ads/call_ads.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/services/run_services.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/list.h"
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/engine.h"
+#include "platform/core/list.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 #include "platform/services/ad_network.h"
 
 namespace mobtown {

@@ -7,8 +7,8 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
-#include "platform/log.h"
-#include "platform/prefs_store.h"
+#include "platform/core/log.h"
+#include "platform/device/prefs_store.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ads/admob_ad_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {

@@ -9,8 +9,8 @@
 // reaches it through CallAds::instance and reads the switches without it.
 #include <string_view>
 
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 #include "platform/services/remote_config.h"
 
 namespace mobtown {

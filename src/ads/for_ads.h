@@ -2,9 +2,9 @@
 // The menu's ad markers: when the menu scene starts it hides the marker image of every
 // menu button whose placement is switched off, and it forwards those buttons' clicks to
 // the placements of the ad gate.
-#include "platform/list.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/list.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace mobtown {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace mobtown {
 

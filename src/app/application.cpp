@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/clock.h"
-#include "platform/prefs_store.h"
+#include "platform/device/clock.h"
+#include "platform/device/prefs_store.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {

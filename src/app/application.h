@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/consent.h"
 #include "platform/services/remote_config.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <ostream>
 
-#include "platform/data_dir.h"
-#include "platform/ui.h"
-#include "platform/web.h"
+#include "platform/device/data_dir.h"
+#include "platform/ui/ui.h"
+#include "platform/device/web.h"
 
 namespace mobtown {
 namespace {

@@ -5,7 +5,7 @@
 #include "ads/call_ads.h"
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
-#include "platform/main_thread.h"
+#include "platform/core/main_thread.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/consent.h"
 #include "platform/services/remote_config.h"

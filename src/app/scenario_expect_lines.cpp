@@ -5,7 +5,7 @@
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
 #include "platform/kits/vehicle.h"
-#include "platform/prefs_store.h"
+#include "platform/device/prefs_store.h"
 
 namespace mobtown {
 namespace {

@@ -4,9 +4,9 @@
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
 #include "platform/kits/health.h"
-#include "platform/physics.h"
-#include "platform/touch.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/scenario.h"
 #include "app/scenario_values.h"
-#include "platform/data_dir.h"
-#include "platform/scene_file.h"
+#include "platform/device/data_dir.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/scenario_values.h"
-#include "platform/device.h"
-#include "platform/random.h"
+#include "platform/device/device.h"
+#include "platform/device/random.h"
 
 namespace mobtown {
 

@@ -12,8 +12,8 @@
 
 #include "app/application.h"
 #include "app/scenario_lines.h"
-#include "platform/clock.h"
-#include "platform/prefs_store.h"
+#include "platform/device/clock.h"
+#include "platform/device/prefs_store.h"
 
 namespace mobtown {
 

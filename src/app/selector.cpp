@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/describe.h"
+#include "platform/core/describe.h"
 
 namespace mobtown {
 

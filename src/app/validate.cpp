@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/engine.h"
-#include "platform/scene_file.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {

@@ -5,7 +5,7 @@
 // Nothing in the game waits for this step or reads its outcome: ads load regardless.
 #include <optional>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/services/consent.h"
 
 namespace mobtown {

@@ -1,7 +1,7 @@
 #include "core/splash.h"
 
-#include "platform/device.h"
-#include "platform/engine.h"
+#include "platform/device/device.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The boot scene's script: it sizes up the device once for the whole run, then moves on
 // to the loading screen "Splash 1".
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace mobtown {
 

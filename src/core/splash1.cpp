@@ -1,7 +1,7 @@
 #include "core/splash1.h"
 
 #include "ads/call_ads.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 

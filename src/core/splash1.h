@@ -1,9 +1,9 @@
 #pragma once
 // The loading screen "Splash 1": shows the loading picture, offers the splash
 // interstitial and opens the main menu 2.0 s later, whether or not an ad was shown.
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace mobtown {
 

@@ -6,14 +6,14 @@
 // black panel that the level flow switches later.
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/camera.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/camera.h"
 #include "platform/kits/character.h"
 #include "platform/kits/timeline.h"
-#include "platform/list.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/ui.h"
+#include "platform/core/list.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A component the gameplay scene carries on its camera rig; it has no data and no
 // operations of its own.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

@@ -8,7 +8,7 @@
 #include "level/minimap_records.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/vehicle.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

@@ -7,11 +7,11 @@
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
 #include "level/game_manager.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/prefs_store.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/device/prefs_store.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 

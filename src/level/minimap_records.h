@@ -1,7 +1,7 @@
 #pragma once
 // The minimap's holders in the level controller's data: which minimap camera follows
 // each vehicle and the character, and where the minimap route starts and ends.
-#include "platform/describe.h"
+#include "platform/core/describe.h"
 #include "platform/kits/minimap.h"
 
 namespace mobtown {

@@ -1,6 +1,6 @@
 #include "level/move_rb_objects.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace mobtown {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Moves a physics body to a pose through the physics system.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The on-foot character: where the camera rig is placed at set-up and whether "Fail"
 // volumes fail the level. Its trigger reactions belong to the walk to the car.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

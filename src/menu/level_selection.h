@@ -1,7 +1,7 @@
 #pragma once
 // The level list of the main menu. For now it carries the chosen level across scene
 // loads: the gameplay scene plays level `LevelNo` and advances it for the next level.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

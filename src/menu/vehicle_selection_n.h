@@ -1,7 +1,7 @@
 #pragma once
 // The garage's vehicle selection. For now it carries only the index of the vehicle on show,
 // which the level set-up reads to choose the car in play.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

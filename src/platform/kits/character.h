@@ -1,7 +1,7 @@
 #pragma once
 // The third-person character kit: the camera rig's controller and the hit-marker effect.
 // The character's health is the kit's Health component (health.h).
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

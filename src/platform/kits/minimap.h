@@ -1,7 +1,7 @@
 #pragma once
 // The minimap kit: the cameras that look down on the city, the display that shows one of
 // them, the route drawn on it and the markers of what it shows.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

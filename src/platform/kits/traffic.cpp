@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The vehicle kit: the car controller of each player car, the chase camera that follows
 // the car in play, and the control scheme of the driving HUD.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

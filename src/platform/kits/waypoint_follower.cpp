@@ -1,6 +1,6 @@
 #include "platform/kits/waypoint_follower.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Moves its object along a chain of waypoints, at a steady speed, while it is enabled.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace mobtown {
 

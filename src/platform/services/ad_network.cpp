@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/services/ad_network_core.h"
 
 namespace mobtown {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/main_thread.h"
+#include "platform/core/main_thread.h"
 #include "platform/services/ad_network_config.h"
 
 namespace mobtown {

@@ -1,5 +1,5 @@
 // Banner views of the simulated ad network and the screen slots they occupy.
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/ad_network_core.h"
 

@@ -1,6 +1,6 @@
 #include "platform/services/consent.h"
 
-#include "platform/main_thread.h"
+#include "platform/core/main_thread.h"
 
 namespace mobtown {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/main_thread.h"
+#include "platform/core/main_thread.h"
 
 namespace mobtown {
 

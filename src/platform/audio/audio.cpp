@@ -1,0 +1,96 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+
+namespace mobtown {
+namespace {
+// A clip ends in the first frame at which its length has passed, whatever rounding the
+// sum of frame times carries (as waits do).
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+void Codec<AudioClip>::Load(AudioClip& v, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+        v = AudioClip{};
+        return;
+    }
+    constexpr const char* kShape = "expected {\"name\": TEXT, \"length\": SECONDS} or null";
+    if (!j.is_object()) return ctx.Error(kShape);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "name" && it.key() != "length")
+            return ctx.Error("unknown key \"" + it.key() + "\"");
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty() ||
+        !j.contains("length"))
+        return ctx.Error(kShape);
+    float length = 0;
+    if (const char* error = ReadFloat(j["length"], length)) return ctx.Error(error);
+    if (length < 0) return ctx.Error("a clip's length cannot be negative");
+    v = AudioClip{j["name"].get<std::string>(), length};
+}
+
+// ---- AudioSource ----
+
+MOBTOWN_REGISTER(AudioSource)
+
+void AudioSource::Describe(Describer<AudioSource>& d) {
+    d.Field("clip", &AudioSource::clip);
+    d.Field("volume", &AudioSource::volume);
+    d.Field("loop", &AudioSource::loop);
+    d.Field("playOnAwake", &AudioSource::playOnAwake);
+    d.ReadOnly("isPlaying", [](const AudioSource& s) { return s.isPlaying(); });
+    d.ReadOnly("clipLength", [](const AudioSource& s) { return s.clip.length; });
+    d.Op("Play", &AudioSource::Play);
+    d.Op("Stop", &AudioSource::Stop);
+}
+
+double AudioSource::Now() const {
+    return gameObject()->engine().unscaledTime;
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled() || clip.empty()) return;
+    playing_ = true;
+    clipEnd_ = Now() + clip.length;
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    oneShotEnd_ = 0;
+}
+
+void AudioSource::PlayOneShot(const AudioClip& once) {
+    if (!isActiveAndEnabled() || once.empty()) return;
+    oneShotEnd_ = std::max(oneShotEnd_, Now() + once.length);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!gameObject()) return false;
+    const double now = Now() + kTimeTolerance;
+    return (playing_ && (loop || now < clipEnd_)) || now < oneShotEnd_;
+}
+
+void AudioSource::OnEnabledChanged(bool now) {
+    if (!now)
+        Stop();
+    else if (playOnAwake)
+        Play();
+}
+
+// ---- AudioListener ----
+
+MOBTOWN_REGISTER(AudioListener)
+
+void AudioListener::Describe(Describer<AudioListener>&) {}
+
+float AudioListener::volume() {
+    return Engine::Current().listenerVolume;
+}
+
+void AudioListener::SetVolume(float v) {
+    if (!std::isnan(v)) Engine::Current().listenerVolume = std::clamp(v, 0.0f, 1.0f);
+}
+
+}  // namespace mobtown

@@ -1,0 +1,470 @@
+#pragma once
+// Run-time description of every component and record class: its fields (class-level
+// ones included) and its callable operations, declared once in the class's `Describe`.
+// The scene loader, `validate` and the scenario runner all read classes through it.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/core/list.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace mobtown {
+
+using Json = nlohmann::json;
+class Component;
+class GameObject;
+struct TypeInfo;
+
+// What a field holds, as the runner reads it.
+struct Value {
+    enum class Kind { None, Bool, Int, Float, Text, Vector, Object, Component, Record, List };
+    Kind kind = Kind::None;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    Vec3 vector;
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    void* record = nullptr;
+    const TypeInfo* recordType = nullptr;
+    size_t size = 0;                       // lists
+    std::function<Value(size_t)> element;  // lists
+    static Value Of(bool b) {
+        Value v;
+        v.kind = Kind::Bool;
+        v.boolean = b;
+        return v;
+    }
+    static Value Of(int i) {
+        Value v;
+        v.kind = Kind::Int;
+        v.number = i;
+        return v;
+    }
+    static Value Of(float f) {
+        Value v;
+        v.kind = Kind::Float;
+        v.number = f;
+        return v;
+    }
+    static Value Of(std::string s) {
+        Value v;
+        v.kind = Kind::Text;
+        v.text = std::move(s);
+        return v;
+    }
+    static Value Of(Vec3 p) {
+        Value v;
+        v.kind = Kind::Vector;
+        v.vector = p;
+        return v;
+    }
+    static Value Of(GameObject* o);
+    static Value Of(Component* c);
+};
+
+// The argument an operation takes, from a binding in scene data or from a runner line.
+enum class ArgKind { None, Bool, Int, Float, Text, Object };
+using Arg = std::variant<std::monostate, bool, int, float, std::string, ObjRef>;
+const char* ArgKindName(ArgKind kind);
+ArgKind KindOf(const Arg& arg);
+
+// `text` made safe for one line of a message: control characters and bytes that are
+// not UTF-8 are written as \xNN.
+std::string Printable(std::string_view text);
+
+// Collects the errors of one file and the references to resolve once every object
+// of the file exists.
+class LoadContext {
+  public:
+    explicit LoadContext(std::string file) : file_(std::move(file)) {}
+    const std::string& File() const { return file_; }
+    const std::string& Location() const { return location_; }
+    void SetLocation(std::string location) { location_ = std::move(location); }
+
+    // Extends the location while it lives ("Levels" -> "Levels[3]", "X:Type" ->
+    // "X:Type.field"), reusing one buffer so a sound file builds no message texts.
+    class Scope {
+      public:
+        Scope(LoadContext& ctx, char open, std::string_view part, const char* close)
+            : ctx_(ctx), length_(ctx.location_.size()) {
+            ctx.location_ += open;
+            ctx.location_ += part;
+            ctx.location_ += close;
+        }
+        ~Scope() { ctx_.location_.resize(length_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        LoadContext& ctx_;
+        size_t length_;
+    };
+    [[nodiscard]] Scope Field(std::string_view name) { return Scope(*this, '.', name, ""); }
+    [[nodiscard]] Scope Index(size_t index) {
+        char digits[24];
+        int n = std::snprintf(digits, sizeof digits, "%zu", index);
+        return Scope(*this, '[', std::string_view(digits, static_cast<size_t>(n)), "]");
+    }
+    void Error(const std::string& message) {
+        errors_.push_back(Printable(file_ + ": " + location_ + ": " + message));
+    }
+    const std::vector<std::string>& Errors() const { return errors_; }
+    bool Failed() const { return !errors_.empty(); }
+
+    // Runs `resolve` after every object of the file exists, with this location.
+    void Defer(std::function<void(LoadContext&)> resolve) {
+        deferred_.push_back({location_, std::move(resolve)});
+    }
+    void ResolveDeferred();
+
+    // Finds an object by absolute path among the file's objects (set by the loader).
+    std::function<GameObject*(const std::string& path)> findObject;
+
+  private:
+    std::string file_;
+    std::string location_;
+    std::vector<std::string> errors_;
+    std::vector<std::pair<std::string, std::function<void(LoadContext&)>>> deferred_;
+};
+
+// Resolves "PATH" to an object, or "PATH:Type" to a component of Type (or a subclass).
+GameObject* ResolveObject(LoadContext& ctx, const std::string& path);
+void ResolveObjectInto(LoadContext& ctx, const std::string& path, ObjRef& into);
+Component* ResolveComponent(LoadContext& ctx, const std::string& text, const TypeInfo& wanted);
+
+struct FieldInfo {
+    std::string name;
+    bool isStatic = false;
+    // `self` is the component (as Component*) or the record; ignored for statics.
+    std::function<void(void* self, const Json&, LoadContext&)> load;  // empty: read-only
+    std::function<Value(void* self)> read;
+    // Lists (and records holding lists): gives them the name their index errors show.
+    std::function<void(void* self, const std::string& location)> label;
+    std::function<void()> reset;  // statics: back to the value of a fresh application run
+    // Statics of plain values: set from outside a scene (a scenario's `start ... level N`).
+    std::function<bool(const Arg&)> assign;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component* self, const Arg&)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    const TypeInfo* base = nullptr;
+    bool isComponent = false;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::function<std::shared_ptr<Component>()> create;  // empty for records and abstract bases
+    std::string instanceField;                           // the class-level instance, if any
+
+    bool IsA(const TypeInfo& other) const;
+    const FieldInfo* FindField(const std::string& field) const;
+    const OpInfo* FindOp(const std::string& op) const;
+};
+
+class TypeRegistry {
+  public:
+    static bool Add(const TypeInfo& type);
+    static const TypeInfo* Find(const std::string& name);
+    static const std::vector<const TypeInfo*>& All();
+    // Class-level state back to a fresh application run.
+    static void ResetStatics();
+};
+
+// ---- Field codecs: how each kind of field value is read from scene data and shown ----
+
+template <class T, class = void>
+struct Codec;
+
+template <class T>
+concept Described = requires {
+    T::StaticType();
+};
+
+// Loads the fields named in `json` (an object) into `self`, an instance of `type`.
+void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx);
+// Names every list of `self` (in records too) after its place, `location.Field[i]...`, so
+// an index outside it says which list it was.
+void LabelFields(void* self, const TypeInfo& type, const std::string& location);
+
+// Checked reads of numbers from scene data: null, or why the value does not fit.
+const char* ReadInt(const Json& j, int& out);
+const char* ReadFloat(const Json& j, float& out);
+const char* ReadVec3(const Json& j, Vec3& out);
+
+template <class T>
+concept Labelled = requires(T& v, const std::string& location) {
+    Codec<T>::Label(v, location);
+};
+
+template <>
+struct Codec<bool> {
+    static void Load(bool& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_boolean()) return ctx.Error("expected true or false");
+        v = j.get<bool>();
+    }
+    static Value Read(const bool& v) { return Value::Of(v); }
+};
+
+template <>
+struct Codec<int> {
+    static void Load(int& v, const Json& j, LoadContext& ctx) {
+        if (const char* error = ReadInt(j, v)) ctx.Error(error);
+    }
+    static Value Read(const int& v) { return Value::Of(v); }
+};
+
+template <>
+struct Codec<float> {
+    static void Load(float& v, const Json& j, LoadContext& ctx) {
+        if (const char* error = ReadFloat(j, v)) ctx.Error(error);
+    }
+    static Value Read(const float& v) { return Value::Of(v); }
+};
+
+template <>
+struct Codec<std::string> {
+    static void Load(std::string& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_string()) return ctx.Error("expected a text");
+        v = j.get<std::string>();
+    }
+    static Value Read(const std::string& v) { return Value::Of(v); }
+};
+
+template <>
+struct Codec<Vec3> {
+    static void Load(Vec3& v, const Json& j, LoadContext& ctx) {
+        if (const char* error = ReadVec3(j, v)) ctx.Error(error);
+    }
+    static Value Read(const Vec3& v) { return Value::Of(v); }
+};
+
+template <>
+struct Codec<ObjRef> {
+    static void Load(ObjRef& v, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) return v.reset();
+        if (!j.is_string()) return ctx.Error("expected an object path or null");
+        ctx.Defer(
+            [&v, path = j.get<std::string>()](LoadContext& c) { ResolveObjectInto(c, path, v); });
+    }
+    static Value Read(const ObjRef& v) { return Value::Of(v.get()); }
+};
+
+template <class T>
+struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
+    static void Load(Ref<T>& v, const Json& j, LoadContext& ctx) {
+        if (j.is_null()) return v.reset();
+        if (!j.is_string())
+            return ctx.Error("expected \"PATH:" + T::StaticType().name + "\" or null");
+        ctx.Defer([&v, text = j.get<std::string>()](LoadContext& c) {
+            v = static_cast<T*>(ResolveComponent(c, text, T::StaticType()));
+        });
+    }
+    static Value Read(const Ref<T>& v) { return Value::Of(static_cast<Component*>(v.get())); }
+};
+
+template <class T>
+struct Codec<List<T>> {
+    static void Load(List<T>& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_array()) return ctx.Error("expected a list");
+        v.items.assign(j.size(), T{});
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto at = ctx.Index(i);
+            Codec<T>::Load(v.items[i], j[i], ctx);
+        }
+    }
+    static void Label(List<T>& v, const std::string& location) {
+        v.SetField(location);
+        if constexpr (Labelled<T>)
+            for (size_t i = 0; i < v.items.size(); ++i)
+                Codec<T>::Label(v.items[i], location + "[" + std::to_string(i) + "]");
+    }
+    static Value Read(const List<T>& v) {
+        Value out;
+        out.kind = Value::Kind::List;
+        out.size = v.items.size();
+        out.element = [&v](size_t i) { return Codec<T>::Read(v.items[i]); };
+        return out;
+    }
+};
+
+// A record: a plain struct with its own `Describe`, written as a JSON object.
+template <class T>
+struct Codec<T, std::enable_if_t<Described<T> && !std::is_base_of_v<Component, T>>> {
+    static void Load(T& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object())
+            return ctx.Error("expected an object with the fields of " + T::StaticType().name);
+        LoadFields(&v, T::StaticType(), j, ctx);
+    }
+    static void Label(T& v, const std::string& location) {
+        LabelFields(&v, T::StaticType(), location);
+    }
+    static Value Read(const T& v) {
+        Value out;
+        out.kind = Value::Kind::Record;
+        out.record = const_cast<T*>(&v);
+        out.recordType = &T::StaticType();
+        return out;
+    }
+};
+
+// ---- Describer: what a class's `Describe` is written with ----
+
+template <class T>
+T* SelfAs(void* self) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(static_cast<Component*>(self));
+    else
+        return static_cast<T*>(self);
+}
+
+template <class A>
+constexpr ArgKind ArgKindOf() {
+    if constexpr (std::is_same_v<A, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<A, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, std::string>)
+        return ArgKind::Text;
+    else
+        return ArgKind::Object;
+}
+
+template <class T>
+class Describer {
+  public:
+    explicit Describer(TypeInfo& type) : type_(type) {}
+
+    template <class F>
+    void Field(const char* name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.load = [member](void* self, const Json& j, LoadContext& ctx) {
+            Codec<F>::Load(SelfAs<T>(self)->*member, j, ctx);
+        };
+        f.read = [member](void* self) { return Codec<F>::Read(SelfAs<T>(self)->*member); };
+        if constexpr (Labelled<F>)
+            f.label = [member](void* self, const std::string& location) {
+                Codec<F>::Label(SelfAs<T>(self)->*member, location);
+            };
+        type_.fields.push_back(std::move(f));
+    }
+
+    // A value the runner can read but scene data does not set.
+    template <class Getter>
+    void ReadOnly(const char* name, Getter getter) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [getter](void* self) { return Value::Of(getter(*SelfAs<T>(self))); };
+        type_.fields.push_back(std::move(f));
+    }
+
+    // A class-level field; every application run starts it at `initial`.
+    template <class F>
+    void Static(const char* name, F* variable, F initial = F{}) {
+        FieldInfo f;
+        f.name = name;
+        f.isStatic = true;
+        f.read = [variable](void*) { return Codec<F>::Read(*variable); };
+        if constexpr (Labelled<F>) Codec<F>::Label(*variable, type_.name + "." + name);
+        f.reset = [variable, initial] { *variable = initial; };
+        if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> ||
+                      std::is_same_v<F, float> || std::is_same_v<F, std::string>)
+            f.assign = [variable](const Arg& arg) {
+                const F* value = std::get_if<F>(&arg);
+                if (value) *variable = *value;
+                return value != nullptr;
+            };
+        type_.fields.push_back(std::move(f));
+    }
+
+    // The class-level instance through which other controllers reach this one.
+    void Instance(const char* name, Ref<T>* variable) {
+        Static(name, variable);
+        type_.instanceField = name;
+    }
+
+    void Op(const char* name, void (T::*fn)()) {
+        type_.ops.push_back({name, ArgKind::None, [fn](Component* self, const Arg&) {
+                                 (static_cast<T*>(self)->*fn)();
+                             }});
+    }
+    template <class A>
+    void Op(const char* name, void (T::*fn)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        constexpr ArgKind kind = ArgKindOf<Plain>();
+        using Held = std::conditional_t<kind == ArgKind::Object, ObjRef, Plain>;
+        type_.ops.push_back({name, kind, [fn, name](Component* self, const Arg& arg) {
+                                 T* me = static_cast<T*>(self);
+                                 // A caller that passes another kind calls nothing.
+                                 const Held* value = std::get_if<Held>(&arg);
+                                 if (!value)
+                                     return Log::Error(me->Type().name + "." + name + " takes " +
+                                                       ArgKindName(kind) + ", not " +
+                                                       ArgKindName(KindOf(arg)));
+                                 if constexpr (kind == ArgKind::Object)
+                                     (me->*fn)(value->get());
+                                 else
+                                     (me->*fn)(*value);
+                             }});
+    }
+
+  private:
+    TypeInfo& type_;
+};
+
+template <class T>
+TypeInfo BuildType(const char* name) {
+    TypeInfo info;
+    info.name = name;
+    info.isComponent = std::is_base_of_v<Component, T>;
+    if constexpr (requires { typename T::Base; }) info.base = &T::Base::StaticType();
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>)
+        info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    Describer<T> d(info);
+    T::Describe(d);
+    return info;
+}
+
+}  // namespace mobtown
+
+// In a class body: declares the class to the engine. Base is the class it extends.
+#define MOBTOWN_COMPONENT(Class, BaseClass)            \
+  public:                                              \
+    using Base = BaseClass;                            \
+    static const ::mobtown::TypeInfo& StaticType();    \
+    const ::mobtown::TypeInfo& Type() const override { \
+        return StaticType();                           \
+    }                                                  \
+    static void Describe(::mobtown::Describer<Class>& d);
+
+// In a record's body (a plain struct of fields that scene data fills).
+#define MOBTOWN_RECORD(Class)                       \
+    static const ::mobtown::TypeInfo& StaticType(); \
+    static void Describe(::mobtown::Describer<Class>& d);
+
+// In the class's .cpp, inside its namespace: builds and registers the description.
+#define MOBTOWN_REGISTER(Class)                                                      \
+    const ::mobtown::TypeInfo& Class::StaticType() {                                 \
+        static const ::mobtown::TypeInfo info = ::mobtown::BuildType<Class>(#Class); \
+        return info;                                                                 \
+    }                                                                                \
+    [[maybe_unused]] static const bool Class##_registered =                          \
+        ::mobtown::TypeRegistry::Add(Class::StaticType());

@@ -1,0 +1,280 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/device/clock.h"
+#include "platform/core/main_thread.h"
+#include "platform/scene/scene_file.h"
+
+namespace mobtown {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
+
+Engine::Engine(EngineSettings settings)
+    : settings_(std::move(settings)),
+      activeScene_(std::make_unique<Scene>()),
+      persistentScene_(std::make_unique<Scene>()) {
+    previous_ = g_current;
+    g_current = this;
+    // A fresh application run: class-level state as a new process would have it.
+    TypeRegistry::ResetStatics();
+    MainThreadQueue::Clear();
+    persistentScene_->name = "DontDestroyOnLoad";
+    activeScene_->name = "(none)";
+    // A root without scenes (unit tests) is fine until a scene is asked for.
+    ReadBuildList(settings_.root, buildList_, buildListError_);
+    scripts_.reserve(1024);
+    startQueue_.reserve(256);
+    startBatch_.reserve(256);
+}
+
+Engine::~Engine() {
+    // Every object goes the way it would when the application closes, unless the
+    // process died.
+    for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
+        auto roots = scene->roots;
+        if (!abandoned_)
+            for (auto& root : roots) Destroy(root.get());
+    }
+    // Freed while this engine is still the current one and its scheduler still runs.
+    componentGraveyard_.clear();
+    graveyard_.clear();
+    activeScene_->roots.clear();
+    persistentScene_->roots.clear();
+    systems_.clear();
+    MainThreadQueue::Clear();
+    g_current = previous_;
+}
+
+// ---- frames ----
+
+void Engine::Step(float dt) {
+    realTime += dt;
+    Clock::AdvanceReal(dt);  // the device's clock goes on in the background too
+    for (Service* service : services_) service->Tick(realTime);
+    if (inBackground_) return;
+
+    ++frameCount_;
+    unscaledDeltaTime = dt;
+    unscaledTime += dt;
+    deltaTime = dt * timeScale;
+    time += deltaTime;
+    scheduler_.BeginFrame(time, frameCount_);
+
+    // 1. pending scene and template loads
+    FinishPendingLoads();
+    // 2. Start of the scripts due
+    startBatch_.swap(startQueue_);
+    for (Script* s : startBatch_) {
+        if (!s || s->started_ || s->IsDestroyed() || !s->isActiveAndEnabled()) continue;
+        s->started_ = true;
+        s->Start();
+    }
+    startBatch_.clear();
+    // 3. physics
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->PhysicsStep();
+    // 4. Update
+    const size_t count = scripts_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Script* s = scripts_[i];
+        if (s && s->started_ && s->enabled_ && s->gameObject()->activeInHierarchy_) s->Update();
+    }
+    // 5. routines and delayed calls that are due
+    scheduler_.RunDue();
+    // 6. LateUpdate
+    for (size_t i = 0; i < scripts_.size(); ++i) {
+        Script* s = scripts_[i];
+        if (s && s->started_ && s->enabled_ && s->gameObject()->activeInHierarchy_) s->LateUpdate();
+    }
+    // 7. callbacks from services
+    MainThreadQueue::Drain();
+    EndOfFrame();
+}
+
+void Engine::EndOfFrame() {
+    if (scriptsDirty_) {
+        size_t out = 0;
+        for (Script* s : scripts_)
+            if (s) {
+                s->updateIndex_ = static_cast<std::uint32_t>(out);
+                scripts_[out++] = s;
+            }
+        scripts_.resize(out);
+        scriptsDirty_ = false;
+    }
+    // Components before objects: a destroyed component may belong to a destroyed object.
+    if (!componentGraveyard_.empty()) componentGraveyard_.clear();
+    if (!graveyard_.empty()) graveyard_.clear();
+}
+
+void Engine::SetBackground(bool background) {
+    if (background == inBackground_) return;
+    inBackground_ = background;
+    for (auto& listener : pauseListeners) listener(background);
+    std::vector<Ref<Script>> live;
+    for (Script* s : scripts_)
+        if (s && s->gameObject()->activeInHierarchy_) live.emplace_back(s);
+    for (auto& s : live)
+        if (Script* script = s.get()) script->OnApplicationPause(background);
+}
+
+// ---- objects ----
+
+GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
+    if (parent && parent->IsDestroyed()) return nullptr;  // it would go with its parent
+    auto object = std::make_shared<GameObject>(name, *this);
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->scene_ = parent->scene_;
+        parent->children_.push_back(std::move(object));
+    } else {
+        raw->scene_ = activeScene_.get();
+        activeScene_->roots.push_back(std::move(object));
+    }
+    OnHierarchyChanged(raw);
+    return raw;
+}
+
+void Engine::AddComponentTo(GameObject* object, std::shared_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner_ = object;
+    object->components_.push_back(std::move(component));
+    LabelFields(raw, raw->Type(), object->Path() + ":" + raw->Type().name);
+    if (auto* script = dynamic_cast<Script*>(raw)) {
+        script->updateIndex_ = static_cast<std::uint32_t>(scripts_.size());
+        scripts_.push_back(script);
+    }
+    if (object->activeInHierarchy_ && !object->building_) raw->OnActivated();
+}
+
+void Engine::QueueStart(Script* script) {
+    startQueue_.push_back(script);
+}
+
+void Engine::OnHierarchyChanged(GameObject* top) {
+    std::vector<GameObject*> subtree;
+    top->CollectSubtree(subtree);
+    std::vector<ObjRef> handles(subtree.begin(), subtree.end());
+    for (auto& handle : handles) {
+        GameObject* o = handle.get();
+        if (!o || o->building_) continue;
+        bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        // Components added by the messages themselves got theirs already.
+        std::vector<Ref<Component>> components(o->components_.begin(), o->components_.end());
+        for (auto& c : components) {
+            Component* component = c.get();
+            if (!component || o->activeInHierarchy_ != now) continue;
+            if (now)
+                component->OnActivated();
+            else
+                component->OnDeactivated();
+        }
+    }
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    std::vector<GameObject*> subtree;
+    object->CollectSubtree(subtree);
+    // Switch everything off first, then the OnDestroy messages, as the hierarchy goes.
+    if (object->activeInHierarchy_) {
+        object->activeSelf_ = false;
+        OnHierarchyChanged(object);
+    }
+    for (GameObject* o : subtree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (auto* s = dynamic_cast<Script*>(c.get())) {
+                if (s->awoken_) s->OnDestroy();
+                scheduler_.RemoveAll(*s);
+                if (s->updateIndex_ < scripts_.size() && scripts_[s->updateIndex_] == s) {
+                    scripts_[s->updateIndex_] = nullptr;
+                    scriptsDirty_ = true;
+                }
+            }
+            c->OnDestroyed();
+        }
+    }
+    Release(object->shared_from_this());
+}
+
+void Engine::Release(std::shared_ptr<GameObject> object) {
+    object->Detach();
+    graveyard_.push_back(std::move(object));
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyed_) return;
+    GameObject* o = component->owner_;
+    if (o->activeInHierarchy_) component->OnDeactivated();
+    component->destroyed_ = true;
+    if (auto* s = dynamic_cast<Script*>(component)) {
+        if (s->awoken_) s->OnDestroy();
+        scheduler_.RemoveAll(*s);
+        if (s->updateIndex_ < scripts_.size() && scripts_[s->updateIndex_] == s) {
+            scripts_[s->updateIndex_] = nullptr;
+            scriptsDirty_ = true;
+        }
+    }
+    component->OnDestroyed();
+    auto& list = o->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == component) {
+            componentGraveyard_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    while (object->parent_) object = object->parent_;  // the whole root goes
+    if (object->persistent_) return;
+    auto self = object->shared_from_this();
+    object->Detach();
+    std::vector<GameObject*> subtree;
+    object->CollectSubtree(subtree);
+    for (GameObject* o : subtree) {
+        o->persistent_ = true;
+        o->scene_ = persistentScene_.get();
+    }
+    persistentScene_->roots.push_back(std::move(self));
+}
+
+std::vector<GameObject*> Engine::Roots() const {
+    std::vector<GameObject*> out;
+    for (Scene* scene : {activeScene_.get(), persistentScene_.get()})
+        for (const auto& root : scene->roots)
+            if (!root->destroyed_) out.push_back(root.get());
+    return out;
+}
+
+GameObject* Engine::FindPath(const std::string& path) const {
+    if (path.size() < 2 || path[0] != '/') return nullptr;
+    size_t slash = path.find('/', 1);
+    std::string rootName =
+        path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    for (GameObject* root : Roots())
+        if (root->name() == rootName)
+            return slash == std::string::npos ? root : root->FindPath(path.substr(slash + 1));
+    return nullptr;
+}
+
+void Engine::RemoveService(Service* service) {
+    services_.erase(std::remove(services_.begin(), services_.end(), service), services_.end());
+}
+
+}  // namespace mobtown

@@ -1,0 +1,216 @@
+#include "platform/core/object.h"
+
+#include "platform/core/engine.h"
+
+namespace mobtown {
+
+bool IsAlive(const GameObject& object) {
+    return !object.IsDestroyed();
+}
+bool IsAlive(const Component& component) {
+    return !component.IsDestroyed();
+}
+
+const TypeInfo& Component::StaticType() {
+    static const TypeInfo info = [] {
+        TypeInfo t;
+        t.name = "Component";
+        t.isComponent = true;
+        return t;
+    }();
+    return info;
+}
+void Component::Describe(Describer<Component>&) {}
+
+// ---- Behaviour ----
+
+MOBTOWN_REGISTER(Behaviour)
+
+void Behaviour::Describe(Describer<Behaviour>& d) {
+    d.ReadOnly("enabled", [](const Behaviour& b) { return b.enabled_; });
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled_ == on || IsDestroyed()) return;
+    enabled_ = on;
+    if (gameObject() && gameObject()->activeInHierarchy()) OnEnabledChanged(on);
+}
+
+void Behaviour::OnActivated() {
+    if (enabled_) OnEnabledChanged(true);
+}
+
+void Behaviour::OnDeactivated() {
+    if (enabled_) OnEnabledChanged(false);
+}
+
+// ---- Script ----
+
+MOBTOWN_REGISTER(Script)
+
+void Script::Describe(Describer<Script>&) {}
+
+Script::~Script() {
+    // Normally Destroy has emptied the list already; this covers the end of a run.
+    if (firstSlot_ != UINT32_MAX && gameObject())
+        gameObject()->engine().scheduler().RemoveAll(*this);
+}
+
+void Script::OnActivated() {
+    if (!awoken_) {
+        awoken_ = true;
+        Awake();
+    }
+    if (enabled() && gameObject()->activeInHierarchy() && !IsDestroyed()) OnEnabledChanged(true);
+}
+
+void Script::OnDeactivated() {
+    if (enabled()) OnDisable();
+    StopAllRoutines();
+}
+
+void Script::OnEnabledChanged(bool now) {
+    if (now) {
+        OnEnable();
+        if (!started_) gameObject()->engine().QueueStart(this);
+    } else {
+        OnDisable();
+    }
+}
+
+void Script::StartRoutine(const char* name, Routine routine) {
+    if (!gameObject() || !gameObject()->activeInHierarchy() || IsDestroyed()) {
+        Log::Error(std::string("routine \"") + name + "\" not started: " +
+                   (gameObject() ? gameObject()->name() : std::string("?")) + " is inactive");
+        return;
+    }
+    gameObject()->engine().scheduler().Start(*this, name, std::move(routine));
+}
+
+void Script::StopAllRoutines() {
+    gameObject()->engine().scheduler().StopAll(*this);
+}
+
+void Script::Invoke(const char* name, float seconds) {
+    Engine& engine = gameObject()->engine();
+    engine.scheduler().Invoke(*this, name, engine.time + seconds);
+}
+
+void Script::CancelInvoke(const char* name) {
+    gameObject()->engine().scheduler().CancelInvoke(*this, name);
+}
+
+bool Script::IsInvoking(const char* name) const {
+    return gameObject()->engine().scheduler().IsInvoking(*this, name);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name, Engine& engine)
+    : name_(std::move(name)), engine_(engine) {}
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    activeSelf_ = active;
+    engine_.OnHierarchyChanged(this);
+}
+
+GameObject* GameObject::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[index].get();
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (const auto& child : children_)
+        if (!child->destroyed_ && child->name_ == name) return child.get();
+    return nullptr;
+}
+
+GameObject* GameObject::FindPath(const std::string& relative) const {
+    const GameObject* at = this;
+    size_t start = 0;
+    while (at && start <= relative.size()) {
+        size_t slash = relative.find('/', start);
+        std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) at = at->FindChild(part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(at);
+}
+
+std::string GameObject::Path() const {
+    return (parent_ ? parent_->Path() : std::string()) + "/" + name_;
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_ || parent == this || destroyed_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a loop
+    auto self = shared_from_this();
+    Detach();
+    if (parent) {
+        parent->children_.push_back(self);
+        parent_ = parent;
+        scene_ = parent->scene_;
+    } else {
+        scene_->roots.push_back(self);
+    }
+    if (!building_) engine_.OnHierarchyChanged(this);
+}
+
+void GameObject::Detach() {
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it)
+        if (it->get() == this) {
+            siblings.erase(it);
+            break;
+        }
+    parent_ = nullptr;
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition;
+    return parent_->position() + parent_->rotation().Rotate(localPosition);
+}
+
+Quat GameObject::rotation() const {
+    Quat local = Quat::FromEuler(localEulerAngles);
+    return parent_ ? parent_->rotation() * local : local;
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    localPosition =
+        parent_ ? parent_->rotation().Inverse().Rotate(world - parent_->position()) : world;
+}
+
+void GameObject::SetRotation(Quat world) {
+    localEulerAngles = (parent_ ? parent_->rotation().Inverse() * world : world).ToEuler();
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.create || destroyed_) return nullptr;
+    auto component = type.create();
+    Component* raw = component.get();
+    engine_.AddComponentTo(this, std::move(component));
+    return raw;
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (!c->IsDestroyed() && c->Type().IsA(type)) return c.get();
+    return nullptr;
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->CollectSubtree(out);
+}
+
+}  // namespace mobtown

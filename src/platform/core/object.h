@@ -1,0 +1,189 @@
+#pragma once
+// Objects, components and the lifecycle the engine drives them through.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/describe.h"
+#include "platform/core/math.h"
+#include "platform/core/routine.h"
+
+namespace mobtown {
+
+class Engine;
+class Collider;
+class Collider2D;
+class Scene;
+
+class Component : public std::enable_shared_from_this<Component> {
+  public:
+    virtual ~Component() = default;
+    static const TypeInfo& StaticType();
+    static void Describe(Describer<Component>& d);
+    virtual const TypeInfo& Type() const { return StaticType(); }
+
+    GameObject* gameObject() const { return owner_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    template <class T>
+    T* GetComponent() const;
+
+  protected:
+    // Engine components override these to hook into activation.
+    virtual void OnActivated() {}
+    virtual void OnDeactivated() {}
+    virtual void OnDestroyed() {}
+
+  private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    bool destroyed_ = false;
+};
+
+// A component that can be switched on and off.
+class Behaviour : public Component {
+    MOBTOWN_COMPONENT(Behaviour, Component)
+  public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+  protected:
+    // Called when the component's effective state (enabled and active) changes.
+    virtual void OnEnabledChanged(bool /*now*/) {}
+
+    void OnActivated() override;
+    void OnDeactivated() override;
+
+  private:
+    friend class Engine;
+    friend class GameObject;
+    bool enabled_ = true;
+};
+
+// The base of controllers: lifecycle messages, contacts and timed routines.
+class Script : public Behaviour {
+    MOBTOWN_COMPONENT(Script, Behaviour)
+  public:
+    ~Script() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(Collider2D& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Starts `routine` at once, up to its first wait. It belongs to this script.
+    void StartRoutine(const char* name, Routine routine);
+    void StopAllRoutines();
+    // Calls the operation `name` (declared in Describe, no argument) after `seconds`.
+    void Invoke(const char* name, float seconds);
+    void CancelInvoke(const char* name);
+    bool IsInvoking(const char* name) const;
+
+  private:
+    friend class Engine;
+    friend class Scheduler;
+    friend class Behaviour;
+    friend class GameObject;
+    void OnActivated() override;
+    void OnDeactivated() override;
+    void OnEnabledChanged(bool now) override;
+    bool awoken_ = false;
+    bool started_ = false;
+    std::uint32_t firstSlot_ = UINT32_MAX;  // the scheduler's list of this script's routines
+    std::uint32_t updateIndex_ = UINT32_MAX;
+};
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+  public:
+    GameObject(std::string name, Engine& engine);
+    ~GameObject();
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsDestroyed() const { return destroyed_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* GetChild(int index) const;
+    GameObject* FindChild(const std::string& name) const;
+    // "A/B/C" below this object.
+    GameObject* FindPath(const std::string& relative) const;
+    // "/Root/Child/Leaf".
+    std::string Path() const;
+    // Moves this object under `parent` (null: a root of its scene), keeping its local pose.
+    void SetParent(GameObject* parent);
+
+    // Local pose, and the world pose through the hierarchy.
+    Vec3 localPosition;
+    Vec3 localEulerAngles;
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return rotation().ToEuler(); }
+    void SetPosition(Vec3 world);
+    void SetRotation(Quat world);
+    void SetPositionAndRotation(Vec3 world, Quat rotation) {
+        SetPosition(world);
+        SetRotation(rotation);
+    }
+
+    // Components.
+    template <class T>
+    T* AddComponent() {
+        return static_cast<T*>(AddComponent(T::StaticType()));
+    }
+    Component* AddComponent(const TypeInfo& type);
+    Component* GetComponent(const TypeInfo& type) const;
+    template <class T>
+    T* GetComponent() const {
+        return static_cast<T*>(GetComponent(T::StaticType()));
+    }
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    bool persistent() const { return persistent_; }
+    Engine& engine() const { return engine_; }
+
+  private:
+    friend class Engine;
+    void Attach(GameObject* parent);
+    void Detach();
+    void CollectSubtree(std::vector<GameObject*>& out);
+    void RefreshActive();
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    bool building_ = false;  // set while a file is being built: no messages yet
+    GameObject* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::shared_ptr<GameObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    Engine& engine_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace mobtown

@@ -1,0 +1,420 @@
+#include "platform/device/prefs_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+using Values = std::map<std::string, PrefsValue, std::less<>>;
+using Json = nlohmann::json;
+
+// On disk every value is a one-entry object naming its type, so a float 1.0 stays a float:
+//     {"TotalCash": {"int": 3000}, "Music": {"float": 0.5}, "Name": {"text": "Vito"}}
+// JSON has no NaN or infinities, so those floats are written as these texts.
+constexpr const char* kNaN = "NaN";
+constexpr const char* kInfinity = "Infinity";
+constexpr const char* kMinusInfinity = "-Infinity";
+
+struct Store {
+    fs::path dir;  // empty while the store lives in memory only
+    Values values;
+    bool dirty = false;
+    // False while prefs.json is a damaged file that could not be moved aside: it must
+    // neither become the backup nor be replaced before it is out of the way.
+    bool mainFileTrusted = true;
+};
+
+Store& Current() {
+    static Store store;
+    return store;
+}
+
+fs::path MainFile(const fs::path& dir) {
+    return dir / "prefs.json";
+}
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+std::string Quoted(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+std::string ErrnoText() {
+    return std::error_code(errno, std::generic_category()).message();
+}
+
+bool SameValue(const PrefsValue& a, const PrefsValue& b) {
+    // Bitwise for floats: -0.0 differs from 0.0, and a NaN rewritten is no change.
+    const float* fa = std::get_if<float>(&a);
+    const float* fb = std::get_if<float>(&b);
+    if (fa && fb) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(*fb);
+    return a == b;
+}
+
+// ---- reading ----
+
+std::string ParseInt(const Json& value, PrefsValue& out) {
+    if (value.is_number_unsigned()) {
+        std::uint64_t n = value.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            return "int value out of 32-bit range";
+        out = static_cast<std::int32_t>(n);
+        return "";
+    }
+    if (value.is_number_integer()) {
+        std::int64_t n = value.get<std::int64_t>();
+        if (n < std::numeric_limits<std::int32_t>::min() ||
+            n > std::numeric_limits<std::int32_t>::max())
+            return "int value out of 32-bit range";
+        out = static_cast<std::int32_t>(n);
+        return "";
+    }
+    return "int value is not a whole number";
+}
+
+std::string ParseFloat(const Json& value, PrefsValue& out) {
+    if (value.is_number()) {
+        double d = value.get<double>();
+        if (std::fabs(d) > FLT_MAX) return "float value out of 32-bit range";
+        out = static_cast<float>(d);
+        return "";
+    }
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == kNaN)
+            out = std::numeric_limits<float>::quiet_NaN();
+        else if (text == kInfinity)
+            out = std::numeric_limits<float>::infinity();
+        else if (text == kMinusInfinity)
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return "float value is not a number";
+        return "";
+    }
+    return "float value is not a number";
+}
+
+std::string ParseEntry(const Json& entry, PrefsValue& out) {
+    if (!entry.is_object() || entry.size() != 1)
+        return "expected {\"int\": N}, {\"float\": X} or {\"text\": S}";
+    const std::string& type = entry.begin().key();
+    const Json& value = entry.begin().value();
+    if (type == "int") return ParseInt(value, out);
+    if (type == "float") return ParseFloat(value, out);
+    if (type == "text") {
+        if (!value.is_string()) return "text value is not a string";
+        out = value.get<std::string>();
+        return "";
+    }
+    return "unknown value type \"" + type + "\"";
+}
+
+// Returns the problem with the file's contents, or an empty text when they are sound.
+std::string ParseValues(const std::string& text, Values& out) {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        return e.what();
+    }
+    if (!doc.is_object()) return "the file is not a JSON object of keys";
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        PrefsValue value;
+        if (std::string problem = ParseEntry(it.value(), value); !problem.empty())
+            return "key \"" + it.key() + "\": " + problem;
+        out[it.key()] = std::move(value);
+    }
+    return "";
+}
+
+struct FileLoad {
+    enum Outcome { kMissing, kLoaded, kDamaged } outcome = kMissing;
+    Values values;
+    std::string problem;
+};
+
+FileLoad LoadFile(const fs::path& path) {
+    FileLoad result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return result;
+        result.outcome = FileLoad::kDamaged;
+        result.problem = "cannot open: " + ErrnoText();
+        return result;
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.outcome = FileLoad::kDamaged;
+            result.problem = "cannot read: " + ErrnoText();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.problem = ParseValues(text, result.values);
+    result.outcome = result.problem.empty() ? FileLoad::kLoaded : FileLoad::kDamaged;
+    return result;
+}
+
+// Renames a damaged file to the first free name of `file`.corrupt, .corrupt1, ... so that
+// an earlier damaged file is never overwritten. Returns the new name, or empty on failure
+// with `error` set.
+fs::path SetAside(const fs::path& file, std::string& error) {
+    for (int n = 0; n < 1000; ++n) {
+        fs::path target = WithSuffix(file, n == 0 ? ".corrupt" : ".corrupt" + std::to_string(n));
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(target, ec))) continue;
+        fs::rename(file, target, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
+        return target;
+    }
+    error = "every .corrupt name is taken";
+    return {};
+}
+
+// Logs the damage and moves the file aside. False when it could not be moved.
+bool ReportDamaged(const fs::path& file, const std::string& problem) {
+    std::string error;
+    fs::path aside = SetAside(file, error);
+    if (aside.empty()) {
+        Log::Error("Saved prefs file " + Quoted(file) + " is damaged (" + problem +
+                   "); could not move it aside: " + error);
+        return false;
+    }
+    Log::Error("Saved prefs file " + Quoted(file) + " is damaged (" + problem + "); kept as " +
+               Quoted(aside));
+    return true;
+}
+
+Store LoadStore(const fs::path& dir) {
+    Store store;
+    store.dir = dir;
+    fs::path main = MainFile(dir);
+    FileLoad loaded = LoadFile(main);
+    if (loaded.outcome != FileLoad::kDamaged) {
+        store.values = std::move(loaded.values);
+        return store;
+    }
+    store.mainFileTrusted = ReportDamaged(main, loaded.problem);
+    // What the store starts from is not what prefs.json holds, so the next flush writes.
+    store.dirty = true;
+    fs::path backup = WithSuffix(main, ".bak");
+    FileLoad fromBackup = LoadFile(backup);
+    if (fromBackup.outcome == FileLoad::kLoaded) {
+        store.values = std::move(fromBackup.values);
+        Log::Info("Saved prefs restored from backup " + Quoted(backup));
+        return store;
+    }
+    if (fromBackup.outcome == FileLoad::kDamaged) ReportDamaged(backup, fromBackup.problem);
+    Log::Info("Saved prefs start empty: no readable backup " + Quoted(backup));
+    return store;
+}
+
+// ---- writing ----
+
+Json EntryJson(const PrefsValue& value) {
+    if (const std::int32_t* i = std::get_if<std::int32_t>(&value)) return {{"int", *i}};
+    if (const float* f = std::get_if<float>(&value)) {
+        if (std::isnan(*f)) return {{"float", kNaN}};
+        if (std::isinf(*f)) return {{"float", *f > 0 ? kInfinity : kMinusInfinity}};
+        // float to double is exact and the double is printed to round-trip.
+        return {{"float", static_cast<double>(*f)}};
+    }
+    return {{"text", std::get<std::string>(value)}};
+}
+
+std::string DumpValues(const Values& values) {
+    Json doc = Json::object();
+    for (const auto& [key, value] : values) doc[key] = EntryJson(value);
+    // Texts are arbitrary bytes; invalid UTF-8 is written as U+FFFD rather than failing.
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// Writes `bytes` to `path` and forces them to the device. Returns the problem, or empty.
+std::string WriteSynced(const fs::path& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + Quoted(path) + ": " + ErrnoText();
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::string problem = "cannot write " + Quoted(path) + ": " + ErrnoText();
+            ::close(fd);
+            return problem;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        std::string problem = "cannot sync " + Quoted(path) + ": " + ErrnoText();
+        ::close(fd);
+        return problem;
+    }
+    if (::close(fd) != 0) return "cannot close " + Quoted(path) + ": " + ErrnoText();
+    return "";
+}
+
+std::string SyncDir(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return "cannot open folder " + Quoted(dir) + ": " + ErrnoText();
+    std::string problem;
+    if (::fsync(fd) != 0) problem = "cannot sync folder " + Quoted(dir) + ": " + ErrnoText();
+    ::close(fd);
+    return problem;
+}
+
+// Makes prefs.json.bak the current prefs.json. A second name for the same file is
+// renamed onto the backup, so prefs.json itself is never missing or partial.
+void KeepBackup(const fs::path& main) {
+    fs::path backup = WithSuffix(main, ".bak");
+    fs::path staged = WithSuffix(main, ".bak.tmp");
+    ::unlink(staged.c_str());
+    if (::link(main.c_str(), staged.c_str()) != 0) {
+        if (errno != ENOENT)
+            Log::Error("Could not keep saved prefs backup " + Quoted(backup) + ": " + ErrnoText());
+        return;
+    }
+    if (::rename(staged.c_str(), backup.c_str()) != 0) {
+        Log::Error("Could not keep saved prefs backup " + Quoted(backup) + ": " + ErrnoText());
+        ::unlink(staged.c_str());
+    }
+}
+
+bool Flush(Store& store) {
+    if (store.dir.empty() || !store.dirty) return true;
+    fs::path main = MainFile(store.dir);
+    std::error_code ec;
+    if (!store.mainFileTrusted && fs::exists(fs::symlink_status(main, ec))) {
+        std::string error;
+        fs::path aside = SetAside(main, error);
+        if (aside.empty()) {
+            Log::Error("Could not save prefs to " + Quoted(main) +
+                       ": the damaged file there cannot be moved aside: " + error);
+            return false;
+        }
+        Log::Info("Damaged saved prefs file kept as " + Quoted(aside));
+        store.mainFileTrusted = true;
+    }
+    fs::path temp = WithSuffix(main, ".tmp");
+    std::string problem = WriteSynced(temp, DumpValues(store.values));
+    if (problem.empty()) {
+        KeepBackup(main);
+        if (::rename(temp.c_str(), main.c_str()) != 0)
+            problem = "cannot replace " + Quoted(main) + ": " + ErrnoText();
+    }
+    if (!problem.empty()) {
+        ::unlink(temp.c_str());
+        Log::Error("Could not save prefs to " + Quoted(main) + ": " + problem);
+        return false;
+    }
+    // Without this the rename itself may not survive a power cut.
+    problem = SyncDir(store.dir);
+    if (!problem.empty()) {
+        Log::Error("Could not save prefs to " + Quoted(main) + ": " + problem);
+        return false;
+    }
+    store.dirty = false;
+    return true;
+}
+
+void Set(std::string_view key, PrefsValue value) {
+    Store& store = Current();
+    auto it = store.values.find(key);
+    if (it == store.values.end()) {
+        store.values.emplace(std::string(key), std::move(value));
+    } else {
+        if (SameValue(it->second, value)) return;
+        it->second = std::move(value);
+    }
+    store.dirty = true;
+}
+
+template <class T>
+const T* Stored(std::string_view key) {
+    const Values& values = Current().values;
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+void PrefsStore::Open(const std::string& dataDir) {
+    Flush(Current());
+    Current() = LoadStore(dataDir);
+}
+
+bool PrefsStore::Close() {
+    bool saved = Flush(Current());
+    Current() = Store{};
+    return saved;
+}
+
+void PrefsStore::Discard() {
+    Current() = Store{};
+}
+
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t absent) {
+    const std::int32_t* value = Stored<std::int32_t>(key);
+    return value ? *value : absent;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float absent) {
+    const float* value = Stored<float>(key);
+    return value ? *value : absent;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view absent) {
+    const std::string* value = Stored<std::string>(key);
+    return value ? *value : std::string(absent);
+}
+
+bool PrefsStore::HasKey(std::string_view key) {
+    return Current().values.contains(key);
+}
+
+std::optional<PrefsValue> PrefsStore::Find(std::string_view key) {
+    const Values& values = Current().values;
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+
+bool PrefsStore::Save() {
+    return Flush(Current());
+}
+
+}  // namespace mobtown

@@ -1,0 +1,103 @@
+#pragma once
+// Flat trigger areas and colliders (the fortune wheel: a fixed pointer, the segments'
+// trigger areas and the rim pins on the turning wheel). A shape moves with its object's
+// world position and turn about z through the hierarchy. Each physics step finds the
+// pairs that overlap; a pair that did not overlap at the step before sends the scripts
+// OnTriggerEnter2D when either of the two is a trigger, OnCollisionEnter2D otherwise.
+//
+// As in the engines the scenes were authored for, a pair takes part only when at least
+// one of the two belongs to a Rigidbody2D (on its object or an ancestor), and colliders of
+// the same body never meet: the segments and pins of a wheel that carries a body do not
+// touch one another, only the pointer. Listeners are as for 3D contacts (physics.h); a
+// collider switched off loses its contacts, and enters again once back over the other.
+// Shapes that only touch count as overlapping.
+#include <vector>
+
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/physics/geometry2d.h"
+#include "platform/core/object.h"
+
+namespace mobtown {
+
+// [x, y]; it reads as the vector (x, y, 0).
+template <>
+struct Codec<Vec2> {
+    static void Load(Vec2& v, const Json& j, LoadContext& ctx);
+    static Value Read(const Vec2& v) { return Value::Of(Vec3{v.x, v.y, 0}); }
+};
+
+// Marks the object whose colliders (its own and those below it) move as one body.
+class Rigidbody2D : public Component {
+    MOBTOWN_COMPONENT(Rigidbody2D, Component)
+};
+
+class Collider2D : public Behaviour {
+    MOBTOWN_COMPONENT(Collider2D, Behaviour)
+  public:
+    bool isTrigger = false;
+    Vec2 offset;  // of the shape's center from its object, in the object's frame
+
+    Rigidbody2D* attachedRigidbody() const;
+    bool CompareTag(const std::string& tag) const { return gameObject()->CompareTag(tag); }
+    // The shape in its object's frame, and where it lies now.
+    virtual Shape2D LocalShape() const = 0;
+    Shape2D WorldShape() const;
+
+  protected:
+    void OnEnabledChanged(bool now) override;
+
+  private:
+    bool registered_ = false;
+};
+
+class BoxCollider2D : public Collider2D {
+    MOBTOWN_COMPONENT(BoxCollider2D, Collider2D)
+  public:
+    Vec2 size{1, 1};  // edge lengths (their signs do not matter)
+    Shape2D LocalShape() const override;
+};
+
+class CircleCollider2D : public Collider2D {
+    MOBTOWN_COMPONENT(CircleCollider2D, Collider2D)
+  public:
+    float radius = 0.5f;  // its sign does not matter
+    Shape2D LocalShape() const override;
+};
+
+class PhysicsWorld2D : public System {
+  public:
+    explicit PhysicsWorld2D(Engine& engine);
+    void PhysicsStep() override;
+
+    // For colliders as they are switched on and off.
+    void Add(Collider2D& collider);
+    void Remove(Collider2D& collider);
+
+  private:
+    struct Placed {
+        Collider2D* collider;
+        Rigidbody2D* body;
+        Shape2D shape;
+        Vec2 center;  // of a circle around the shape
+        float reach;  // its radius
+    };
+    struct Contact {
+        const Collider2D* a;
+        const Collider2D* b;
+        bool overlap;  // in this step
+    };
+    struct Message {
+        Ref<Collider2D> a, b;
+    };
+
+    void Place();
+    void Dispatch();
+
+    std::vector<Collider2D*> colliders_;
+    std::vector<Placed> placed_;
+    std::vector<Contact> contacts_;
+    std::vector<Message> messages_;
+};
+
+}  // namespace mobtown

@@ -1,0 +1,571 @@
+#include "platform/scene/scene_file.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <charconv>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "platform/core/object.h"
+
+namespace mobtown {
+namespace {
+
+// Line and column of increasing offsets into one text, found in one pass over it.
+class Locator {
+  public:
+    explicit Locator(const std::string& text) : text_(text) {}
+    std::string At(size_t offset) {
+        for (; at_ < offset && at_ < text_.size(); ++at_) {
+            auto byte = static_cast<unsigned char>(text_[at_]);
+            if (byte == '\n') {
+                ++line_;
+                column_ = 1;
+            } else if ((byte & 0xC0) != 0x80) {  // columns count characters, not UTF-8 bytes
+                ++column_;
+            }
+        }
+        return "line " + std::to_string(line_) + ", column " + std::to_string(column_);
+    }
+
+  private:
+    const std::string& text_;
+    size_t at_ = 0, line_ = 1, column_ = 1;
+};
+
+bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The bytes the scan below acts on: strings, brackets, commas and numbers.
+bool IsMark(char c) {
+    return c == '"' || c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == '-' ||
+           (c >= '0' && c <= '9');
+}
+
+// What the JSON parser either does not check or cannot place in the text: nesting depth
+// (which bounds every later walk over the tree), numbers beyond the double range, and
+// duplicate keys (which it would silently drop). Stops after a few reports; returns false
+// when nesting is too deep.
+//
+// It also notes, for `split`, where the entries of the longest list held directly by the
+// top object begin and end, so a large file can be parsed a share of entries per core.
+struct ListSplit {
+    std::string key;                                 // the top object's key holding the list
+    size_t open = 0, close = 0;                      // offsets of its '[' and ']'
+    std::vector<std::pair<size_t, size_t>> entries;  // [begin, end) of each entry
+};
+
+bool ScanJson(const std::string& text, const std::string& file, std::vector<std::string>& errors,
+              ListSplit& split) {
+    constexpr size_t kMaxReported = 20;
+    struct Open {
+        bool object;
+        bool expectKey;
+        size_t firstKey;  // into `keys`: the keys of an object are the tail from here
+    };
+    struct Key {
+        std::string_view name;
+        size_t offset;
+        bool operator<(const Key& other) const {
+            return name != other.name ? name < other.name : offset < other.offset;
+        }
+    };
+    std::vector<Open> open;
+    std::vector<Key> keys;
+    std::deque<std::string> decoded;                    // keys written with escapes, spelled out
+    std::vector<std::pair<size_t, std::string>> found;  // offset, message
+    ListSplit list;                                     // the top object's list being scanned
+    // Depth 2 inside a list of the top object: where its entries start and end.
+    auto inTopList = [&] { return open.size() == 2 && open[0].object && !open[1].object; };
+    auto entryOfTopList = [&] { return open.size() == 3 && open[0].object && !open[1].object; };
+    // An object's keys are checked when it closes, sorted, without a set per object.
+    auto close = [&] {
+        if (open.back().object) {
+            const size_t first = open.back().firstKey;
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end());
+            for (size_t k = first + 1; k < keys.size(); ++k)
+                if (keys[k - 1].name == keys[k].name)
+                    found.emplace_back(keys[k].offset,
+                                       "duplicate key \"" + std::string(keys[k].name) + "\"");
+            keys.resize(first);
+        }
+        open.pop_back();
+    };
+    for (size_t i = 0; i < text.size() && found.size() < kMaxReported;) {
+        // Spaces, letters and punctuation within values need no look.
+        while (i < text.size() && !IsMark(text[i])) ++i;
+        if (i == text.size()) break;
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = i++;
+            bool escaped = false;
+            for (i = text.find_first_of("\"\\", i); i != std::string::npos && text[i] == '\\';
+                 i = text.find_first_of("\"\\", i + 2))
+                escaped = true;
+            if (i == std::string::npos || i >= text.size())
+                break;  // unterminated: the parser says so
+            ++i;
+            if (inTopList()) list.entries.push_back({start, i});
+            if (open.empty() || !open.back().object || !open.back().expectKey) continue;
+            open.back().expectKey = false;
+            std::string_view name(text.data() + start + 1, i - start - 2);
+            if (escaped) {
+                Json spelled = Json::parse(text.substr(start, i - start), nullptr, false);
+                if (spelled.is_string()) name = decoded.emplace_back(spelled.get<std::string>());
+            }
+            keys.push_back({name, start});
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const size_t start = i;
+            while (i < text.size() && IsNumberChar(text[i])) ++i;
+            if (inTopList()) list.entries.push_back({start, i});
+            double value;
+            if (std::from_chars(text.data() + start, text.data() + i, value).ec ==
+                std::errc::result_out_of_range)
+                found.emplace_back(start, "number out of range");
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            if (open.size() == kMaxJsonDepth) {
+                errors.push_back(Printable(file + ": " + LineAndColumn(text, i) +
+                                           ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                           " levels"));
+                return false;
+            }
+            if (c == '[' && open.size() == 1 && open[0].object) {
+                list = ListSplit{};
+                list.open = i;
+                if (!keys.empty()) list.key = std::string(keys.back().name);
+            }
+            if (inTopList()) list.entries.push_back({i, i});
+            open.push_back({c == '{', c == '{', keys.size()});
+        } else if ((c == '}' || c == ']') && !open.empty()) {
+            if (entryOfTopList()) list.entries.back().second = i + 1;
+            const bool endsTopList = inTopList();
+            close();
+            if (endsTopList) {
+                list.close = i;
+                if (list.entries.size() > split.entries.size()) split = std::move(list);
+                list = ListSplit{};
+            }
+        } else if (c == ',' && !open.empty() && open.back().object) {
+            open.back().expectKey = true;
+        }
+        ++i;
+    }
+    std::sort(found.begin(), found.end());
+    if (found.size() > kMaxReported) found.resize(kMaxReported);
+    Locator locator(text);
+    for (const auto& [offset, message] : found)
+        errors.push_back(Printable(file + ": " + locator.At(offset) + ": " + message));
+    return true;
+}
+
+// nlohmann's message without its prefix, and the text it last read kept short.
+std::string JsonMessage(const std::string& what) {
+    constexpr size_t kShownToken = 40;
+    size_t from = what.find("syntax error");
+    std::string message = from == std::string::npos ? what : what.substr(from);
+    const std::string lastRead = "; last read: '";
+    size_t token = message.find(lastRead);
+    if (token != std::string::npos && message.size() - token - lastRead.size() > kShownToken + 1)
+        message = message.substr(0, token + lastRead.size() + kShownToken) + "...'";
+    return message;
+}
+
+class Parser {
+  public:
+    Parser(std::string file, std::vector<std::string>& errors)
+        : file_(std::move(file)), errors_(errors) {}
+
+    void Error(const std::string& location, const std::string& message) {
+        errors_.push_back(Printable(file_ + ": " + location + ": " + message));
+    }
+
+    // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
+    // in messages until its name is known.
+    void Object(Json& j, const std::string& parentPath, const std::string& fallback,
+                ObjectSpec& out, size_t& count) {
+        ++count;
+        if (!j.is_object()) return Error(fallback, "an object must be a JSON object");
+        std::string path = fallback;
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+            Error(fallback, "an object needs a non-empty text \"name\"");
+        } else {
+            out.name = j["name"].get<std::string>();
+            path = parentPath + "/" + out.name;
+            if (!IsObjectName(out.name))
+                Error(path, "an object name may not contain '/', ':' or control characters");
+        }
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            Json& v = it.value();
+            if (key == "name") continue;
+            if (key == "tag") {
+                if (v.is_string())
+                    out.tag = v.get<std::string>();
+                else
+                    Error(path, "\"tag\" must be a text");
+            } else if (key == "active") {
+                if (v.is_boolean())
+                    out.active = v.get<bool>();
+                else
+                    Error(path, "\"active\" must be true or false");
+            } else if (key == "position" || key == "rotation") {
+                if (const char* error =
+                        ReadVec3(v, key == "position" ? out.position : out.rotation))
+                    Error(path + "." + key, error);
+            } else if (key == "components") {
+                Components(v, path, out);
+            } else if (key == "children") {
+                if (v.is_array())
+                    Children(v, path, out.children, count);
+                else
+                    Error(path, "\"children\" must be a list");
+            } else {
+                Error(path, "unknown key \"" + key + "\"");
+            }
+        }
+    }
+
+    void Components(Json& list, const std::string& path, ObjectSpec& out) {
+        if (!list.is_array()) return Error(path, "\"components\" must be a list");
+        std::set<const TypeInfo*> seen;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Json& c = list[i];
+            std::string at = path + ".components[" + std::to_string(i) + "]";
+            if (!c.is_object()) {
+                Error(at, "a component must be a JSON object");
+                continue;
+            }
+            if (!c.contains("type") || !c["type"].is_string()) {
+                Error(at, "a component needs a text \"type\"");
+                continue;
+            }
+            std::string typeName = c["type"].get<std::string>();
+            at = path + ":" + typeName;
+            const TypeInfo* type = TypeRegistry::Find(typeName);
+            if (!type || !type->isComponent) {
+                Error(at, "unknown component type \"" + typeName + "\"");
+                continue;
+            }
+            if (!type->create) {
+                Error(at, "\"" + typeName + "\" cannot be placed on an object");
+                continue;
+            }
+            if (!seen.insert(type).second) {
+                Error(at, "the object already has a " + typeName);
+                continue;
+            }
+            ComponentSpec plan;
+            plan.type = type;
+            plan.fields = Json::object();
+            const bool switchable = type->IsA(Behaviour::StaticType());
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() == "type") continue;
+                if (it.key() == "enabled" && switchable) {
+                    if (it.value().is_boolean())
+                        plan.enabled = it.value().get<bool>();
+                    else
+                        Error(at + ".enabled", "expected true or false");
+                    continue;
+                }
+                // Anything else is a field, checked when built; the document is not needed
+                // afterwards, so the value moves instead of copying.
+                plan.fields.emplace(it.key(), std::move(it.value()));
+            }
+            out.components.push_back(std::move(plan));
+        }
+    }
+
+    // `list` is a JSON array; `parentPath` is "" for the roots.
+    void Children(Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
+                  size_t& count) {
+        out.resize(list.size());
+        std::set<std::string> names;
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::string fallback =
+                (parentPath.empty() ? std::string("objects") : parentPath + ".children") + "[" +
+                std::to_string(i) + "]";
+            Object(list[i], parentPath, fallback, out[i], count);
+            if (!out[i].name.empty() && !names.insert(out[i].name).second)
+                Error(parentPath + "/" + out[i].name,
+                      "two siblings are named \"" + out[i].name + "\"");
+        }
+    }
+
+  private:
+    static bool IsObjectName(const std::string& name) {
+        for (char c : name)
+            if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return false;
+        return true;
+    }
+
+    std::string file_;
+    std::vector<std::string>& errors_;
+};
+
+// The roots of a large scene, read a share per core: each share parses its roots' text
+// and turns them into plans in its own thread, so neither the parse nor the freeing of the
+// parsed documents waits for one core. `top` gets the rest of the file, its list of roots
+// left empty. Any doubt or data error, and nothing is returned: the caller reads the file
+// whole, which gives every message in its usual order.
+// The cores this process may run on (fewer than the machine has under a CPU mask).
+size_t UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
+struct SharedRoots {
+    std::vector<ObjectSpec> roots;
+    size_t objectCount = 0;
+};
+
+std::optional<SharedRoots> ReadRootsInShares(const std::string& text, const std::string& file,
+                                             Json& top) {
+    constexpr size_t kWorthSharing = size_t{256} << 10;
+    const size_t cores = UsableCores();
+    if (text.size() < kWorthSharing || cores < 2) return std::nullopt;
+    std::vector<std::string> found;
+    ListSplit split;
+    if (!ScanJson(text, file, found, split) || !found.empty() || split.key != "objects")
+        return std::nullopt;
+    const size_t count = split.entries.size();
+    if (count < 2) return std::nullopt;
+    // The entries must make up the whole list: only blanks between them, and one comma.
+    auto gapIsBlank = [&](size_t from, size_t to, bool comma) {
+        for (size_t i = from; i < to; ++i) {
+            const char c = text[i];
+            if (c == ',' && comma) {
+                comma = false;
+                continue;
+            }
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+        }
+        return !comma;
+    };
+    if (!gapIsBlank(split.open + 1, split.entries.front().first, false) ||
+        !gapIsBlank(split.entries.back().second, split.close, false))
+        return std::nullopt;
+    for (size_t i = 1; i < count; ++i)
+        if (!gapIsBlank(split.entries[i - 1].second, split.entries[i].first, true))
+            return std::nullopt;
+
+    using Share = std::optional<SharedRoots>;
+    auto readShare = [&text, &split, &file](size_t from, size_t to) -> Share {
+        SharedRoots share;
+        share.roots.resize(to - from);
+        std::vector<std::string> errors;
+        Parser parser(file, errors);
+        try {
+            for (size_t i = from; i < to; ++i) {
+                const auto [begin, end] = split.entries[i];
+                Json root = Json::parse(text.data() + begin, text.data() + end);
+                parser.Object(root, "", "objects[" + std::to_string(i) + "]", share.roots[i - from],
+                              share.objectCount);
+            }
+        } catch (const Json::exception&) {
+            return std::nullopt;
+        }
+        if (!errors.empty()) return std::nullopt;
+        return share;
+    };
+    const size_t shares = std::min(cores, count);
+    std::vector<std::future<Share>> others;
+    try {
+        for (size_t k = 1; k < shares; ++k)
+            others.push_back(std::async(std::launch::async, readShare, count * k / shares,
+                                        count * (k + 1) / shares));
+    } catch (const std::system_error&) {
+        return std::nullopt;  // no threads to be had; those started finish before we return
+    }
+    Share result = readShare(0, count / shares);
+    try {
+        top = Json::parse(text.substr(0, split.open + 1) + text.substr(split.close));
+    } catch (const Json::exception&) {
+        result.reset();
+    }
+    for (auto& other : others) {
+        Share part = other.get();
+        if (!part || !result) {
+            result.reset();
+            continue;
+        }
+        for (ObjectSpec& root : part->roots) result->roots.push_back(std::move(root));
+        result->objectCount += part->objectCount;
+    }
+    if (!result) return std::nullopt;
+    std::set<std::string> names;  // siblings among the roots, as the whole read checks them
+    for (const ObjectSpec& root : result->roots)
+        if (!names.insert(root.name).second) return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+std::string LineAndColumn(const std::string& text, size_t offset) {
+    return Locator(text).At(offset);
+}
+
+bool ReadTextFile(const std::string& path, const std::string& shownName, std::string& text,
+                  std::vector<std::string>& errors) {
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
+    if (!regular || ec) {
+        errors.push_back(Printable(shownName + ": file: cannot be read"));
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        errors.push_back(Printable(shownName + ": file: larger than " +
+                                   std::to_string(kMaxFileBytes >> 20) + " MiB"));
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(size, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (!in && !in.eof()) {
+        errors.push_back(Printable(shownName + ": file: cannot be read"));
+        return false;
+    }
+    return true;
+}
+
+bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
+               std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    ListSplit split;
+    if (!ScanJson(text, shownName, found, split)) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return false;
+    }
+    bool parsed = true;
+    try {
+        out = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // nlohmann reports the byte it stopped at, one past the offending character.
+        size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        errors.push_back(Printable(shownName + ": " + LineAndColumn(text, at) +
+                                   ": bad JSON: " + JsonMessage(e.what())));
+        return false;
+    } catch (const Json::exception& e) {
+        // A number out of range, which the scan has placed already.
+        parsed = false;
+        if (found.empty())
+            errors.push_back(Printable(shownName + ": file: bad JSON: " + JsonMessage(e.what())));
+    }
+    errors.insert(errors.end(), found.begin(), found.end());
+    return parsed && found.empty();
+}
+
+ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind) {
+    ParseResult result;
+    Json doc;
+    std::optional<SharedRoots> shared;
+    if (kind == FileKind::Scene) shared = ReadRootsInShares(text, shownName, doc);
+    if (!shared && !ParseJson(text, shownName, doc, result.errors)) return result;
+    auto blueprint = std::make_shared<Blueprint>();
+    blueprint->file = shownName;
+    Parser parser(shownName, result.errors);
+    const bool scene = kind == FileKind::Scene;
+    const std::string nameKey = scene ? "scene" : "template";
+    const std::string objectsKey = scene ? "objects" : "object";
+    if (!doc.is_object()) {
+        parser.Error("top",
+                     scene ? "a scene file must be {\"scene\": NAME, \"objects\": [...]}"
+                           : "a template file must be {\"template\": PATH, \"object\": {...}}");
+        return result;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        Json& value = it.value();
+        if (key == nameKey) {
+            if (value.is_string() && !value.get<std::string>().empty())
+                blueprint->name = value.get<std::string>();
+            else
+                parser.Error("top", "\"" + nameKey + "\" must be a non-empty text");
+        } else if (key == objectsKey && scene) {
+            if (shared) {
+                blueprint->roots = std::move(shared->roots);
+                blueprint->objectCount = shared->objectCount;
+            } else if (value.is_array()) {
+                parser.Children(value, "", blueprint->roots, blueprint->objectCount);
+            } else {
+                parser.Error("top", "\"objects\" must be a list");
+            }
+        } else if (key == objectsKey) {
+            blueprint->roots.resize(1);
+            parser.Object(value, "", "object", blueprint->roots[0], blueprint->objectCount);
+        } else {
+            parser.Error("top", "unknown key \"" + key + "\"");
+        }
+    }
+    if (!doc.contains(nameKey)) parser.Error("top", "missing \"" + nameKey + "\"");
+    if (!doc.contains(objectsKey)) parser.Error("top", "missing \"" + objectsKey + "\"");
+    if (result.errors.empty()) result.blueprint = std::move(blueprint);
+    return result;
+}
+
+ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind) {
+    ParseResult result;
+    std::string text;
+    if (!ReadTextFile(path, shownName, text, result.errors)) return result;
+    return ParseText(text, shownName, kind);
+}
+
+ParseResult ParseSceneFile(const std::string& root, const std::string& file,
+                           const std::string& name) {
+    const std::string shown = "scenes/" + file;
+    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Scene);
+    if (result.blueprint && result.blueprint->name != name) {
+        result.errors.push_back(Printable(shown + ": top: the file holds scene \"" +
+                                          result.blueprint->name +
+                                          "\", the build list names it \"" + name + "\""));
+        result.blueprint.reset();
+    }
+    return result;
+}
+
+ParseResult ParseTemplateFile(const std::string& root, const std::string& path) {
+    const std::string shown = "resources/" + path + ".json";
+    if (!IsContainedPath(path)) {
+        ParseResult refused;
+        refused.errors.push_back(Printable(shown + ": file: the path leaves resources/"));
+        return refused;
+    }
+    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Template);
+    if (result.blueprint && result.blueprint->name != path) {
+        result.errors.push_back(Printable(shown + ": top: the file holds template \"" +
+                                          result.blueprint->name + "\", it was loaded as \"" +
+                                          path + "\""));
+        result.blueprint.reset();
+    }
+    return result;
+}
+
+bool IsContainedPath(const std::string& relative) {
+    size_t start = 0;
+    while (true) {
+        size_t slash = relative.find('/', start);
+        std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+}  // namespace mobtown

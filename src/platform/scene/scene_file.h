@@ -1,0 +1,74 @@
+#pragma once
+// Scene and template files: parsed and checked into blueprints that the engine builds.
+//   scene:    {"scene": NAME, "objects": [OBJECT...]}
+//   template: {"template": PATH, "object": OBJECT}
+//   OBJECT:   {"name", "tag", "active", "position", "rotation", "components", "children"}
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/describe.h"
+
+namespace mobtown {
+
+// Bounds that keep any file, however made, from exhausting the stack or the memory.
+constexpr size_t kMaxJsonDepth = 100;
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
+struct ComponentSpec {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    Json fields;  // the component's field values, checked when built
+};
+
+struct ObjectSpec {
+    std::string name;
+    std::string tag = "Untagged";
+    bool active = true;
+    Vec3 position;
+    Vec3 rotation;
+    std::vector<ComponentSpec> components;
+    std::vector<ObjectSpec> children;
+};
+
+struct Blueprint {
+    std::string file;  // as given, for messages
+    std::string name;  // the scene name or the template path
+    std::vector<ObjectSpec> roots;
+    size_t objectCount = 0;
+};
+
+struct ParseResult {
+    std::shared_ptr<const Blueprint> blueprint;  // null when there are errors
+    std::vector<std::string> errors;             // "FILE: LOCATION: MESSAGE"
+};
+
+enum class FileKind { Scene, Template };
+
+// Reads and checks the structure of a file (not yet the component fields).
+ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind);
+ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind);
+
+// The scene file `file` of the build list (under ROOT/scenes/), which must hold scene `name`.
+ParseResult ParseSceneFile(const std::string& root, const std::string& file,
+                           const std::string& name);
+// The template at resource path `path` ("Prefabs/Environment" is
+// ROOT/resources/Prefabs/Environment.json); a path that leaves resources/ is refused.
+ParseResult ParseTemplateFile(const std::string& root, const std::string& path);
+
+// True when `relative` names something inside its folder: parts separated by '/', none
+// of them empty, "." or "..", and no backslash or control character.
+bool IsContainedPath(const std::string& relative);
+
+// Reads a whole file of at most kMaxFileBytes; errors as "FILE: file: MESSAGE".
+bool ReadTextFile(const std::string& path, const std::string& shownName, std::string& text,
+                  std::vector<std::string>& errors);
+// Parses JSON text. Bad JSON, nesting deeper than kMaxJsonDepth, numbers out of range and
+// duplicate keys are errors "FILE: line L, column C: MESSAGE".
+bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
+               std::vector<std::string>& errors);
+
+// The line and column of a byte offset into `text`, as "line L, column C".
+std::string LineAndColumn(const std::string& text, size_t offset);
+
+}  // namespace mobtown

@@ -1,0 +1,45 @@
+#include "platform/ui/animator.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(AnimatorTransition)
+
+void AnimatorTransition::Describe(Describer<AnimatorTransition>& d) {
+    d.Field("from", &AnimatorTransition::from);
+    d.Field("trigger", &AnimatorTransition::trigger);
+    d.Field("to", &AnimatorTransition::to);
+}
+
+MOBTOWN_REGISTER(Animator)
+
+void Animator::Describe(Describer<Animator>& d) {
+    d.Field("state", &Animator::state_);
+    d.Field("transitions", &Animator::transitions_);
+    d.Op("Play", &Animator::Play);
+    d.Op("SetTrigger", &Animator::SetTrigger);
+}
+
+void Animator::SetTrigger(const std::string& trigger) {
+    for (const AnimatorTransition& t : transitions_)
+        if (t.trigger == trigger && (t.from.empty() || t.from == state_)) {
+            state_ = t.to;
+            return;
+        }
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    for (auto& [key, held] : bools_)
+        if (key == name) {
+            held = value;
+            return;
+        }
+    bools_.emplace_back(name, value);
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    for (const auto& [key, held] : bools_)
+        if (key == name) return held;
+    return false;
+}
+
+}  // namespace mobtown

@@ -1,0 +1,11 @@
+#include "platform/ui/camera.h"
+
+namespace mobtown {
+
+MOBTOWN_REGISTER(Camera)
+
+void Camera::Describe(Describer<Camera>& d) {
+    d.Field("farClipPlane", &Camera::farClipPlane);
+}
+
+}  // namespace mobtown

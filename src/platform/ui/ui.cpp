@@ -1,0 +1,162 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mobtown {
+
+// ---- Rect ----
+
+MOBTOWN_REGISTER(Rect)
+
+void Rect::Describe(Describer<Rect>& d) {
+    d.Field("x", &Rect::x);
+    d.Field("y", &Rect::y);
+    d.Field("width", &Rect::width);
+    d.Field("height", &Rect::height);
+}
+
+void Codec<Rect>::Load(Rect& v, const Json& j, LoadContext& ctx) {
+    constexpr const char* kShape = "expected [x, y, width, height]";
+    if (!j.is_array() || j.size() != 4) return ctx.Error(kShape);
+    float parts[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (const char* error = ReadFloat(j[i], parts[i]))
+            return ctx.Error(j[i].is_number() ? error : kShape);
+    if (parts[2] < 0 || parts[3] < 0)
+        return ctx.Error("a rectangle's width and height cannot be negative");
+    v = Rect{parts[0], parts[1], parts[2], parts[3]};
+}
+
+Value Codec<Rect>::Read(const Rect& v) {
+    Value out;
+    out.kind = Value::Kind::Record;
+    out.record = const_cast<Rect*>(&v);
+    out.recordType = &Rect::StaticType();
+    return out;
+}
+
+// ---- Canvas ----
+
+MOBTOWN_REGISTER(Canvas)
+
+void Canvas::Describe(Describer<Canvas>&) {}
+
+// ---- UIElement ----
+
+MOBTOWN_REGISTER(UIElement)
+
+UIElement::~UIElement() = default;
+
+void UIElement::Describe(Describer<UIElement>& d) {
+    d.Field("rect", &UIElement::rect);
+}
+
+bool UIElement::IsShown() const {
+    if (!isActiveAndEnabled()) return false;
+    for (GameObject* at = gameObject(); at; at = at->parent())
+        if (const Canvas* canvas = at->GetComponent<Canvas>(); canvas && !canvas->enabled())
+            return false;
+    return true;
+}
+
+// ---- Text and Image ----
+
+MOBTOWN_REGISTER(Text)
+
+void Text::Describe(Describer<Text>& d) {
+    d.Field("text", &Text::text);
+}
+
+MOBTOWN_REGISTER(Image)
+
+void Image::Describe(Describer<Image>& d) {
+    d.Field("fillAmount", &Image::fillAmount);
+}
+
+// ---- Button ----
+
+MOBTOWN_REGISTER(Button)
+
+void Button::Describe(Describer<Button>& d) {
+    d.Field("interactable", &Button::interactable);
+    d.Field("onClick", &Button::onClick);
+    d.Op("Click", &Button::Click);
+}
+
+void Button::Click() {
+    if (CanClick()) onClick.Invoke();
+}
+
+// ---- Slider ----
+
+MOBTOWN_REGISTER(Slider)
+
+void Slider::Describe(Describer<Slider>& d) {
+    d.Field("minValue", &Slider::minValue_);
+    d.Field("maxValue", &Slider::maxValue_);
+    d.Field("wholeNumbers", &Slider::wholeNumbers_);
+    d.Field("value", &Slider::value_);
+    d.Field("onValueChanged", &Slider::onValueChanged);
+    d.Op("SetValue", &Slider::SetValue);
+}
+
+float Slider::Limited(float v) const {
+    // Limits written the wrong way round still bound the value between them.
+    float limited = std::clamp(v, std::min(minValue_, maxValue_), std::max(minValue_, maxValue_));
+    return wholeNumbers_ ? std::nearbyint(limited) : limited;
+}
+
+void Slider::Set(float v, bool notify) {
+    if (std::isnan(v)) return;
+    const float limited = Limited(v);
+    if (limited == value_) return;
+    value_ = limited;
+    if (notify) onValueChanged.Invoke(value_);
+}
+
+void Slider::SetMinValue(float v) {
+    if (std::isnan(v)) return;
+    minValue_ = v;
+    Set(value_, true);
+}
+
+void Slider::SetMaxValue(float v) {
+    if (std::isnan(v)) return;
+    maxValue_ = v;
+    Set(value_, true);
+}
+
+void Slider::SetWholeNumbers(bool on) {
+    wholeNumbers_ = on;
+    Set(value_, true);
+}
+
+void Slider::OnEnabledChanged(bool now) {
+    // The value of the scene data comes within the limits once the slider is shown.
+    if (now) Set(value_, false);
+}
+
+// ---- InputField ----
+
+MOBTOWN_REGISTER(InputField)
+
+void InputField::Describe(Describer<InputField>& d) {
+    d.Field("text", &InputField::text_);
+    d.Field("onValueChanged", &InputField::onValueChanged);
+    d.Field("onEndEdit", &InputField::onEndEdit);
+}
+
+void InputField::SetText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    onValueChanged.Invoke(text_);
+}
+
+void InputField::SetTextFromUser(const std::string& text) {
+    if (!IsShown()) return;
+    SetText(text);
+    onEndEdit.Invoke(text_);
+}
+
+}  // namespace mobtown
