@@ -10,6 +10,7 @@
 
 #include "alloc_counter.h"
 #include "platform/core/engine.h"
+#include "probe_type.h"
 #include "temp_game_root.h"
 
 namespace mobtown::bench {
@@ -52,7 +53,7 @@ class BenchCounter : public Script {
     std::uint64_t wakes = 0;
     const char* repeatName = "Repeat";
 };
-MOBTOWN_REGISTER(BenchCounter)
+MOBTOWN_PROBE_TYPE(BenchCounter)
 void BenchCounter::Describe(Describer<BenchCounter>& d) {
     d.Op("Remind", &BenchCounter::Remind);
     d.Op("Repeat", &BenchCounter::Repeat);

@@ -11,6 +11,7 @@
 #include "alloc_counter.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
+#include "probe_type.h"
 #include "temp_game_root.h"
 
 namespace mobtown::bench {
@@ -23,7 +24,7 @@ struct BenchStop {
     float wait = 0;
     ObjRef at;
 };
-MOBTOWN_REGISTER(BenchStop)
+MOBTOWN_PROBE_TYPE(BenchStop)
 void BenchStop::Describe(Describer<BenchStop>& d) {
     d.Field("label", &BenchStop::label);
     d.Field("wait", &BenchStop::wait);
@@ -43,7 +44,7 @@ class BenchProps : public Script {
     List<float> weights;
     bool awoken = false;
 };
-MOBTOWN_REGISTER(BenchProps)
+MOBTOWN_PROBE_TYPE(BenchProps)
 void BenchProps::Describe(Describer<BenchProps>& d) {
     d.Field("count", &BenchProps::count);
     d.Field("speed", &BenchProps::speed);
@@ -62,7 +63,7 @@ class BenchLinks : public Script {
     List<ObjRef> neighbours;
     List<BenchStop> stops;
 };
-MOBTOWN_REGISTER(BenchLinks)
+MOBTOWN_PROBE_TYPE(BenchLinks)
 void BenchLinks::Describe(Describer<BenchLinks>& d) {
     d.Field("target", &BenchLinks::target);
     d.Field("props", &BenchLinks::props);

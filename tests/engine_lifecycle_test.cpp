@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -55,7 +56,7 @@ class Recorder : public Script {
 std::vector<std::string>* Recorder::journal = nullptr;
 Ref<Recorder> Recorder::Last;
 int Recorder::Level = 3;
-MOBTOWN_REGISTER(Recorder)
+MOBTOWN_PROBE_TYPE(Recorder)
 void Recorder::Describe(Describer<Recorder>& d) {
     d.Instance("Last", &Recorder::Last);
     d.Static("Level", &Recorder::Level, 3);

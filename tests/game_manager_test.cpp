@@ -19,14 +19,15 @@
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
-#include "platform/device/prefs_store.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui.h"
+#include "probe_type.h"
 
 namespace mobtown {
 namespace {
@@ -50,7 +51,7 @@ class SliderChangeCounter : public Script {
     GameManager* managerAtFirstChange = nullptr;
     GameObject* carAtFirstChange = nullptr;
 };
-MOBTOWN_REGISTER(SliderChangeCounter)
+MOBTOWN_PROBE_TYPE(SliderChangeCounter)
 void SliderChangeCounter::Describe(Describer<SliderChangeCounter>& d) {
     d.Op("Main", &SliderChangeCounter::Main);
     d.Op("Setting", &SliderChangeCounter::Setting);

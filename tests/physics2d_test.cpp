@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -25,7 +26,7 @@ class Contact2DProbe : public Script {
     }
 };
 std::vector<std::string>* Contact2DProbe::journal = nullptr;
-MOBTOWN_REGISTER(Contact2DProbe)
+MOBTOWN_PROBE_TYPE(Contact2DProbe)
 void Contact2DProbe::Describe(Describer<Contact2DProbe>&) {}
 
 namespace {

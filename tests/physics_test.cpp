@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -30,7 +31,7 @@ class ContactProbe : public Script {
     }
 };
 std::vector<std::string>* ContactProbe::journal = nullptr;
-MOBTOWN_REGISTER(ContactProbe)
+MOBTOWN_PROBE_TYPE(ContactProbe)
 void ContactProbe::Describe(Describer<ContactProbe>&) {}
 
 namespace {

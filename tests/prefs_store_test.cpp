@@ -21,8 +21,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/device/data_dir.h"
 #include "platform/core/log.h"
+#include "platform/device/data_dir.h"
 
 namespace mobtown {
 namespace {

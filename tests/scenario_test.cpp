@@ -11,11 +11,12 @@
 #include "app/command_line.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
-#include "platform/ui/drag.h"
-#include "platform/physics/physics.h"
 #include "platform/device/prefs_store.h"
 #include "platform/device/random.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/drag.h"
 #include "platform/ui/ui.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -71,7 +72,7 @@ class RunnerGame : public Script {
 };
 Ref<RunnerGame> RunnerGame::Game;
 int RunnerGame::Launches = 0;
-MOBTOWN_REGISTER(RunnerGame)
+MOBTOWN_PROBE_TYPE(RunnerGame)
 void RunnerGame::Describe(Describer<RunnerGame>& d) {
     d.Instance("Game", &RunnerGame::Game);
     d.Static("Launches", &RunnerGame::Launches, 0);
@@ -113,7 +114,7 @@ class RunnerZone : public Script {
     }
     void OnTriggerExit(Collider&) override { ++exited; }
 };
-MOBTOWN_REGISTER(RunnerZone)
+MOBTOWN_PROBE_TYPE(RunnerZone)
 void RunnerZone::Describe(Describer<RunnerZone>& d) {
     d.ReadOnly("entered", [](const RunnerZone& z) { return z.entered; });
     d.ReadOnly("exited", [](const RunnerZone& z) { return z.exited; });

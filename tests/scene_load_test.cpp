@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -34,7 +35,7 @@ class SceneProbe : public Script {
 };
 std::vector<std::string>* SceneProbe::journal = nullptr;
 List<int> SceneProbe::Bonus;
-MOBTOWN_REGISTER(SceneProbe)
+MOBTOWN_PROBE_TYPE(SceneProbe)
 void SceneProbe::Describe(Describer<SceneProbe>& d) {
     d.Field("target", &SceneProbe::target);
     d.Field("levels", &SceneProbe::levels);

@@ -7,8 +7,9 @@
 #include <random>
 
 #include "platform/core/engine.h"
-#include "platform/ui/event.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/event.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -18,7 +19,7 @@ struct LoaderRoute {
     List<ObjRef> stops;
     float speed = 0;
 };
-MOBTOWN_REGISTER(LoaderRoute)
+MOBTOWN_PROBE_TYPE(LoaderRoute)
 void LoaderRoute::Describe(Describer<LoaderRoute>& d) {
     d.Field("target", &LoaderRoute::target);
     d.Field("stops", &LoaderRoute::stops);
@@ -53,7 +54,7 @@ class LoaderProbe : public Script {
 };
 int LoaderProbe::Shared = 0;
 Ref<LoaderProbe> LoaderProbe::instance;
-MOBTOWN_REGISTER(LoaderProbe)
+MOBTOWN_PROBE_TYPE(LoaderProbe)
 void LoaderProbe::Describe(Describer<LoaderProbe>& d) {
     d.Instance("instance", &LoaderProbe::instance);
     d.Static("Shared", &LoaderProbe::Shared);
@@ -79,7 +80,7 @@ void LoaderProbe::Describe(Describer<LoaderProbe>& d) {
 class LoaderOther : public Script {
     MOBTOWN_COMPONENT(LoaderOther, Script)
 };
-MOBTOWN_REGISTER(LoaderOther)
+MOBTOWN_PROBE_TYPE(LoaderOther)
 void LoaderOther::Describe(Describer<LoaderOther>&) {}
 
 // A component that cannot be switched off.
@@ -88,7 +89,7 @@ class LoaderBody : public Component {
   public:
     float mass = 1;
 };
-MOBTOWN_REGISTER(LoaderBody)
+MOBTOWN_PROBE_TYPE(LoaderBody)
 void LoaderBody::Describe(Describer<LoaderBody>& d) {
     d.Field("mass", &LoaderBody::mass);
 }

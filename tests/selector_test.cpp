@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -12,7 +13,7 @@ struct ProbeEntry {
     ObjRef marker;
     Vec3 spot;
 };
-MOBTOWN_REGISTER(ProbeEntry)
+MOBTOWN_PROBE_TYPE(ProbeEntry)
 void ProbeEntry::Describe(Describer<ProbeEntry>& d) {
     d.Field("marker", &ProbeEntry::marker);
     d.Field("spot", &ProbeEntry::spot);
@@ -21,7 +22,7 @@ void ProbeEntry::Describe(Describer<ProbeEntry>& d) {
 class SelectorLone : public Behaviour {
     MOBTOWN_COMPONENT(SelectorLone, Behaviour)
 };
-MOBTOWN_REGISTER(SelectorLone)
+MOBTOWN_PROBE_TYPE(SelectorLone)
 void SelectorLone::Describe(Describer<SelectorLone>&) {}
 
 class SelectorProbe : public Behaviour {
@@ -36,7 +37,7 @@ class SelectorProbe : public Behaviour {
     List<ProbeEntry> entries;
 };
 Ref<SelectorProbe> SelectorProbe::Main;
-MOBTOWN_REGISTER(SelectorProbe)
+MOBTOWN_PROBE_TYPE(SelectorProbe)
 void SelectorProbe::Describe(Describer<SelectorProbe>& d) {
     d.Instance("Main", &SelectorProbe::Main);
     d.Field("count", &SelectorProbe::count);
@@ -52,7 +53,7 @@ void SelectorProbe::Describe(Describer<SelectorProbe>& d) {
 class SelectorTwin : public Behaviour {
     MOBTOWN_COMPONENT(SelectorTwin, Behaviour)
 };
-MOBTOWN_REGISTER(SelectorTwin)
+MOBTOWN_PROBE_TYPE(SelectorTwin)
 void SelectorTwin::Describe(Describer<SelectorTwin>&) {}
 
 class SelectorHidden : public Behaviour {
@@ -61,7 +62,7 @@ class SelectorHidden : public Behaviour {
     static int Limit;
 };
 int SelectorHidden::Limit = 9;
-MOBTOWN_REGISTER(SelectorHidden)
+MOBTOWN_PROBE_TYPE(SelectorHidden)
 void SelectorHidden::Describe(Describer<SelectorHidden>& d) {
     d.Static("Limit", &SelectorHidden::Limit, 9);
 }

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/drag.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/drag.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -28,7 +29,7 @@ class DragProbe : public Script {
     }
 };
 std::vector<std::string>* DragProbe::journal = nullptr;
-MOBTOWN_REGISTER(DragProbe)
+MOBTOWN_PROBE_TYPE(DragProbe)
 void DragProbe::Describe(Describer<DragProbe>& d) {
     d.Op("Began", &DragProbe::Began);
     d.Op("Dragged", &DragProbe::Dragged);

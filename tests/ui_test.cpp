@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
+#include "probe_type.h"
 
 namespace mobtown {
 
@@ -24,7 +25,7 @@ class UiProbe : public Script {
     void EditEnded(std::string text) { journal->push_back("end " + text); }
 };
 std::vector<std::string>* UiProbe::journal = nullptr;
-MOBTOWN_REGISTER(UiProbe)
+MOBTOWN_PROBE_TYPE(UiProbe)
 void UiProbe::Describe(Describer<UiProbe>& d) {
     d.Op("Clicked", &UiProbe::Clicked);
     d.Op("ValueChanged", &UiProbe::ValueChanged);

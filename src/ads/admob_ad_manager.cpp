@@ -13,7 +13,7 @@ namespace mobtown {
 Ref<AdmobAdManager> AdmobAdManager::instance;
 int AdmobAdManager::Reward = 0;
 
-MOBTOWN_REGISTER(AdmobAdManager)
+MOBTOWN_TYPE(AdmobAdManager)
 
 void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {
     using M = AdmobAdManager;

@@ -73,7 +73,7 @@ AdmobAdManager* Manager() {
 
 }  // namespace
 
-MOBTOWN_REGISTER(CallAds)
+MOBTOWN_TYPE(CallAds)
 
 void CallAds::Describe(Describer<CallAds>& d) {
     d.Static("isRemoteConfig", &CallAds::isRemoteConfig, false);

@@ -4,7 +4,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(For_Ads)
+MOBTOWN_TYPE(For_Ads)
 
 void For_Ads::Describe(Describer<For_Ads>& d) {
     d.Field("adimage", &For_Ads::adimage);

@@ -11,7 +11,6 @@ namespace mobtown {
 namespace {
 constexpr int kControllerKinds = reward_kind::Coins100;  // kinds 0..8 belong to controllers
 
-// Filled during static initialisation from other files, so it is built on first use.
 std::array<RewardGrants::Grant, kControllerKinds>& Grants() {
     static std::array<RewardGrants::Grant, kControllerKinds> grants;
     return grants;

@@ -3,15 +3,7 @@
 // AdmobAdManager::Reward before asking for the ad; when the ad has paid out, the manager
 // runs the grant registered for the kind that Reward holds then.
 //
-// Each receiving controller registers its own grants from its .cpp at start-up, calling
-// through its class-level instance, and says whether the receiver was there:
-//
-//     [[maybe_unused]] static const bool kPayTaxGrant =
-//         RewardGrants::Set(reward_kind::PayTax, [] {
-//             GameManager* manager = GameManager::Manager.get();
-//             if (manager) manager->PayTaxAdFnCall();
-//             return manager != nullptr;
-//         });
+// Every grant is set at start-up from one table, ads/reward_grant_table.cpp.
 //
 // 100 coins (kind 9) are paid by the ad manager itself; every other value grants nothing.
 #include <functional>

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
+#include "core/game_types.h"
 
 int main(int argc, char** argv) {
+    mobtown::RegisterGameTypes();
     return mobtown::RunCommandLine(argc, argv);
 }

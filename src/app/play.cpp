@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "platform/device/data_dir.h"
-#include "platform/ui/ui.h"
 #include "platform/device/web.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
 namespace {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ads/call_ads.h"
+#include "app/scenario_builtin_lines.h"
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
 #include "platform/core/main_thread.h"
@@ -12,8 +13,6 @@
 #include "platform/services/run_services.h"
 
 namespace mobtown {
-
-namespace {
 
 // The ad gate reads the remote configuration on a worker thread that takes wall time,
 // while a scripted run steps frames as fast as it can. After each frame in which the gate
@@ -37,6 +36,8 @@ bool GateStartUpEnded() {
     CallAds* gate = CallAds::instance.get();
     return !gate || gate->StartUpEnded();
 }
+
+namespace {
 
 // The running network: the session launches the application before a line that plays.
 AdNetwork& Network() {
@@ -198,31 +199,28 @@ bool ExpectBanner(const Words& args, Action& action, std::string& error) {
     return true;
 }
 
-[[maybe_unused]] const bool kAdLines = [] {
-    AddFrameHook(HoldForRemoteFetch);
-    SetStartUpEnded(GateStartUpEnded);
-    const LineRole setUp = LineRole::SetUp, plays = LineRole::Plays, checks = LineRole::Checks;
-    for (LineHandler& handler : std::vector<LineHandler>{
-             {"remote", setUp, "remote KEY=VALUE ...",
-              "values on the remote configuration source (true/false)", RemoteLine},
-             {"network", setUp, "network off",
-              "no network: the configuration fetch fails and no ad loads", NetworkLine},
-             {"ads fill", plays, "ads fill FORMAT on|off", "whether loads of FORMAT fill", AdsFill},
-             {"ads latency", plays, "ads latency S", "seconds a load takes", AdsLatency},
-             {"ads user", plays, "ads user watch|close|wait",
-              "what the user does with each full-screen ad shown from now on", AdsUser},
-             {"ad", plays, "ad watch|close|fail",
-              "the open full-screen ad is watched, closed early, or fails to "
-              "open",
-              OpenAdLine},
-             {"expect ads", checks, "expect ads FORMAT N",
-              "N full-screen ads of FORMAT have been shown since the run began", ExpectAds},
-             {"expect banner", checks, "expect banner SLOT shown|hidden|none",
-              "the banner of SLOT is on screen, loaded but hidden, or absent", ExpectBanner},
-         })
-        AddLineHandler(std::move(handler));
-    return true;
-}();
-
 }  // namespace
+
+std::vector<LineHandler> AdLines() {
+    const LineRole setUp = LineRole::SetUp, plays = LineRole::Plays, checks = LineRole::Checks;
+    return {
+        {"remote", setUp, "remote KEY=VALUE ...",
+         "values on the remote configuration source (true/false)", RemoteLine},
+        {"network", setUp, "network off",
+         "no network: the configuration fetch fails and no ad loads", NetworkLine},
+        {"ads fill", plays, "ads fill FORMAT on|off", "whether loads of FORMAT fill", AdsFill},
+        {"ads latency", plays, "ads latency S", "seconds a load takes", AdsLatency},
+        {"ads user", plays, "ads user watch|close|wait",
+         "what the user does with each full-screen ad shown from now on", AdsUser},
+        {"ad", plays, "ad watch|close|fail",
+         "the open full-screen ad is watched, closed early, or fails to "
+         "open",
+         OpenAdLine},
+        {"expect ads", checks, "expect ads FORMAT N",
+         "N full-screen ads of FORMAT have been shown since the run began", ExpectAds},
+        {"expect banner", checks, "expect banner SLOT shown|hidden|none",
+         "the banner of SLOT is on screen, loaded but hidden, or absent", ExpectBanner},
+    };
+}
+
 }  // namespace mobtown

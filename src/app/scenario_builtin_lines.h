@@ -1,6 +1,6 @@
 #pragma once
-// The lines of the scenario language that come with the runner, by concern; the handler
-// table starts with them, in this order.
+// The lines of the scenario language, by concern; the handler table in
+// scenario_lines.cpp lists them, in this order.
 #include <vector>
 
 #include "app/scenario_lines.h"
@@ -11,5 +11,12 @@ std::vector<LineHandler> SetUpLines();   // device, seed, clock set, prefs, star
 std::vector<LineHandler> TimeLines();    // wait, frames, until, clock jumps, restart...
 std::vector<LineHandler> PlayerLines();  // click, press, slide, type, drag, enter, kill, call, let
 std::vector<LineHandler> ExpectLines();  // expect ...
+std::vector<LineHandler> AdLines();      // remote, network, ads ..., ad, expect ads/banner
+
+// What the ad lines need from every session (scenario_ads.cpp).
+// After each frame: waits, in wall time, for a remote configuration fetch in flight.
+void HoldForRemoteFetch();
+// Whether the game's start-up has ended, so `start SCENE` may load SCENE.
+bool GateStartUpEnded();
 
 }  // namespace mobtown

@@ -4,8 +4,8 @@
 #include "app/scenario_builtin_lines.h"
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
-#include "platform/kits/vehicle.h"
 #include "platform/device/prefs_store.h"
+#include "platform/kits/vehicle.h"
 
 namespace mobtown {
 namespace {

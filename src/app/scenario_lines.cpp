@@ -12,7 +12,7 @@ bool IsBlank(char c) {
 std::deque<LineHandler>& Table() {
     static std::deque<LineHandler> table = [] {
         std::deque<LineHandler> all;
-        for (auto part : {SetUpLines, TimeLines, PlayerLines, ExpectLines})
+        for (auto part : {SetUpLines, TimeLines, PlayerLines, ExpectLines, AdLines})
             for (LineHandler& handler : part()) all.push_back(std::move(handler));
         return all;
     }();
@@ -84,11 +84,6 @@ bool SplitWords(std::string_view line, Words& out, std::string& error) {
         }
         out.push_back(std::move(word));
     }
-    return true;
-}
-
-bool AddLineHandler(LineHandler handler) {
-    Table().push_back(std::move(handler));
     return true;
 }
 

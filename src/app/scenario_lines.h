@@ -1,8 +1,8 @@
 #pragma once
 // The lines of the scenario language, as a table of handlers keyed by their first one or
 // two words ("wait", "expect text", "clock set"). Each handler reads the rest of its line
-// into an action on the session. New kinds of line join the table with AddLineHandler
-// from their own file, without touching the others.
+// into an action on the session. A new kind of line goes into a list of its concern
+// (scenario_builtin_lines.h); the table in scenario_lines.cpp names every list.
 #include <deque>
 #include <functional>
 #include <string>
@@ -61,9 +61,7 @@ struct LineHandler {
     std::function<bool(const Words& args, Action& action, std::string& error)> parse;
 };
 
-// Adds a kind of line (from a static initializer or before any scenario runs).
-bool AddLineHandler(LineHandler handler);
-// In the order of the language reference, then the ones added.
+// In the order of the language reference.
 const std::deque<LineHandler>& LineHandlers();
 const LineHandler* FindLineHandler(const Words& words);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/scenario_builtin_lines.h"
 #include "app/scenario_values.h"
 #include "platform/device/device.h"
 #include "platform/device/random.h"
@@ -17,14 +18,8 @@ std::string GameTimeStamp() {
 
 namespace {
 
-std::vector<std::function<void()>>& FrameHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
-
-// Without a word from the game, its start-up ends with the boot scene's first frame.
 std::function<bool()>& StartUpEnded() {
-    static std::function<bool()> ended = [] { return true; };
+    static std::function<bool()> ended = GateStartUpEnded;
     return ended;
 }
 
@@ -38,11 +33,6 @@ ApplicationSettings AppSettings(const RunOptions& options, std::string dataDir) 
     return settings;
 }
 }  // namespace
-
-bool AddFrameHook(std::function<void()> hook) {
-    FrameHooks().push_back(std::move(hook));
-    return true;
-}
 
 std::function<bool()> SetStartUpEnded(std::function<bool()> ended) {
     return std::exchange(StartUpEnded(), std::move(ended));
@@ -157,7 +147,7 @@ Outcome Session::End(Outcome why) {
 Outcome Session::Frame(double seconds) {
     Engine& e = engine();
     e.Step(static_cast<float>(seconds));
-    for (const auto& hook : FrameHooks()) hook();
+    HoldForRemoteFetch();
     if (!e.fatalError().empty()) return End({Status::Fatal, e.fatalError()});
     if (e.quitRequested) {
         // The player's quit: the run ends normally and later lines have nothing to play.

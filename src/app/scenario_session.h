@@ -45,12 +45,9 @@ struct LaunchSetup {
     int startLevel = 0;
 };
 
-// ---- hooks for the kinds of line other files add (see AddLineHandler) ----
-// Runs after every frame a session steps, before the frame's outcome is looked at.
-bool AddFrameHook(std::function<void()> hook);
-// Tells `start` when the game's start-up sequence has come to its end (the configuration
-// fetch succeeded or failed), so SCENE loads in place of the rest of it. Until set, the
-// start-up ends with the boot scene's first frame. Returns the test it replaces.
+// Tells `start` when the game's start-up sequence has come to its end, so SCENE loads in
+// place of the rest of it. By default the ad gate's test (GateStartUpEnded): the
+// configuration fetch succeeded or failed. Returns the test it replaces.
 std::function<bool()> SetStartUpEnded(std::function<bool()> ended);
 
 // "[    1.250] ": the running game's time, for the lines and log a verbose run streams.

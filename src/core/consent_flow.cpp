@@ -7,7 +7,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(ConsentFlow)
+MOBTOWN_TYPE(ConsentFlow)
 
 void ConsentFlow::Describe(Describer<ConsentFlow>&) {}
 

@@ -1,13 +1,13 @@
 #include "core/splash.h"
 
-#include "platform/device/device.h"
 #include "platform/core/engine.h"
+#include "platform/device/device.h"
 
 namespace mobtown {
 
 int Splash::MemorySize = 0;
 
-MOBTOWN_REGISTER(Splash)
+MOBTOWN_TYPE(Splash)
 
 void Splash::Describe(Describer<Splash>& d) {
     d.Static("MemorySize", &Splash::MemorySize, 0);

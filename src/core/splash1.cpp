@@ -5,7 +5,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(Splash1)
+MOBTOWN_TYPE(Splash1)
 
 void Splash1::Describe(Describer<Splash1>& d) {
     d.Field("Loading", &Splash1::Loading);

@@ -9,13 +9,13 @@
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
 #include "platform/core/engine.h"
-#include "platform/kits/waypoint_follower.h"
 #include "platform/core/log.h"
+#include "platform/kits/waypoint_follower.h"
 #include "platform/scene/scene_file.h"
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(AnimationsHandler)
+MOBTOWN_TYPE(AnimationsHandler)
 
 Ref<AnimationsHandler> AnimationsHandler::Instance;
 
@@ -51,13 +51,6 @@ template <class B>
 void SetEnabledOf(const Ref<B>& behaviour, bool enabled) {
     if (B* b = behaviour.get()) b->SetEnabled(enabled);
 }
-
-// The ad manager grants a watched skip ad through the live director.
-[[maybe_unused]] const bool kSkipIntroGrant = RewardGrants::Set(reward_kind::SkipIntro, [] {
-    AnimationsHandler* director = AnimationsHandler::Instance.get();
-    if (director) director->SkipFnCall();
-    return director != nullptr;
-});
 
 }  // namespace
 

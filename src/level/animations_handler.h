@@ -6,13 +6,13 @@
 // black panel that the level flow switches later.
 #include <string>
 
-#include "platform/ui/animator.h"
-#include "platform/ui/camera.h"
-#include "platform/kits/character.h"
-#include "platform/kits/timeline.h"
 #include "platform/core/list.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/kits/character.h"
+#include "platform/kits/timeline.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/camera.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {

@@ -2,7 +2,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(CameraAdjuster)
+MOBTOWN_TYPE(CameraAdjuster)
 
 void CameraAdjuster::Describe(Describer<CameraAdjuster>&) {}
 

@@ -10,10 +10,10 @@
 #include "level/player.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
+#include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/traffic.h"
 #include "platform/physics/physics.h"
-#include "platform/device/prefs_store.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -33,7 +33,7 @@ constexpr int kMinimapChildHiddenInPlay = 3;
 
 Ref<GameManager> GameManager::Manager;
 
-MOBTOWN_REGISTER(GameManager)
+MOBTOWN_TYPE(GameManager)
 
 void GameManager::Describe(Describer<GameManager>& d) {
     d.Instance("Manager", &GameManager::Manager);

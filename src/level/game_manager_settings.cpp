@@ -9,8 +9,8 @@
 #include "level/game_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics.h"
 #include "platform/device/prefs_store.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -46,18 +46,6 @@ void SetVolume(const ObjRef& music, float volume) {
     if (AudioSource* source = object ? object->GetComponent<AudioSource>() : nullptr)
         source->volume = volume;
 }
-
-// Grants of the speed offers. The toll, level-skip and end-of-level grants (kinds 2, 3
-// and 6 to 8) are registered beside their operations.
-bool GrantSpeedProfile(int profile) {
-    GameManager* manager = GameManager::Manager.get();
-    if (manager) manager->ChangeSpeedFns(profile);
-    return manager != nullptr;
-}
-[[maybe_unused]] const bool kSpeed2xGrant =
-    RewardGrants::Set(reward_kind::Speed2x, [] { return GrantSpeedProfile(0); });
-[[maybe_unused]] const bool kSpeed3xGrant =
-    RewardGrants::Set(reward_kind::Speed3x, [] { return GrantSpeedProfile(1); });
 
 }  // namespace
 

@@ -2,14 +2,14 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(MiniMapCameraComponents)
+MOBTOWN_TYPE(MiniMapCameraComponents)
 
 void MiniMapCameraComponents::Describe(Describer<MiniMapCameraComponents>& d) {
     d.Field("PlayerCarsCamera", &MiniMapCameraComponents::PlayerCarsCamera);
     d.Field("TpsCharacterCamera", &MiniMapCameraComponents::TpsCharacterCamera);
 }
 
-MOBTOWN_REGISTER(MiniMapRoutesAssign)
+MOBTOWN_TYPE(MiniMapRoutesAssign)
 
 void MiniMapRoutesAssign::Describe(Describer<MiniMapRoutesAssign>& d) {
     d.Field("PlayerCarTarget", &MiniMapRoutesAssign::PlayerCarTarget);

@@ -6,7 +6,7 @@ namespace mobtown {
 
 Ref<Player> Player::Instance;
 
-MOBTOWN_REGISTER(Player)
+MOBTOWN_TYPE(Player)
 
 void Player::Describe(Describer<Player>& d) {
     d.Instance("Instance", &Player::Instance);

@@ -2,7 +2,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(LevelSelection)
+MOBTOWN_TYPE(LevelSelection)
 
 int LevelSelection::LevelNo = 0;
 

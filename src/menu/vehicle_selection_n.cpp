@@ -4,7 +4,7 @@ namespace mobtown {
 
 int VehicleSelectionN::_index = 0;
 
-MOBTOWN_REGISTER(VehicleSelectionN)
+MOBTOWN_TYPE(VehicleSelectionN)
 
 void VehicleSelectionN::Describe(Describer<VehicleSelectionN>& d) {
     d.Static("_index", &VehicleSelectionN::_index, 0);

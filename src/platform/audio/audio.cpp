@@ -33,7 +33,7 @@ void Codec<AudioClip>::Load(AudioClip& v, const Json& j, LoadContext& ctx) {
 
 // ---- AudioSource ----
 
-MOBTOWN_REGISTER(AudioSource)
+MOBTOWN_TYPE(AudioSource)
 
 void AudioSource::Describe(Describer<AudioSource>& d) {
     d.Field("clip", &AudioSource::clip);
@@ -81,7 +81,7 @@ void AudioSource::OnEnabledChanged(bool now) {
 
 // ---- AudioListener ----
 
-MOBTOWN_REGISTER(AudioListener)
+MOBTOWN_TYPE(AudioListener)
 
 void AudioListener::Describe(Describer<AudioListener>&) {}
 

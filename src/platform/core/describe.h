@@ -460,11 +460,11 @@ TypeInfo BuildType(const char* name) {
     static const ::mobtown::TypeInfo& StaticType(); \
     static void Describe(::mobtown::Describer<Class>& d);
 
-// In the class's .cpp, inside its namespace: builds and registers the description.
-#define MOBTOWN_REGISTER(Class)                                                      \
+// In the class's .cpp, inside its namespace: builds the description on first use. The
+// type becomes known by name when a registration list adds it (engine_types.cpp for the
+// engine's, core/game_types.cpp for the game's).
+#define MOBTOWN_TYPE(Class)                                                          \
     const ::mobtown::TypeInfo& Class::StaticType() {                                 \
         static const ::mobtown::TypeInfo info = ::mobtown::BuildType<Class>(#Class); \
         return info;                                                                 \
-    }                                                                                \
-    [[maybe_unused]] static const bool Class##_registered =                          \
-        ::mobtown::TypeRegistry::Add(Class::StaticType());
+    }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/device/clock.h"
 #include "platform/core/main_thread.h"
+#include "platform/device/clock.h"
 #include "platform/scene/scene_file.h"
 
 namespace mobtown {

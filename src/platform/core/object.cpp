@@ -24,7 +24,7 @@ void Component::Describe(Describer<Component>&) {}
 
 // ---- Behaviour ----
 
-MOBTOWN_REGISTER(Behaviour)
+MOBTOWN_TYPE(Behaviour)
 
 void Behaviour::Describe(Describer<Behaviour>& d) {
     d.ReadOnly("enabled", [](const Behaviour& b) { return b.enabled_; });
@@ -50,7 +50,7 @@ void Behaviour::OnDeactivated() {
 
 // ---- Script ----
 
-MOBTOWN_REGISTER(Script)
+MOBTOWN_TYPE(Script)
 
 void Script::Describe(Describer<Script>&) {}
 

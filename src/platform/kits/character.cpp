@@ -2,13 +2,13 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(CameraController)
+MOBTOWN_TYPE(CameraController)
 
 void CameraController::Describe(Describer<CameraController>& d) {
     d.Field("autoRecenterDelay", &CameraController::autoRecenterDelay);
 }
 
-MOBTOWN_REGISTER(HitMarker)
+MOBTOWN_TYPE(HitMarker)
 
 void HitMarker::Describe(Describer<HitMarker>&) {}
 

@@ -2,7 +2,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(Health)
+MOBTOWN_TYPE(Health)
 
 void Health::Describe(Describer<Health>& d) {
     d.Field("maxHealth", &Health::maxHealth);

@@ -1,8 +1,8 @@
 #pragma once
 // The health of a character or an enemy. Reaching 0 is death: onDeath fires once, when
 // the health runs out; refilling the health brings the owner back.
-#include "platform/ui/event.h"
 #include "platform/core/object.h"
+#include "platform/ui/event.h"
 
 namespace mobtown {
 

@@ -2,24 +2,24 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(MinimapCamera)
+MOBTOWN_TYPE(MinimapCamera)
 
 void MinimapCamera::Describe(Describer<MinimapCamera>&) {}
 
-MOBTOWN_REGISTER(MinimapDisplay)
+MOBTOWN_TYPE(MinimapDisplay)
 
 void MinimapDisplay::Describe(Describer<MinimapDisplay>& d) {
     d.Field("shownCamera", &MinimapDisplay::shownCamera);
 }
 
-MOBTOWN_REGISTER(RouteDrawer)
+MOBTOWN_TYPE(RouteDrawer)
 
 void RouteDrawer::Describe(Describer<RouteDrawer>& d) {
     d.Field("start", &RouteDrawer::start);
     d.Field("destination", &RouteDrawer::destination);
 }
 
-MOBTOWN_REGISTER(MinimapMarker)
+MOBTOWN_TYPE(MinimapMarker)
 
 void MinimapMarker::Describe(Describer<MinimapMarker>&) {}
 

@@ -4,7 +4,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(Timeline)
+MOBTOWN_TYPE(Timeline)
 
 void Timeline::Describe(Describer<Timeline>& d) {
     d.Field("initialTime", &Timeline::initialTime);

@@ -3,8 +3,8 @@
 // timeline from `initialTime`, and the time then advances in scaled game time until the
 // end of the timeline. Stopping (by Stop, at the end, or when the root goes inactive)
 // rewinds it to `initialTime`; only reaching the end fires `onFinished`.
-#include "platform/ui/event.h"
 #include "platform/core/object.h"
+#include "platform/ui/event.h"
 
 namespace mobtown {
 

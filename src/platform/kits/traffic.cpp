@@ -6,13 +6,13 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(TrafficNetworkManager)
+MOBTOWN_TYPE(TrafficNetworkManager)
 
 void TrafficNetworkManager::Describe(Describer<TrafficNetworkManager>& d) {
     d.Field("spawnPoints", &TrafficNetworkManager::spawnPoints);
 }
 
-MOBTOWN_REGISTER(TrafficSpawner)
+MOBTOWN_TYPE(TrafficSpawner)
 
 void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
     d.Field("manager", &TrafficSpawner::manager);

@@ -4,7 +4,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(CarController)
+MOBTOWN_TYPE(CarController)
 
 void CarController::Describe(Describer<CarController>& d) {
     d.ReadOnly("engineRunning", [](const CarController& c) { return c.engineRunning_; });
@@ -26,7 +26,7 @@ void CarController::StopEngine() {
     engineRunning_ = false;
 }
 
-MOBTOWN_REGISTER(ChaseCamera)
+MOBTOWN_TYPE(ChaseCamera)
 
 void ChaseCamera::Describe(Describer<ChaseCamera>& d) {
     d.Field("target", &ChaseCamera::target);
@@ -34,7 +34,7 @@ void ChaseCamera::Describe(Describer<ChaseCamera>& d) {
 
 int MobileControl::mode_ = MobileControl::TouchButtons;
 
-MOBTOWN_REGISTER(MobileControl)
+MOBTOWN_TYPE(MobileControl)
 
 void MobileControl::Describe(Describer<MobileControl>& d) {
     d.Static("mode", &MobileControl::mode_, MobileControl::TouchButtons);

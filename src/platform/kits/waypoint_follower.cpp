@@ -4,7 +4,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(WaypointFollower)
+MOBTOWN_TYPE(WaypointFollower)
 
 void WaypointFollower::Describe(Describer<WaypointFollower>& d) {
     d.Field("waypoints", &WaypointFollower::waypoints);

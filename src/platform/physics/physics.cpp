@@ -57,7 +57,7 @@ bool BoxesOverlap(const Placed& a, const Placed& b) {
 
 // ---- Rigidbody ----
 
-MOBTOWN_REGISTER(Rigidbody)
+MOBTOWN_TYPE(Rigidbody)
 
 void Rigidbody::Describe(Describer<Rigidbody>& d) {
     d.Field("drag", &Rigidbody::drag);
@@ -85,7 +85,7 @@ void Rigidbody::Queue() {
 
 // ---- Collider ----
 
-MOBTOWN_REGISTER(Collider)
+MOBTOWN_TYPE(Collider)
 
 void Collider::Describe(Describer<Collider>& d) {
     d.Field("isTrigger", &Collider::isTrigger);

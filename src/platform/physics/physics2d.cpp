@@ -36,11 +36,11 @@ void Codec<Vec2>::Load(Vec2& v, const Json& j, LoadContext& ctx) {
 
 // ---- components ----
 
-MOBTOWN_REGISTER(Rigidbody2D)
+MOBTOWN_TYPE(Rigidbody2D)
 
 void Rigidbody2D::Describe(Describer<Rigidbody2D>&) {}
 
-MOBTOWN_REGISTER(Collider2D)
+MOBTOWN_TYPE(Collider2D)
 
 void Collider2D::Describe(Describer<Collider2D>& d) {
     d.Field("isTrigger", &Collider2D::isTrigger);
@@ -72,7 +72,7 @@ void Collider2D::OnEnabledChanged(bool now) {
         world.Remove(*this);
 }
 
-MOBTOWN_REGISTER(BoxCollider2D)
+MOBTOWN_TYPE(BoxCollider2D)
 
 void BoxCollider2D::Describe(Describer<BoxCollider2D>& d) {
     d.Field("size", &BoxCollider2D::size);
@@ -82,7 +82,7 @@ Shape2D BoxCollider2D::LocalShape() const {
     return OrientedBox{offset, {std::fabs(size.x) / 2, std::fabs(size.y) / 2}, 0};
 }
 
-MOBTOWN_REGISTER(CircleCollider2D)
+MOBTOWN_TYPE(CircleCollider2D)
 
 void CircleCollider2D::Describe(Describer<CircleCollider2D>& d) {
     d.Field("radius", &CircleCollider2D::radius);

@@ -15,8 +15,8 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
-#include "platform/physics/geometry2d.h"
 #include "platform/core/object.h"
+#include "platform/physics/geometry2d.h"
 
 namespace mobtown {
 

@@ -2,7 +2,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(AnimatorTransition)
+MOBTOWN_TYPE(AnimatorTransition)
 
 void AnimatorTransition::Describe(Describer<AnimatorTransition>& d) {
     d.Field("from", &AnimatorTransition::from);
@@ -10,7 +10,7 @@ void AnimatorTransition::Describe(Describer<AnimatorTransition>& d) {
     d.Field("to", &AnimatorTransition::to);
 }
 
-MOBTOWN_REGISTER(Animator)
+MOBTOWN_TYPE(Animator)
 
 void Animator::Describe(Describer<Animator>& d) {
     d.Field("state", &Animator::state_);

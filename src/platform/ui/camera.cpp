@@ -2,7 +2,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(Camera)
+MOBTOWN_TYPE(Camera)
 
 void Camera::Describe(Describer<Camera>& d) {
     d.Field("farClipPlane", &Camera::farClipPlane);

@@ -5,7 +5,7 @@
 
 namespace mobtown {
 
-MOBTOWN_REGISTER(DragArea)
+MOBTOWN_TYPE(DragArea)
 
 void DragArea::Describe(Describer<DragArea>& d) {
     d.Field("onBeginDrag", &DragArea::onBeginDrag);

@@ -2,8 +2,8 @@
 // A widget that a finger drags over: the garage camera turns while the player drags on
 // its area. A press on the area begins the drag, each frame the finger moves is a drag
 // step and lifting it ends the drag (see touch.h for how touches reach it).
-#include "platform/ui/event.h"
 #include "platform/physics/geometry2d.h"
+#include "platform/ui/event.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {

@@ -9,9 +9,9 @@
 // Positions are screen pixels from the lower-left corner, y going up.
 #include <vector>
 
-#include "platform/ui/drag.h"
 #include "platform/core/engine.h"
 #include "platform/physics/geometry2d.h"
+#include "platform/ui/drag.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {

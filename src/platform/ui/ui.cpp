@@ -7,7 +7,7 @@ namespace mobtown {
 
 // ---- Rect ----
 
-MOBTOWN_REGISTER(Rect)
+MOBTOWN_TYPE(Rect)
 
 void Rect::Describe(Describer<Rect>& d) {
     d.Field("x", &Rect::x);
@@ -38,13 +38,13 @@ Value Codec<Rect>::Read(const Rect& v) {
 
 // ---- Canvas ----
 
-MOBTOWN_REGISTER(Canvas)
+MOBTOWN_TYPE(Canvas)
 
 void Canvas::Describe(Describer<Canvas>&) {}
 
 // ---- UIElement ----
 
-MOBTOWN_REGISTER(UIElement)
+MOBTOWN_TYPE(UIElement)
 
 UIElement::~UIElement() = default;
 
@@ -62,13 +62,13 @@ bool UIElement::IsShown() const {
 
 // ---- Text and Image ----
 
-MOBTOWN_REGISTER(Text)
+MOBTOWN_TYPE(Text)
 
 void Text::Describe(Describer<Text>& d) {
     d.Field("text", &Text::text);
 }
 
-MOBTOWN_REGISTER(Image)
+MOBTOWN_TYPE(Image)
 
 void Image::Describe(Describer<Image>& d) {
     d.Field("fillAmount", &Image::fillAmount);
@@ -76,7 +76,7 @@ void Image::Describe(Describer<Image>& d) {
 
 // ---- Button ----
 
-MOBTOWN_REGISTER(Button)
+MOBTOWN_TYPE(Button)
 
 void Button::Describe(Describer<Button>& d) {
     d.Field("interactable", &Button::interactable);
@@ -90,7 +90,7 @@ void Button::Click() {
 
 // ---- Slider ----
 
-MOBTOWN_REGISTER(Slider)
+MOBTOWN_TYPE(Slider)
 
 void Slider::Describe(Describer<Slider>& d) {
     d.Field("minValue", &Slider::minValue_);
@@ -139,7 +139,7 @@ void Slider::OnEnabledChanged(bool now) {
 
 // ---- InputField ----
 
-MOBTOWN_REGISTER(InputField)
+MOBTOWN_TYPE(InputField)
 
 void InputField::Describe(Describer<InputField>& d) {
     d.Field("text", &InputField::text_);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/core/describe.h"
-#include "platform/ui/event.h"
-#include "platform/physics/geometry2d.h"
 #include "platform/core/object.h"
+#include "platform/physics/geometry2d.h"
+#include "platform/ui/event.h"
 
 namespace mobtown {
 

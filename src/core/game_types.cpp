@@ -1,0 +1,45 @@
+// Every type the game registers at start-up: the engine's, then the game's own
+// controllers and records, then the grants of watched rewarded ads.
+#include "core/game_types.h"
+
+#include "ads/admob_ad_manager.h"
+#include "ads/call_ads.h"
+#include "ads/for_ads.h"
+#include "ads/reward_grant_table.h"
+#include "core/consent_flow.h"
+#include "core/splash.h"
+#include "core/splash1.h"
+#include "level/animations_handler.h"
+#include "level/camera_adjuster.h"
+#include "level/game_manager.h"
+#include "level/minimap_records.h"
+#include "level/player.h"
+#include "menu/level_selection.h"
+#include "menu/vehicle_selection_n.h"
+#include "platform/core/engine_types.h"
+
+namespace mobtown {
+
+void RegisterGameTypes() {
+    RegisterEngineTypes();
+    for (const TypeInfo* type : {
+             &GameManager::StaticType(),
+             &MiniMapCameraComponents::StaticType(),
+             &MiniMapRoutesAssign::StaticType(),
+             &AnimationsHandler::StaticType(),
+             &Player::StaticType(),
+             &CameraAdjuster::StaticType(),
+             &VehicleSelectionN::StaticType(),
+             &LevelSelection::StaticType(),
+             &Splash::StaticType(),
+             &ConsentFlow::StaticType(),
+             &Splash1::StaticType(),
+             &For_Ads::StaticType(),
+             &CallAds::StaticType(),
+             &AdmobAdManager::StaticType(),
+         })
+        TypeRegistry::Add(*type);
+    RegisterRewardGrants();
+}
+
+}  // namespace mobtown
