@@ -258,7 +258,8 @@ bool InterstitialAsked(const AdmobAdManager& m) {
     return m.isLoadingIntersitialAd;  // nothing held yet: the show request starts a load
 }
 bool RewardedAsked(const AdmobAdManager& m) {
-    return m.NoNetPanel && m.NoNetPanel->activeSelf();
+    const GameObject* panel = m.NoNetPanel.get();
+    return panel && panel->activeSelf();
 }
 const Placement kPlacements[] = {
     {"showAdMobBannerTopLeft", "Topleft", false,

@@ -217,7 +217,8 @@ TEST_F(GameManagerTest, SetUpSwitchesTheLevelOnAndParksTheCarAtItsStartPose) {
     EXPECT_EQ(ActiveOf(Numbered("/InsPanels/Ins", 5)), std::vector<std::string>{"/InsPanels/Ins2"});
     EXPECT_TRUE(Active("/Audio/CharacterBGM"));
     EXPECT_TRUE(Active("/MiniMap"));
-    EXPECT_TRUE(Player::Instance->CanDetectTriggers);
+    ASSERT_TRUE(Player::Instance);
+    EXPECT_TRUE(Player::Instance.get()->CanDetectTriggers);
     EXPECT_EQ(Get<Text>("/Canvas/Kills")->text, "0 / 5");
 
     // The route leads from the character to the car's route point.

@@ -48,7 +48,7 @@ class RunnerGame : public Script {
     void AddClick() { ++clicks; }
     void AddPoints(int n) {
         points += n;
-        if (score) score->text = std::to_string(points);
+        score.With([this](Text& shown) { shown.text = std::to_string(points); });
     }
     void SetVolume(float v) {
         volume = v;
@@ -66,7 +66,7 @@ class RunnerGame : public Script {
   private:
     Routine ShowPanel() {
         co_await Wait(2);
-        if (panel) panel->SetActive(true);
+        panel.Call(&GameObject::SetActive, true);
         Log::Info("panel shown");
     }
 };
@@ -362,8 +362,10 @@ TEST(ScenarioRun, SetUpLinesShapeTheLaunchEvenAfterALookAtTheBoot) {
 
 TEST(ScenarioRun, StartLoadsTheSceneOnceTheStartUpHasEnded) {
     // The boot scene's controller stands in for the game's start-up: over after 3 frames.
-    auto previous =
-        SetStartUpEnded([] { return RunnerGame::Game && RunnerGame::Game->frames >= 3; });
+    auto previous = SetStartUpEnded([] {
+        const RunnerGame* game = RunnerGame::Game.get();
+        return game && game->frames >= 3;
+    });
     const ScenarioResult result = Play(R"(
         start Arena level 3
         frames 2

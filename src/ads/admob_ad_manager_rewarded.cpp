@@ -34,7 +34,7 @@ std::string RewardedText(const char* format, const AdReward& reward) {
 }
 
 void SetPanelActive(const ObjRef& panel, bool active) {
-    if (GameObject* object = panel.get()) object->SetActive(active);
+    panel.Call(&GameObject::SetActive, active);
 }
 }  // namespace
 

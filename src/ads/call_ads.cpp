@@ -123,7 +123,7 @@ void CallAds::Start() {
         return;
     }
     client->CheckAndFixDependencies([self = Ref<CallAds>(this)](DependencyStatus status) {
-        if (CallAds* gate = self.get()) gate->OnDependencies(status);
+        self.Call(&CallAds::OnDependencies, status);
     });
 }
 
@@ -162,7 +162,7 @@ void CallAds::FetchDataAsync() {
     Log::Info("Fetching data...");
     awaitingFetch_ = true;
     client->Fetch([self = Ref<CallAds>(this)](const RemoteConfigFetchResult& result) {
-        if (CallAds* gate = self.get()) gate->FetchComplete(result);
+        self.Call(&CallAds::FetchComplete, result);
     });
 }
 
@@ -189,7 +189,7 @@ void CallAds::FetchComplete(const RemoteConfigFetchResult& result) {
         return;
     }
     client->Activate([self = Ref<CallAds>(this), fetchTime = info.fetchTime](bool) {
-        if (CallAds* gate = self.get()) gate->ApplyFetchedValues(fetchTime);
+        self.Call(&CallAds::ApplyFetchedValues, fetchTime);
     });
 }
 

@@ -30,7 +30,7 @@ void For_Ads::Start() {
 
 void For_Ads::HideUnless(int index, bool placementSwitch) {
     if (CallAds::AllAds && placementSwitch) return;
-    if (GameObject* marker = adimage[index].get()) marker->SetActive(false);
+    adimage[index].Call(&GameObject::SetActive, false);
 }
 
 namespace {

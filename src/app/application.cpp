@@ -45,7 +45,7 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     engine_->AddService(ads_.get());
     ads_->SetAppHooks(
         {[this] { engine_->SetBackground(true); }, [this] { engine_->SetBackground(false); }});
-    RunServices::Set(remoteConfig_.get(), ads_.get(), consent_.get());
+    engine_->runServices() = {remoteConfig_.get(), ads_.get(), consent_.get()};
     PrefsStore::Open(settings_.dataDir);
     // A phone may end a game in the background without warning: save on the way out.
     engine_->pauseListeners.push_back([](bool paused) {
@@ -69,7 +69,6 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
 void Application::Stop() {
     // Objects first: their last messages may still reach the services.
     engine_.reset();
-    RunServices::Set(nullptr, nullptr, nullptr);
     consent_.reset();
     ads_.reset();
     remoteConfig_.reset();

@@ -93,8 +93,8 @@ void ShowScreen(Session& session, std::ostream& out) {
         if (!button || !button->CanClick()) return;
         out << "  button " << Printable(object->Path());
         for (const Binding& b : button->onClick.Bindings())
-            if (b.op && b.component)
-                out << "  [press " << b.component->Type().name << "." << b.call << "]";
+            if (const Component* target = b.component.get(); b.op && target)
+                out << "  [press " << target->Type().name << "." << b.call << "]";
         out << "\n";
     });
 }

@@ -24,7 +24,11 @@ void HoldForRemoteFetch() {
     constexpr auto kLongestFetch = std::chrono::seconds(30);
     const Ref<CallAds> gate = CallAds::instance;  // weak: what the drain runs may end it
     const Clock::time_point deadline = Clock::now() + kLongestFetch;
-    while (gate && gate->AwaitingFetch() && Clock::now() < deadline) {
+    const auto awaiting = [&gate] {
+        const CallAds* live = gate.get();
+        return live && live->AwaitingFetch();
+    };
+    while (awaiting() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         MainThreadQueue::Drain();
     }

@@ -105,7 +105,7 @@ bool Press(const Words& args, Action& action, std::string& error) {
             return Outcome::Fail(
                 "no button on screen calls " + shown +
                 (hidden ? " (" + std::to_string(hidden) + " not shown or not interactable)" : ""));
-        onScreen.front()->Click();
+        onScreen.front().Call(&Button::Click);
         return Outcome::Done();
     };
     return true;

@@ -16,8 +16,8 @@ void Splash1::Start() {
 }
 
 Routine Splash1::SceneDely() {
-    if (GameObject* loading = Loading.get()) loading->SetActive(true);
-    if (CallAds* gate = CallAds::instance.get()) gate->Splash_Inter();
+    Loading.Call(&GameObject::SetActive, true);
+    CallAds::instance.Call(&CallAds::Splash_Inter);
     co_await Wait(2.0f);
     SceneManager::LoadSceneAsync("MainMenu");
 }

@@ -44,12 +44,12 @@ constexpr float kSkipDelySeconds = 5.0f;
 constexpr float kNoNetSeconds = 1.5f;
 
 void SetActive(const ObjRef& object, bool active) {
-    if (GameObject* o = object.get()) o->SetActive(active);
+    object.Call(&GameObject::SetActive, active);
 }
 
 template <class B>
 void SetEnabledOf(const Ref<B>& behaviour, bool enabled) {
-    if (B* b = behaviour.get()) b->SetEnabled(enabled);
+    behaviour.With([&](B& b) { b.SetEnabled(enabled); });
 }
 
 }  // namespace
@@ -101,8 +101,8 @@ void AnimationsHandler::Start() {
 void AnimationsHandler::VariavleDeclare() {
     Lvl = IsTesting ? LevelNo : LevelSelection::LevelNo;
     if (Splash::MemorySize != 2) return;
-    if (Camera* chase = ChaseCamera.get()) chase->farClipPlane = kTier2FarClip;
-    if (Camera* player = PlayerCamera.get()) player->farClipPlane = kTier2FarClip;
+    ChaseCamera.With([&](Camera& chase) { chase.farClipPlane = kTier2FarClip; });
+    PlayerCamera.With([&](Camera& player) { player.farClipPlane = kTier2FarClip; });
     CanSpawnTraffic = true;
     SetActive(Lvl1ThingsOff, true);
     SetActive(Lvl2ThingsOff, true);
@@ -155,7 +155,7 @@ void AnimationsHandler::TpsPlayer() {
 
 void AnimationsHandler::SkipBtonFn() {
     AdmobAdManager::Reward = reward_kind::SkipIntro;
-    if (CallAds* ads = CallAds::instance.get()) ads->Reward_Scene_2();
+    CallAds::instance.Call(&CallAds::Reward_Scene_2);
     if (AdmobAdManager* manager = AdmobAdManager::instance.get())
         SetActive(manager->NoNetPanel, true);
     if (!CallAds::reward_Scene_2 || !CallAds::AllAds) SkipFnCall();

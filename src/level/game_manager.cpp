@@ -142,7 +142,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    if (AdmobAdManager* ads = AdmobAdManager::instance.get()) ads->HideAdmobBottomLeftBanner();
+    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
     if (setUpDone_) return;
     setUpDone_ = true;
     SetUpLevel();
@@ -172,7 +172,7 @@ void GameManager::PrefsGet() {
 }
 
 void GameManager::VarriableDeclare() {
-    if (AnimationsHandler* director = Ah.get()) Lvl = director->Lvl;
+    Ah.With([&](AnimationsHandler& director) { Lvl = director.Lvl; });
     // The reward vehicle is driven until the garage has handed it over.
     Index = PrefsStore::GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : VehicleSelectionN::_index;
     AllCars = PlayerCars[Index];
@@ -214,7 +214,7 @@ void GameManager::StartThingsOnOff() {
     // The car stands still until the player starts the engine.
     if (CarController* controller = ComponentOf<CarController>(AllCars))
         controller->SetEnabled(false);
-    if (Rigidbody* body = PlayerCarRb.get()) body->isKinematic = true;
+    PlayerCarRb.With([&](Rigidbody& body) { body.isKinematic = true; });
 
     GameObject* rig = PlayerCameraMainFolder.get();
     GameObject* cameraPose = player ? player->CameraPos.get() : nullptr;

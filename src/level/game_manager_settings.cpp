@@ -89,7 +89,7 @@ void GameManager::SettingFn() {
 }
 
 void GameManager::ResumeFn() {
-    if (AdmobAdManager* ads = AdmobAdManager::instance.get()) ads->HideAdmobBottomLeftBanner();
+    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
     SetShown(Bgmusic, true);
     if (Rigidbody* body = ComponentOf<Rigidbody>(AllCars)) {
         body->drag = kDrivingDrag;
@@ -128,19 +128,19 @@ void GameManager::ApplySound(float value, Slider* twin) {
 
 // The handlers read their own slider: the value a change passes is not used.
 void GameManager::ChangeMusic(float /*MusicValue*/) {
-    if (Slider* slider = MusicSlider.get()) ApplyMusic(slider->value(), MusicSliderSetting.get());
+    MusicSlider.With([&](Slider& slider) { ApplyMusic(slider.value(), MusicSliderSetting.get()); });
 }
 
 void GameManager::ChangeMusicSetting(float /*MusicValue*/) {
-    if (Slider* slider = MusicSliderSetting.get()) ApplyMusic(slider->value(), MusicSlider.get());
+    MusicSliderSetting.With([&](Slider& slider) { ApplyMusic(slider.value(), MusicSlider.get()); });
 }
 
 void GameManager::ChangeSound(float /*SoundValue*/) {
-    if (Slider* slider = SoundSlider.get()) ApplySound(slider->value(), SoundSliderSetting.get());
+    SoundSlider.With([&](Slider& slider) { ApplySound(slider.value(), SoundSliderSetting.get()); });
 }
 
 void GameManager::ChangeSoundSetting(float /*SoundValue*/) {
-    if (Slider* slider = SoundSliderSetting.get()) ApplySound(slider->value(), SoundSlider.get());
+    SoundSliderSetting.With([&](Slider& slider) { ApplySound(slider.value(), SoundSlider.get()); });
 }
 
 void GameManager::Subscribe(Slider* slider, const char* operation) {
@@ -157,15 +157,15 @@ void GameManager::MusicAndSoundGet() {
     // Only an absent key means full volume; a saved 0.0 is silence.
     const float sound =
         PrefsStore::HasKey(keys::Sound) ? PrefsStore::GetFloat(keys::Sound, 1.0f) : 1.0f;
-    if (Slider* slider = SoundSlider.get()) slider->SetValue(sound);
-    if (Slider* slider = SoundSliderSetting.get()) slider->SetValue(sound);
+    SoundSlider.Call(&Slider::SetValue, sound);
+    SoundSliderSetting.Call(&Slider::SetValue, sound);
     const float music =
         PrefsStore::HasKey(keys::Music) ? PrefsStore::GetFloat(keys::Music, 1.0f) : 1.0f;
-    if (Slider* slider = MusicSlider.get()) slider->SetValue(music);
-    if (Slider* slider = MusicSliderSetting.get()) slider->SetValue(music);
+    MusicSlider.Call(&Slider::SetValue, music);
+    MusicSliderSetting.Call(&Slider::SetValue, music);
 
-    if (Slider* slider = MusicSlider.get()) ChangeMusic(slider->value());
-    if (Slider* slider = SoundSlider.get()) ChangeSound(slider->value());
+    MusicSlider.With([&](Slider& slider) { ChangeMusic(slider.value()); });
+    SoundSlider.With([&](Slider& slider) { ChangeSound(slider.value()); });
 
     Subscribe(MusicSlider.get(), "ChangeMusic");
     Subscribe(SoundSlider.get(), "ChangeSound");
@@ -211,8 +211,8 @@ void GameManager::InsPnlOk() {
 
 void GameManager::RequestSpeed(int rewardKind, int profile) {
     AdmobAdManager::Reward = rewardKind;
-    if (CallAds* ads = CallAds::instance.get()) ads->Reward_Scene_2();
-    if (AdmobAdManager* ads = AdmobAdManager::instance.get()) SetShown(ads->NoNetPanel, true);
+    CallAds::instance.Call(&CallAds::Reward_Scene_2);
+    AdmobAdManager::instance.With([&](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
     if (!CallAds::reward_Scene_2 || !CallAds::AllAds) ChangeSpeedFns(profile);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/main_thread.h"
 #include "platform/device/clock.h"
@@ -12,6 +14,12 @@ Engine* g_current = nullptr;
 }
 
 Engine& Engine::Current() {
+    // Engine code outside a run is a fault of the caller: stop with the reason rather
+    // than run on through a null engine.
+    if (!g_current) {
+        std::fputs("mobtown: the engine was used while no engine runs\n", stderr);
+        std::abort();
+    }
     return *g_current;
 }
 Engine* Engine::CurrentOrNull() {

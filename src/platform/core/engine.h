@@ -9,6 +9,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scheduler.h"
+#include "platform/services/run_services.h"
 
 namespace mobtown {
 
@@ -128,6 +129,9 @@ class Engine {
     S& GetSystem();
     void AddService(Service* service) { services_.push_back(service); }
     void RemoveService(Service* service);
+    // The service clients of this run (see run_services.h); they go with the engine.
+    RunServices& runServices() { return runServices_; }
+    const RunServices& runServices() const { return runServices_; }
 
     Scheduler& scheduler() { return scheduler_; }
 
@@ -169,6 +173,7 @@ class Engine {
     std::vector<std::pair<std::string, std::shared_ptr<const Blueprint>>> templates_;
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
     std::vector<Service*> services_;
+    RunServices runServices_;
     Scheduler scheduler_;
     std::uint64_t frameCount_ = 0;
     bool inBackground_ = false;

@@ -1,7 +1,11 @@
 #pragma once
 // Weak handles to objects and components. A handle reads empty once its target is
-// destroyed, so no pointer to a scene's contents outlives the scene.
+// destroyed, so no pointer to a scene's contents outlives the scene. A call through an
+// empty handle does nothing:
+//     CallAds::instance.Call(&CallAds::Complete);
+//     Gm.With([](GameManager& gm) { gm.CompCount = 0; });
 #include <memory>
+#include <utility>
 
 namespace mobtown {
 
@@ -27,7 +31,20 @@ class Ref {
         std::shared_ptr<T> locked = ptr_.lock();
         return locked && IsAlive(*locked) ? locked.get() : nullptr;
     }
-    T* operator->() const { return get(); }
+    // Calls `method` on the target with `args`; true when there was a target to call.
+    template <class Method, class... Args>
+    bool Call(Method method, Args&&... args) const {
+        T* target = get();
+        if (target) (target->*method)(std::forward<Args>(args)...);
+        return target != nullptr;
+    }
+    // Runs `use(target)` when there is a target; true when it ran.
+    template <class Use>
+    bool With(Use&& use) const {
+        T* target = get();
+        if (target) std::forward<Use>(use)(*target);
+        return target != nullptr;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { ptr_.reset(); }
     bool operator==(const Ref& other) const { return get() == other.get(); }

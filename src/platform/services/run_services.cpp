@@ -1,26 +1,31 @@
 #include "platform/services/run_services.h"
 
+#include "platform/core/engine.h"
+
 namespace mobtown {
 namespace {
-RemoteConfigClient* g_remoteConfig = nullptr;
-AdNetwork* g_ads = nullptr;
-ConsentService* g_consent = nullptr;
+const RunServices* CurrentRun() {
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine ? &engine->runServices() : nullptr;
+}
 }  // namespace
 
 RemoteConfigClient* RunServices::remoteConfig() {
-    return g_remoteConfig;
+    const RunServices* run = CurrentRun();
+    return run ? run->remoteConfigClient : nullptr;
 }
 AdNetwork* RunServices::ads() {
-    return g_ads;
+    const RunServices* run = CurrentRun();
+    return run ? run->adNetwork : nullptr;
 }
 ConsentService* RunServices::consent() {
-    return g_consent;
+    const RunServices* run = CurrentRun();
+    return run ? run->consentService : nullptr;
 }
 
 void RunServices::Set(RemoteConfigClient* remoteConfig, AdNetwork* ads, ConsentService* consent) {
-    g_remoteConfig = remoteConfig;
-    g_ads = ads;
-    g_consent = consent;
+    if (Engine* engine = Engine::CurrentOrNull())
+        engine->runServices() = RunServices{remoteConfig, ads, consent};
 }
 
 }  // namespace mobtown
