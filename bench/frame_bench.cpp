@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "probe_type.h"
 #include "temp_game_root.h"
@@ -55,8 +56,8 @@ class BenchCounter : public Script {
 };
 MOBTOWN_PROBE_TYPE(BenchCounter)
 void BenchCounter::Describe(Describer<BenchCounter>& d) {
-    d.Op("Remind", &BenchCounter::Remind);
-    d.Op("Repeat", &BenchCounter::Repeat);
+    MOBTOWN_OP(d, Remind);
+    MOBTOWN_OP(d, Repeat);
     // As long as the ad manager's delayed calls, past the short-text buffer of std::string.
     d.Op("RepeatShowRewardedInterstitialAd", &BenchCounter::Repeat);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 #include "probe_type.h"
@@ -26,9 +27,9 @@ struct BenchStop {
 };
 MOBTOWN_PROBE_TYPE(BenchStop)
 void BenchStop::Describe(Describer<BenchStop>& d) {
-    d.Field("label", &BenchStop::label);
-    d.Field("wait", &BenchStop::wait);
-    d.Field("at", &BenchStop::at);
+    MOBTOWN_FIELD(d, label);
+    MOBTOWN_FIELD(d, wait);
+    MOBTOWN_FIELD(d, at);
 }
 
 // Plain settings of every kind a scene sets.
@@ -46,12 +47,12 @@ class BenchProps : public Script {
 };
 MOBTOWN_PROBE_TYPE(BenchProps)
 void BenchProps::Describe(Describer<BenchProps>& d) {
-    d.Field("count", &BenchProps::count);
-    d.Field("speed", &BenchProps::speed);
-    d.Field("armed", &BenchProps::armed);
-    d.Field("label", &BenchProps::label);
-    d.Field("offset", &BenchProps::offset);
-    d.Field("weights", &BenchProps::weights);
+    MOBTOWN_FIELD(d, count);
+    MOBTOWN_FIELD(d, speed);
+    MOBTOWN_FIELD(d, armed);
+    MOBTOWN_FIELD(d, label);
+    MOBTOWN_FIELD(d, offset);
+    MOBTOWN_FIELD(d, weights);
 }
 
 // References to an object, a component, a list of objects and records holding objects.
@@ -65,10 +66,10 @@ class BenchLinks : public Script {
 };
 MOBTOWN_PROBE_TYPE(BenchLinks)
 void BenchLinks::Describe(Describer<BenchLinks>& d) {
-    d.Field("target", &BenchLinks::target);
-    d.Field("props", &BenchLinks::props);
-    d.Field("neighbours", &BenchLinks::neighbours);
-    d.Field("stops", &BenchLinks::stops);
+    MOBTOWN_FIELD(d, target);
+    MOBTOWN_FIELD(d, props);
+    MOBTOWN_FIELD(d, neighbours);
+    MOBTOWN_FIELD(d, stops);
 }
 
 // 10 districts of 9 blocks of 10 lots: 1,000 objects three levels deep.

@@ -1,6 +1,7 @@
 // The lifecycle, frame order and routine semantics that every controller relies on.
 #include <gtest/gtest.h>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "probe_type.h"
 
@@ -58,10 +59,10 @@ Ref<Recorder> Recorder::Last;
 int Recorder::Level = 3;
 MOBTOWN_PROBE_TYPE(Recorder)
 void Recorder::Describe(Describer<Recorder>& d) {
-    d.Instance("Last", &Recorder::Last);
-    d.Static("Level", &Recorder::Level, 3);
-    d.Op("Ping", &Recorder::Ping);
-    d.Op("Pong", &Recorder::Pong);
+    MOBTOWN_INSTANCE(d, Last);
+    MOBTOWN_STATIC(d, Level, 3);
+    MOBTOWN_OP(d, Ping);
+    MOBTOWN_OP(d, Pong);
 }
 
 class LifecycleTest : public ::testing::Test {

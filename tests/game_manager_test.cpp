@@ -18,6 +18,7 @@
 #include "level/player.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
@@ -53,8 +54,8 @@ class SliderChangeCounter : public Script {
 };
 MOBTOWN_PROBE_TYPE(SliderChangeCounter)
 void SliderChangeCounter::Describe(Describer<SliderChangeCounter>& d) {
-    d.Op("Main", &SliderChangeCounter::Main);
-    d.Op("Setting", &SliderChangeCounter::Setting);
+    MOBTOWN_OP(d, Main);
+    MOBTOWN_OP(d, Setting);
 }
 
 constexpr float kFrame = 1.0f / 60;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "platform/core/describe.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/device/prefs_store.h"
@@ -74,10 +75,10 @@ Ref<RunnerGame> RunnerGame::Game;
 int RunnerGame::Launches = 0;
 MOBTOWN_PROBE_TYPE(RunnerGame)
 void RunnerGame::Describe(Describer<RunnerGame>& d) {
-    d.Instance("Game", &RunnerGame::Game);
-    d.Static("Launches", &RunnerGame::Launches, 0);
-    d.Field("panel", &RunnerGame::panel);
-    d.Field("score", &RunnerGame::score);
+    MOBTOWN_INSTANCE(d, Game);
+    MOBTOWN_STATIC(d, Launches, 0);
+    MOBTOWN_FIELD(d, panel);
+    MOBTOWN_FIELD(d, score);
     d.ReadOnly("clicks", [](const RunnerGame& g) { return g.clicks; });
     d.ReadOnly("points", [](const RunnerGame& g) { return g.points; });
     d.ReadOnly("volume", [](const RunnerGame& g) { return g.volume; });
@@ -90,17 +91,17 @@ void RunnerGame::Describe(Describer<RunnerGame>& d) {
     d.ReadOnly("roll", [](const RunnerGame& g) { return g.roll; });
     d.ReadOnly("now", [](const RunnerGame&) { return Clock::Now().ToString(); });
     d.ReadOnly("gameTime", [](const RunnerGame&) { return static_cast<float>(Time::time()); });
-    d.Op("AddClick", &RunnerGame::AddClick);
-    d.Op("AddPoints", &RunnerGame::AddPoints);
-    d.Op("SetVolume", &RunnerGame::SetVolume);
-    d.Op("Rename", &RunnerGame::Rename);
-    d.Op("Dragged", &RunnerGame::Dragged);
-    d.Op("EnemyDown", &RunnerGame::EnemyDown);
-    d.Op("Keep", &RunnerGame::Keep);
-    d.Op("Save", &RunnerGame::Save);
-    d.Op("GoTo", &RunnerGame::GoTo);
-    d.Op("Leave", &RunnerGame::Leave);
-    d.Op("SlowDown", &RunnerGame::SlowDown);
+    MOBTOWN_OP(d, AddClick);
+    MOBTOWN_OP(d, AddPoints);
+    MOBTOWN_OP(d, SetVolume);
+    MOBTOWN_OP(d, Rename);
+    MOBTOWN_OP(d, Dragged);
+    MOBTOWN_OP(d, EnemyDown);
+    MOBTOWN_OP(d, Keep);
+    MOBTOWN_OP(d, Save);
+    MOBTOWN_OP(d, GoTo);
+    MOBTOWN_OP(d, Leave);
+    MOBTOWN_OP(d, SlowDown);
 }
 
 // A trigger volume that notes who drives in.

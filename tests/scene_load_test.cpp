@@ -2,6 +2,7 @@
 // frames, with persistent objects, templates from resources/ and lists read past their end.
 #include <gtest/gtest.h>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 #include "probe_type.h"
@@ -37,10 +38,10 @@ std::vector<std::string>* SceneProbe::journal = nullptr;
 List<int> SceneProbe::Bonus;
 MOBTOWN_PROBE_TYPE(SceneProbe)
 void SceneProbe::Describe(Describer<SceneProbe>& d) {
-    d.Field("target", &SceneProbe::target);
-    d.Field("levels", &SceneProbe::levels);
-    d.Field("stops", &SceneProbe::stops);
-    d.Static("Bonus", &SceneProbe::Bonus);
+    MOBTOWN_FIELD(d, target);
+    MOBTOWN_FIELD(d, levels);
+    MOBTOWN_FIELD(d, stops);
+    MOBTOWN_STATIC(d, Bonus);
 }
 
 using Journal = std::vector<std::string>;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/event.h"
@@ -21,9 +22,9 @@ struct LoaderRoute {
 };
 MOBTOWN_PROBE_TYPE(LoaderRoute)
 void LoaderRoute::Describe(Describer<LoaderRoute>& d) {
-    d.Field("target", &LoaderRoute::target);
-    d.Field("stops", &LoaderRoute::stops);
-    d.Field("speed", &LoaderRoute::speed);
+    MOBTOWN_FIELD(d, target);
+    MOBTOWN_FIELD(d, stops);
+    MOBTOWN_FIELD(d, speed);
 }
 
 // A controller with a field of every kind scene data fills.
@@ -56,25 +57,25 @@ int LoaderProbe::Shared = 0;
 Ref<LoaderProbe> LoaderProbe::instance;
 MOBTOWN_PROBE_TYPE(LoaderProbe)
 void LoaderProbe::Describe(Describer<LoaderProbe>& d) {
-    d.Instance("instance", &LoaderProbe::instance);
-    d.Static("Shared", &LoaderProbe::Shared);
-    d.Field("count", &LoaderProbe::count);
-    d.Field("speed", &LoaderProbe::speed);
-    d.Field("flag", &LoaderProbe::flag);
-    d.Field("label", &LoaderProbe::label);
-    d.Field("offset", &LoaderProbe::offset);
-    d.Field("target", &LoaderProbe::target);
-    d.Field("peer", &LoaderProbe::peer);
-    d.Field("levels", &LoaderProbe::levels);
-    d.Field("routes", &LoaderProbe::routes);
-    d.Field("onClick", &LoaderProbe::onClick);
-    d.Field("onValue", &LoaderProbe::onValue);
+    MOBTOWN_INSTANCE(d, instance);
+    MOBTOWN_STATIC(d, Shared);
+    MOBTOWN_FIELD(d, count);
+    MOBTOWN_FIELD(d, speed);
+    MOBTOWN_FIELD(d, flag);
+    MOBTOWN_FIELD(d, label);
+    MOBTOWN_FIELD(d, offset);
+    MOBTOWN_FIELD(d, target);
+    MOBTOWN_FIELD(d, peer);
+    MOBTOWN_FIELD(d, levels);
+    MOBTOWN_FIELD(d, routes);
+    MOBTOWN_FIELD(d, onClick);
+    MOBTOWN_FIELD(d, onValue);
     d.ReadOnly("alive", [](const LoaderProbe& p) { return p.count > 0; });
-    d.Op("Ping", &LoaderProbe::Ping);
-    d.Op("SetCount", &LoaderProbe::SetCount);
-    d.Op("SetSpeed", &LoaderProbe::SetSpeed);
-    d.Op("Say", &LoaderProbe::Say);
-    d.Op("Show", &LoaderProbe::Show);
+    MOBTOWN_OP(d, Ping);
+    MOBTOWN_OP(d, SetCount);
+    MOBTOWN_OP(d, SetSpeed);
+    MOBTOWN_OP(d, Say);
+    MOBTOWN_OP(d, Show);
 }
 
 class LoaderOther : public Script {
@@ -91,7 +92,7 @@ class LoaderBody : public Component {
 };
 MOBTOWN_PROBE_TYPE(LoaderBody)
 void LoaderBody::Describe(Describer<LoaderBody>& d) {
-    d.Field("mass", &LoaderBody::mass);
+    MOBTOWN_FIELD(d, mass);
 }
 
 // A small scene whose /Managers/GameManager carries a LoaderProbe with `fields`.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "probe_type.h"
 
@@ -15,8 +16,8 @@ struct ProbeEntry {
 };
 MOBTOWN_PROBE_TYPE(ProbeEntry)
 void ProbeEntry::Describe(Describer<ProbeEntry>& d) {
-    d.Field("marker", &ProbeEntry::marker);
-    d.Field("spot", &ProbeEntry::spot);
+    MOBTOWN_FIELD(d, marker);
+    MOBTOWN_FIELD(d, spot);
 }
 
 class SelectorLone : public Behaviour {
@@ -39,14 +40,14 @@ class SelectorProbe : public Behaviour {
 Ref<SelectorProbe> SelectorProbe::Main;
 MOBTOWN_PROBE_TYPE(SelectorProbe)
 void SelectorProbe::Describe(Describer<SelectorProbe>& d) {
-    d.Instance("Main", &SelectorProbe::Main);
-    d.Field("count", &SelectorProbe::count);
-    d.Field("speed", &SelectorProbe::speed);
-    d.Field("title", &SelectorProbe::title);
-    d.Field("target", &SelectorProbe::target);
-    d.Field("empty", &SelectorProbe::empty);
-    d.Field("peer", &SelectorProbe::peer);
-    d.Field("entries", &SelectorProbe::entries);
+    MOBTOWN_INSTANCE(d, Main);
+    MOBTOWN_FIELD(d, count);
+    MOBTOWN_FIELD(d, speed);
+    MOBTOWN_FIELD(d, title);
+    MOBTOWN_FIELD(d, target);
+    MOBTOWN_FIELD(d, empty);
+    MOBTOWN_FIELD(d, peer);
+    MOBTOWN_FIELD(d, entries);
 }
 
 // Components for the rules that pick the live one of a class.
@@ -64,7 +65,7 @@ class SelectorHidden : public Behaviour {
 int SelectorHidden::Limit = 9;
 MOBTOWN_PROBE_TYPE(SelectorHidden)
 void SelectorHidden::Describe(Describer<SelectorHidden>& d) {
-    d.Static("Limit", &SelectorHidden::Limit, 9);
+    MOBTOWN_STATIC(d, Limit, 9);
 }
 
 namespace {

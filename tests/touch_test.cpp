@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/drag.h"
@@ -31,9 +32,9 @@ class DragProbe : public Script {
 std::vector<std::string>* DragProbe::journal = nullptr;
 MOBTOWN_PROBE_TYPE(DragProbe)
 void DragProbe::Describe(Describer<DragProbe>& d) {
-    d.Op("Began", &DragProbe::Began);
-    d.Op("Dragged", &DragProbe::Dragged);
-    d.Op("Ended", &DragProbe::Ended);
+    MOBTOWN_OP(d, Began);
+    MOBTOWN_OP(d, Dragged);
+    MOBTOWN_OP(d, Ended);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 #include "probe_type.h"
@@ -27,10 +28,10 @@ class UiProbe : public Script {
 std::vector<std::string>* UiProbe::journal = nullptr;
 MOBTOWN_PROBE_TYPE(UiProbe)
 void UiProbe::Describe(Describer<UiProbe>& d) {
-    d.Op("Clicked", &UiProbe::Clicked);
-    d.Op("ValueChanged", &UiProbe::ValueChanged);
-    d.Op("TextChanged", &UiProbe::TextChanged);
-    d.Op("EditEnded", &UiProbe::EditEnded);
+    MOBTOWN_OP(d, Clicked);
+    MOBTOWN_OP(d, ValueChanged);
+    MOBTOWN_OP(d, TextChanged);
+    MOBTOWN_OP(d, EditEnded);
 }
 
 namespace {

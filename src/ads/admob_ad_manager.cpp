@@ -4,6 +4,7 @@
 #include "ads/admob_ad_manager.h"
 
 #include "ads/call_ads.h"
+#include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/services/run_services.h"
 #include "platform/ui/ui.h"
@@ -17,20 +18,20 @@ MOBTOWN_TYPE(AdmobAdManager)
 
 void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {
     using M = AdmobAdManager;
-    d.Instance("instance", &M::instance);
-    d.Static("Reward", &M::Reward, 0);
+    MOBTOWN_INSTANCE(d, instance);
+    MOBTOWN_STATIC(d, Reward, 0);
 
-    d.Field("ShowTestAds", &M::ShowTestAds);
-    d.Field("stopShowingAds", &M::stopShowingAds);
-    d.Field("interstitialAdID", &M::interstitialAdID);
-    d.Field("RewardeInterstitialAdID", &M::RewardeInterstitialAdID);
-    d.Field("wantToShowRewardedInterstitialAd", &M::wantToShowRewardedInterstitialAd);
-    d.Field("rewardedVideoID", &M::rewardedVideoID);
-    d.Field("wantToShowVideoAd", &M::wantToShowVideoAd);
-    d.Field("appOpenAdID", &M::appOpenAdID);
-    d.Field("showAppOpenAd", &M::showAppOpenAd);
-    d.Field("admobBannerIds", &M::admobBannerIds);
-    d.Field("NoNetPanel", &M::NoNetPanel);
+    MOBTOWN_FIELD(d, ShowTestAds);
+    MOBTOWN_FIELD(d, stopShowingAds);
+    MOBTOWN_FIELD(d, interstitialAdID);
+    MOBTOWN_FIELD(d, RewardeInterstitialAdID);
+    MOBTOWN_FIELD(d, wantToShowRewardedInterstitialAd);
+    MOBTOWN_FIELD(d, rewardedVideoID);
+    MOBTOWN_FIELD(d, wantToShowVideoAd);
+    MOBTOWN_FIELD(d, appOpenAdID);
+    MOBTOWN_FIELD(d, showAppOpenAd);
+    MOBTOWN_FIELD(d, admobBannerIds);
+    MOBTOWN_FIELD(d, NoNetPanel);
 
     // Held ads read as whether the manager holds one of that format.
     d.ReadOnly("_interstitialAd", [](const M& m) { return m._interstitialAd != nullptr; });
@@ -77,32 +78,31 @@ void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {
     d.ReadOnly("bannerViewSmartTopShowing", [](const M& m) { return m.bannerViewSmartTopShowing; });
     d.ReadOnly("bannerInc", [](const M& m) { return m.bannerInc; });
 
-    d.Op("InitAds", &M::InitAds);
-    d.Op("OnInitializationComp", &M::OnInitializationComp);
-    d.Op("LoadInterstitialAd", &M::LoadInterstitialAd);
-    d.Op("ShowAdmobInterstitialAd", &M::ShowAdmobInterstitialAd);
-    d.Op("LoadAppOpenAd", &M::LoadAppOpenAd);
-    d.Op("showAdmobAppOpenAd", &M::showAdmobAppOpenAd);
-    d.Op("DelayInAppOpen", &M::DelayInAppOpen);
-    d.Op("LoadRewardedInterstitialAd", &M::LoadRewardedInterstitialAd);
-    d.Op("ShowRewardedInterstitialAd", &M::ShowRewardedInterstitialAd);
-    d.Op("LoadRewardedAd", &M::LoadRewardedAd);
-    d.Op("ShowRewardedVideoAd", &M::ShowRewardedVideoAd);
-    d.Op("Show_RewardedVideoAd_RewardedIntersitialAd",
-         &M::Show_RewardedVideoAd_RewardedIntersitialAd);
-    d.Op("gotReward", &M::gotReward);
-    d.Op("ResetPrefs", &M::ResetPrefs);
-    d.Op("ShowAdMobBannerTopLeft", &M::ShowAdMobBannerTopLeft);
-    d.Op("ShowAdMobBannerTopRight", &M::ShowAdMobBannerTopRight);
-    d.Op("ShowAdMobRectangleBannerBottomLeft", &M::ShowAdMobRectangleBannerBottomLeft);
-    d.Op("ShowAdmobAdpativeBannerTop", &M::ShowAdmobAdpativeBannerTop);
-    d.Op("ShowAdmobAdpativeBannerTopCustomWidth", &M::ShowAdmobAdpativeBannerTopCustomWidth);
-    d.Op("ShowAdmobSmartBannerTop", &M::ShowAdmobSmartBannerTop);
-    d.Op("HideAdmobBottomLeftBanner", &M::HideAdmobBottomLeftBanner);
-    d.Op("HideAdmobTopLeftBanner", &M::HideAdmobTopLeftBanner);
-    d.Op("HideAdmobTopRightBanner", &M::HideAdmobTopRightBanner);
-    d.Op("HideAdmobTopBanner", &M::HideAdmobTopBanner);
-    d.Op("HideAllAdmobBanners", &M::HideAllAdmobBanners);
+    MOBTOWN_OP(d, InitAds);
+    MOBTOWN_OP(d, OnInitializationComp);
+    MOBTOWN_OP(d, LoadInterstitialAd);
+    MOBTOWN_OP(d, ShowAdmobInterstitialAd);
+    MOBTOWN_OP(d, LoadAppOpenAd);
+    MOBTOWN_OP(d, showAdmobAppOpenAd);
+    MOBTOWN_OP(d, DelayInAppOpen);
+    MOBTOWN_OP(d, LoadRewardedInterstitialAd);
+    MOBTOWN_OP(d, ShowRewardedInterstitialAd);
+    MOBTOWN_OP(d, LoadRewardedAd);
+    MOBTOWN_OP(d, ShowRewardedVideoAd);
+    MOBTOWN_OP(d, Show_RewardedVideoAd_RewardedIntersitialAd);
+    MOBTOWN_OP(d, gotReward);
+    MOBTOWN_OP(d, ResetPrefs);
+    MOBTOWN_OP(d, ShowAdMobBannerTopLeft);
+    MOBTOWN_OP(d, ShowAdMobBannerTopRight);
+    MOBTOWN_OP(d, ShowAdMobRectangleBannerBottomLeft);
+    MOBTOWN_OP(d, ShowAdmobAdpativeBannerTop);
+    MOBTOWN_OP(d, ShowAdmobAdpativeBannerTopCustomWidth);
+    MOBTOWN_OP(d, ShowAdmobSmartBannerTop);
+    MOBTOWN_OP(d, HideAdmobBottomLeftBanner);
+    MOBTOWN_OP(d, HideAdmobTopLeftBanner);
+    MOBTOWN_OP(d, HideAdmobTopRightBanner);
+    MOBTOWN_OP(d, HideAdmobTopBanner);
+    MOBTOWN_OP(d, HideAllAdmobBanners);
 }
 
 // ---- wake-up ----

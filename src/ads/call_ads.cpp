@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/admob_ad_manager.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/run_services.h"
@@ -76,31 +77,31 @@ AdmobAdManager* Manager() {
 MOBTOWN_TYPE(CallAds)
 
 void CallAds::Describe(Describer<CallAds>& d) {
-    d.Static("isRemoteConfig", &CallAds::isRemoteConfig, false);
-    d.Static("dataFetched", &CallAds::dataFetched, false);
-    d.Instance("instance", &CallAds::instance);
+    MOBTOWN_STATIC(d, isRemoteConfig, false);
+    MOBTOWN_STATIC(d, dataFetched, false);
+    MOBTOWN_INSTANCE(d, instance);
     for (const RemoteSwitch& s : kSwitches) d.Static(s.key, s.value, false);
 
-    d.Op("showAdMobBannerTopLeft", &CallAds::showAdMobBannerTopLeft);
-    d.Op("showAdMobBannerTopRight", &CallAds::showAdMobBannerTopRight);
-    d.Op("showAdMobRectangleBannerBottomLeft", &CallAds::showAdMobRectangleBannerBottomLeft);
-    d.Op("Reward_Scene_1", &CallAds::Reward_Scene_1);
-    d.Op("Reward_Scene_2", &CallAds::Reward_Scene_2);
-    d.Op("Splash_Inter", &CallAds::Splash_Inter);
-    d.Op("Home", &CallAds::Home);
-    d.Op("Next", &CallAds::Next);
-    d.Op("Complete", &CallAds::Complete);
-    d.Op("Failed", &CallAds::Failed);
-    d.Op("Pause", &CallAds::Pause);
-    d.Op("Decline", &CallAds::Decline);
-    d.Op("Profile_Inter_1", &CallAds::Profile_Inter_1);
-    d.Op("Profile_Inter_2", &CallAds::Profile_Inter_2);
-    d.Op("Claim_Inter", &CallAds::Claim_Inter);
-    d.Op("Setting_Inter_1", &CallAds::Setting_Inter_1);
-    d.Op("Setting_Inter_2", &CallAds::Setting_Inter_2);
-    d.Op("Garage_Inter", &CallAds::Garage_Inter);
-    d.Op("ModeBack_Inter", &CallAds::ModeBack_Inter);
-    d.Op("Level_Inter", &CallAds::Level_Inter);
+    MOBTOWN_OP(d, showAdMobBannerTopLeft);
+    MOBTOWN_OP(d, showAdMobBannerTopRight);
+    MOBTOWN_OP(d, showAdMobRectangleBannerBottomLeft);
+    MOBTOWN_OP(d, Reward_Scene_1);
+    MOBTOWN_OP(d, Reward_Scene_2);
+    MOBTOWN_OP(d, Splash_Inter);
+    MOBTOWN_OP(d, Home);
+    MOBTOWN_OP(d, Next);
+    MOBTOWN_OP(d, Complete);
+    MOBTOWN_OP(d, Failed);
+    MOBTOWN_OP(d, Pause);
+    MOBTOWN_OP(d, Decline);
+    MOBTOWN_OP(d, Profile_Inter_1);
+    MOBTOWN_OP(d, Profile_Inter_2);
+    MOBTOWN_OP(d, Claim_Inter);
+    MOBTOWN_OP(d, Setting_Inter_1);
+    MOBTOWN_OP(d, Setting_Inter_2);
+    MOBTOWN_OP(d, Garage_Inter);
+    MOBTOWN_OP(d, ModeBack_Inter);
+    MOBTOWN_OP(d, Level_Inter);
 }
 
 bool CallAds::IsSwitch(std::string_view key) {

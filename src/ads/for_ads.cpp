@@ -1,21 +1,22 @@
 #include "ads/for_ads.h"
 
 #include "ads/call_ads.h"
+#include "platform/core/describe.h"
 
 namespace mobtown {
 
 MOBTOWN_TYPE(For_Ads)
 
 void For_Ads::Describe(Describer<For_Ads>& d) {
-    d.Field("adimage", &For_Ads::adimage);
-    d.Op("Profile_Inter_1", &For_Ads::Profile_Inter_1);
-    d.Op("Profile_Inter_2", &For_Ads::Profile_Inter_2);
-    d.Op("Claim_Inter", &For_Ads::Claim_Inter);
-    d.Op("Setting_Inter_1", &For_Ads::Setting_Inter_1);
-    d.Op("Setting_Inter_2", &For_Ads::Setting_Inter_2);
-    d.Op("Garage_Inter", &For_Ads::Garage_Inter);
-    d.Op("ModeBack_Inter", &For_Ads::ModeBack_Inter);
-    d.Op("Level_Inter", &For_Ads::Level_Inter);
+    MOBTOWN_FIELD(d, adimage);
+    MOBTOWN_OP(d, Profile_Inter_1);
+    MOBTOWN_OP(d, Profile_Inter_2);
+    MOBTOWN_OP(d, Claim_Inter);
+    MOBTOWN_OP(d, Setting_Inter_1);
+    MOBTOWN_OP(d, Setting_Inter_2);
+    MOBTOWN_OP(d, Garage_Inter);
+    MOBTOWN_OP(d, ModeBack_Inter);
+    MOBTOWN_OP(d, Level_Inter);
 }
 
 void For_Ads::Start() {

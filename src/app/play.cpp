@@ -5,6 +5,7 @@
 #include <map>
 #include <ostream>
 
+#include "platform/core/describe.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/web.h"
 #include "platform/ui/ui.h"

@@ -4,6 +4,7 @@
 #include "app/scenario_builtin_lines.h"
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
+#include "platform/core/describe.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/vehicle.h"
 

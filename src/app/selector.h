@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/describe.h"
+#include "platform/core/type_info.h"
 
 namespace mobtown {
 

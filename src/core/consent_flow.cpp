@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/services/run_services.h"
 

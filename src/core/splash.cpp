@@ -1,5 +1,6 @@
 #include "core/splash.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 
@@ -10,7 +11,7 @@ int Splash::MemorySize = 0;
 MOBTOWN_TYPE(Splash)
 
 void Splash::Describe(Describer<Splash>& d) {
-    d.Static("MemorySize", &Splash::MemorySize, 0);
+    MOBTOWN_STATIC(d, MemorySize, 0);
 }
 
 int Splash::MemoryTier(int megabytes) {

@@ -1,6 +1,7 @@
 #include "core/splash1.h"
 
 #include "ads/call_ads.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {
@@ -8,7 +9,7 @@ namespace mobtown {
 MOBTOWN_TYPE(Splash1)
 
 void Splash1::Describe(Describer<Splash1>& d) {
-    d.Field("Loading", &Splash1::Loading);
+    MOBTOWN_FIELD(d, Loading);
 }
 
 void Splash1::Start() {

@@ -8,6 +8,7 @@
 #include "core/splash.h"
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/kits/waypoint_follower.h"
@@ -55,39 +56,39 @@ void SetEnabledOf(const Ref<B>& behaviour, bool enabled) {
 }  // namespace
 
 void AnimationsHandler::Describe(Describer<AnimationsHandler>& d) {
-    d.Instance("Instance", &AnimationsHandler::Instance);
-    d.Field("IsTesting", &AnimationsHandler::IsTesting);
-    d.Field("LevelNo", &AnimationsHandler::LevelNo);
-    d.Field("Gm", &AnimationsHandler::Gm);
-    d.Field("Level1Timeline", &AnimationsHandler::Level1Timeline);
-    d.Field("SkipBtonAnimatior", &AnimationsHandler::SkipBtonAnimatior);
-    d.Field("BlackPanel", &AnimationsHandler::BlackPanel);
-    d.Field("Lvl2PoliceCallMan", &AnimationsHandler::Lvl2PoliceCallMan);
-    d.Field("SkipBton", &AnimationsHandler::SkipBton);
-    d.Field("SkipTutorialPanel", &AnimationsHandler::SkipTutorialPanel);
-    d.Field("Lvl1ThingsOff", &AnimationsHandler::Lvl1ThingsOff);
-    d.Field("Lvl2ThingsOff", &AnimationsHandler::Lvl2ThingsOff);
-    d.Field("Lvl3CutSceneisland", &AnimationsHandler::Lvl3CutSceneisland);
-    d.Field("Lvl5MidCutSceneFolder", &AnimationsHandler::Lvl5MidCutSceneFolder);
-    d.Field("NoNetPanel", &AnimationsHandler::NoNetPanel);
-    d.Field("Levels", &AnimationsHandler::Levels);
-    d.Field("TpsPlayerStartPoses", &AnimationsHandler::TpsPlayerStartPoses);
-    d.Field("TpsPlayerSecondPoses", &AnimationsHandler::TpsPlayerSecondPoses);
-    d.Field("LvlTextFolders", &AnimationsHandler::LvlTextFolders);
-    d.Field("CanSpawnTraffic", &AnimationsHandler::CanSpawnTraffic);
-    d.Field("HitMaker", &AnimationsHandler::HitMaker);
-    d.Field("PlayerCamera", &AnimationsHandler::PlayerCamera);
-    d.Field("ChaseCamera", &AnimationsHandler::ChaseCamera);
-    d.Field("PlayerCanvas", &AnimationsHandler::PlayerCanvas);
-    d.Field("PlayerMesh", &AnimationsHandler::PlayerMesh);
-    d.Field("PlayerCharacterMainObj", &AnimationsHandler::PlayerCharacterMainObj);
+    MOBTOWN_INSTANCE(d, Instance);
+    MOBTOWN_FIELD(d, IsTesting);
+    MOBTOWN_FIELD(d, LevelNo);
+    MOBTOWN_FIELD(d, Gm);
+    MOBTOWN_FIELD(d, Level1Timeline);
+    MOBTOWN_FIELD(d, SkipBtonAnimatior);
+    MOBTOWN_FIELD(d, BlackPanel);
+    MOBTOWN_FIELD(d, Lvl2PoliceCallMan);
+    MOBTOWN_FIELD(d, SkipBton);
+    MOBTOWN_FIELD(d, SkipTutorialPanel);
+    MOBTOWN_FIELD(d, Lvl1ThingsOff);
+    MOBTOWN_FIELD(d, Lvl2ThingsOff);
+    MOBTOWN_FIELD(d, Lvl3CutSceneisland);
+    MOBTOWN_FIELD(d, Lvl5MidCutSceneFolder);
+    MOBTOWN_FIELD(d, NoNetPanel);
+    MOBTOWN_FIELD(d, Levels);
+    MOBTOWN_FIELD(d, TpsPlayerStartPoses);
+    MOBTOWN_FIELD(d, TpsPlayerSecondPoses);
+    MOBTOWN_FIELD(d, LvlTextFolders);
+    MOBTOWN_FIELD(d, CanSpawnTraffic);
+    MOBTOWN_FIELD(d, HitMaker);
+    MOBTOWN_FIELD(d, PlayerCamera);
+    MOBTOWN_FIELD(d, ChaseCamera);
+    MOBTOWN_FIELD(d, PlayerCanvas);
+    MOBTOWN_FIELD(d, PlayerMesh);
+    MOBTOWN_FIELD(d, PlayerCharacterMainObj);
     d.ReadOnly("Lvl", [](const AnimationsHandler& a) { return a.Lvl; });
 
-    d.Op("VariavleDeclare", &AnimationsHandler::VariavleDeclare);
-    d.Op("TpsPlayer", &AnimationsHandler::TpsPlayer);
-    d.Op("SkipBtonFn", &AnimationsHandler::SkipBtonFn);
-    d.Op("SkipFnCall", &AnimationsHandler::SkipFnCall);
-    d.Op("SkipCancelFn", &AnimationsHandler::SkipCancelFn);
+    MOBTOWN_OP(d, VariavleDeclare);
+    MOBTOWN_OP(d, TpsPlayer);
+    MOBTOWN_OP(d, SkipBtonFn);
+    MOBTOWN_OP(d, SkipFnCall);
+    MOBTOWN_OP(d, SkipCancelFn);
     d.Op("SkipDely", &AnimationsHandler::StartSkipDely);
     d.Op("NoNetPanelDely", &AnimationsHandler::StartNoNetPanelDely);
 }

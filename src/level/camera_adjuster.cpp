@@ -1,5 +1,7 @@
 #include "level/camera_adjuster.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(CameraAdjuster)

@@ -10,6 +10,7 @@
 #include "level/player.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
+#include "platform/core/describe.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/traffic.h"
@@ -36,96 +37,96 @@ Ref<GameManager> GameManager::Manager;
 MOBTOWN_TYPE(GameManager)
 
 void GameManager::Describe(Describer<GameManager>& d) {
-    d.Instance("Manager", &GameManager::Manager);
-    d.Field("Ah", &GameManager::Ah);
-    d.Field("ChaseCameraScript", &GameManager::ChaseCameraScript);
-    d.Field("MiniMapAssign", &GameManager::MiniMapAssign);
-    d.Field("MiniMapRoutes", &GameManager::MiniMapRoutes);
-    d.Field("MiniMapRouteFolder", &GameManager::MiniMapRouteFolder);
-    d.Field("MiniMapRender", &GameManager::MiniMapRender);
-    d.Field("LevelCompleteCountsRequired", &GameManager::LevelCompleteCountsRequired);
-    d.Field("Levels", &GameManager::Levels);
-    d.Field("InsPanels", &GameManager::InsPanels);
-    d.Field("Panels", &GameManager::Panels);
-    d.Field("PlayerCars", &GameManager::PlayerCars);
-    d.Field("LvlEndInstructionPanel", &GameManager::LvlEndInstructionPanel);
-    d.Field("Arrows", &GameManager::Arrows);
-    d.Field("LvlDummyEnemy", &GameManager::LvlDummyEnemy);
-    d.Field("LvlOriginalEnemy", &GameManager::LvlOriginalEnemy);
-    d.Field("StartFootSteps", &GameManager::StartFootSteps);
-    d.Field("SelectedGraphicsImages", &GameManager::SelectedGraphicsImages);
-    d.Field("ControlChangeImages", &GameManager::ControlChangeImages);
-    d.Field("SettingPanels", &GameManager::SettingPanels);
-    d.Field("SettingSelectedBtons", &GameManager::SettingSelectedBtons);
-    d.Field("SpeedChangeImages", &GameManager::SpeedChangeImages);
-    d.Field("PickUpGuns", &GameManager::PickUpGuns);
-    d.Field("PlayerCarStartPos", &GameManager::PlayerCarStartPos);
-    d.Field("ChaseCamera", &GameManager::ChaseCamera);
-    d.Field("UI", &GameManager::UI);
-    d.Field("Bgmusic", &GameManager::Bgmusic);
-    d.Field("CharacterBGM", &GameManager::CharacterBGM);
-    d.Field("CarEnterButton", &GameManager::CarEnterButton);
-    d.Field("CarExitButton", &GameManager::CarExitButton);
-    d.Field("MiniMapFolder", &GameManager::MiniMapFolder);
-    d.Field("TpsPlayerKillsCount", &GameManager::TpsPlayerKillsCount);
-    d.Field("Lvl2PoliceViewCamera", &GameManager::Lvl2PoliceViewCamera);
-    d.Field("ToolPayTax", &GameManager::ToolPayTax);
-    d.Field("EngineStartButton", &GameManager::EngineStartButton);
-    d.Field("Lvl1PoliceSceneMusic", &GameManager::Lvl1PoliceSceneMusic);
-    d.Field("Lvl1JailEscapeCameraAnimation", &GameManager::Lvl1JailEscapeCameraAnimation);
-    d.Field("Lvl2EndAnimation", &GameManager::Lvl2EndAnimation);
-    d.Field("PlayerCameraMainFolder", &GameManager::PlayerCameraMainFolder);
-    d.Field("TrafficCarsFolder", &GameManager::TrafficCarsFolder);
-    d.Field("TrafficSponner", &GameManager::TrafficSponner);
-    d.Field("ItsManagerNormal", &GameManager::ItsManagerNormal);
-    d.Field("ItsManagerLvl5", &GameManager::ItsManagerLvl5);
-    d.Field("LvlComopleteImage", &GameManager::LvlComopleteImage);
-    d.Field("LvlFailImage", &GameManager::LvlFailImage);
-    d.Field("VictoryPanel", &GameManager::VictoryPanel);
-    d.Field("DefeatPanel", &GameManager::DefeatPanel);
-    d.Field("Loading", &GameManager::Loading);
-    d.Field("MusicOfImage", &GameManager::MusicOfImage);
-    d.Field("SoundOffImage", &GameManager::SoundOffImage);
-    d.Field("MusicOfImageSetting", &GameManager::MusicOfImageSetting);
-    d.Field("SoundOffImageSetting", &GameManager::SoundOffImageSetting);
-    d.Field("NoNetPanel", &GameManager::NoNetPanel);
-    d.Field("ArrowsEndLevel3", &GameManager::ArrowsEndLevel3);
-    d.Field("KillsCountText", &GameManager::KillsCountText);
-    d.Field("LevelFailImageText", &GameManager::LevelFailImageText);
-    d.Field("LevelCompleteImageText", &GameManager::LevelCompleteImageText);
-    d.Field("EnemySounds", &GameManager::EnemySounds);
-    d.Field("Rewards", &GameManager::Rewards);
-    d.Field("AdsImage", &GameManager::AdsImage);
-    d.Field("ChaseCameraListener", &GameManager::ChaseCameraListener);
-    d.Field("PlayerCameraListener", &GameManager::PlayerCameraListener);
-    d.Field("SoundSlider", &GameManager::SoundSlider);
-    d.Field("MusicSlider", &GameManager::MusicSlider);
-    d.Field("SoundSliderSetting", &GameManager::SoundSliderSetting);
-    d.Field("MusicSliderSetting", &GameManager::MusicSliderSetting);
-    d.Field("Lvl", &GameManager::Lvl);
-    d.Field("LevelCompleteCounter", &GameManager::LevelCompleteCounter);
-    d.Field("Index", &GameManager::Index);
-    d.Field("ControlCng", &GameManager::ControlCng);
-    d.Field("CurrentPlayerCarCamera", &GameManager::CurrentPlayerCarCamera);
-    d.Field("CurrentTpsPlayerCamera", &GameManager::CurrentTpsPlayerCamera);
-    d.Field("AllCars", &GameManager::AllCars);
-    d.Field("AllLevels", &GameManager::AllLevels);
-    d.Field("PlayerCarScript", &GameManager::PlayerCarScript);
-    d.Field("PlayerCarRb", &GameManager::PlayerCarRb);
-    d.Field("CompCount", &GameManager::CompCount);
-    d.Field("CompText", &GameManager::CompText);
-    d.Field("FailText", &GameManager::FailText);
+    MOBTOWN_INSTANCE(d, Manager);
+    MOBTOWN_FIELD(d, Ah);
+    MOBTOWN_FIELD(d, ChaseCameraScript);
+    MOBTOWN_FIELD(d, MiniMapAssign);
+    MOBTOWN_FIELD(d, MiniMapRoutes);
+    MOBTOWN_FIELD(d, MiniMapRouteFolder);
+    MOBTOWN_FIELD(d, MiniMapRender);
+    MOBTOWN_FIELD(d, LevelCompleteCountsRequired);
+    MOBTOWN_FIELD(d, Levels);
+    MOBTOWN_FIELD(d, InsPanels);
+    MOBTOWN_FIELD(d, Panels);
+    MOBTOWN_FIELD(d, PlayerCars);
+    MOBTOWN_FIELD(d, LvlEndInstructionPanel);
+    MOBTOWN_FIELD(d, Arrows);
+    MOBTOWN_FIELD(d, LvlDummyEnemy);
+    MOBTOWN_FIELD(d, LvlOriginalEnemy);
+    MOBTOWN_FIELD(d, StartFootSteps);
+    MOBTOWN_FIELD(d, SelectedGraphicsImages);
+    MOBTOWN_FIELD(d, ControlChangeImages);
+    MOBTOWN_FIELD(d, SettingPanels);
+    MOBTOWN_FIELD(d, SettingSelectedBtons);
+    MOBTOWN_FIELD(d, SpeedChangeImages);
+    MOBTOWN_FIELD(d, PickUpGuns);
+    MOBTOWN_FIELD(d, PlayerCarStartPos);
+    MOBTOWN_FIELD(d, ChaseCamera);
+    MOBTOWN_FIELD(d, UI);
+    MOBTOWN_FIELD(d, Bgmusic);
+    MOBTOWN_FIELD(d, CharacterBGM);
+    MOBTOWN_FIELD(d, CarEnterButton);
+    MOBTOWN_FIELD(d, CarExitButton);
+    MOBTOWN_FIELD(d, MiniMapFolder);
+    MOBTOWN_FIELD(d, TpsPlayerKillsCount);
+    MOBTOWN_FIELD(d, Lvl2PoliceViewCamera);
+    MOBTOWN_FIELD(d, ToolPayTax);
+    MOBTOWN_FIELD(d, EngineStartButton);
+    MOBTOWN_FIELD(d, Lvl1PoliceSceneMusic);
+    MOBTOWN_FIELD(d, Lvl1JailEscapeCameraAnimation);
+    MOBTOWN_FIELD(d, Lvl2EndAnimation);
+    MOBTOWN_FIELD(d, PlayerCameraMainFolder);
+    MOBTOWN_FIELD(d, TrafficCarsFolder);
+    MOBTOWN_FIELD(d, TrafficSponner);
+    MOBTOWN_FIELD(d, ItsManagerNormal);
+    MOBTOWN_FIELD(d, ItsManagerLvl5);
+    MOBTOWN_FIELD(d, LvlComopleteImage);
+    MOBTOWN_FIELD(d, LvlFailImage);
+    MOBTOWN_FIELD(d, VictoryPanel);
+    MOBTOWN_FIELD(d, DefeatPanel);
+    MOBTOWN_FIELD(d, Loading);
+    MOBTOWN_FIELD(d, MusicOfImage);
+    MOBTOWN_FIELD(d, SoundOffImage);
+    MOBTOWN_FIELD(d, MusicOfImageSetting);
+    MOBTOWN_FIELD(d, SoundOffImageSetting);
+    MOBTOWN_FIELD(d, NoNetPanel);
+    MOBTOWN_FIELD(d, ArrowsEndLevel3);
+    MOBTOWN_FIELD(d, KillsCountText);
+    MOBTOWN_FIELD(d, LevelFailImageText);
+    MOBTOWN_FIELD(d, LevelCompleteImageText);
+    MOBTOWN_FIELD(d, EnemySounds);
+    MOBTOWN_FIELD(d, Rewards);
+    MOBTOWN_FIELD(d, AdsImage);
+    MOBTOWN_FIELD(d, ChaseCameraListener);
+    MOBTOWN_FIELD(d, PlayerCameraListener);
+    MOBTOWN_FIELD(d, SoundSlider);
+    MOBTOWN_FIELD(d, MusicSlider);
+    MOBTOWN_FIELD(d, SoundSliderSetting);
+    MOBTOWN_FIELD(d, MusicSliderSetting);
+    MOBTOWN_FIELD(d, Lvl);
+    MOBTOWN_FIELD(d, LevelCompleteCounter);
+    MOBTOWN_FIELD(d, Index);
+    MOBTOWN_FIELD(d, ControlCng);
+    MOBTOWN_FIELD(d, CurrentPlayerCarCamera);
+    MOBTOWN_FIELD(d, CurrentTpsPlayerCamera);
+    MOBTOWN_FIELD(d, AllCars);
+    MOBTOWN_FIELD(d, AllLevels);
+    MOBTOWN_FIELD(d, PlayerCarScript);
+    MOBTOWN_FIELD(d, PlayerCarRb);
+    MOBTOWN_FIELD(d, CompCount);
+    MOBTOWN_FIELD(d, CompText);
+    MOBTOWN_FIELD(d, FailText);
 
     DescribeSetUpOps(d);
     DescribeSettingsOps(d);
 }
 
 void GameManager::DescribeSetUpOps(Describer<GameManager>& d) {
-    d.Op("PrefsGet", &GameManager::PrefsGet);
-    d.Op("VarriableDeclare", &GameManager::VarriableDeclare);
-    d.Op("StartThingsOnOff", &GameManager::StartThingsOnOff);
-    d.Op("ActivateObjectAtIndex", &GameManager::ActivateObjectAtIndex);
-    d.Op("TrafficOn", &GameManager::TrafficOn);
+    MOBTOWN_OP(d, PrefsGet);
+    MOBTOWN_OP(d, VarriableDeclare);
+    MOBTOWN_OP(d, StartThingsOnOff);
+    MOBTOWN_OP(d, ActivateObjectAtIndex);
+    MOBTOWN_OP(d, TrafficOn);
 }
 
 void GameManager::SetShown(GameObject* object, bool active) {

@@ -6,6 +6,7 @@
 // (pause, settings, speed profiles); the walk and the drive, and the level's outcome,
 // join the same way (game_manager_drive.cpp, game_manager_outcome.cpp).
 #include "level/minimap_records.h"
+#include "platform/core/list.h"
 #include "platform/core/object.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/vehicle.h"

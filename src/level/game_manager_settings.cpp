@@ -8,6 +8,7 @@
 #include "core/saved_keys.h"
 #include "level/game_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/device/prefs_store.h"
 #include "platform/physics/physics.h"
@@ -50,22 +51,22 @@ void SetVolume(const ObjRef& music, float volume) {
 }  // namespace
 
 void GameManager::DescribeSettingsOps(Describer<GameManager>& d) {
-    d.Op("PauseFn", &GameManager::PauseFn);
-    d.Op("SettingFn", &GameManager::SettingFn);
-    d.Op("ResumeFn", &GameManager::ResumeFn);
-    d.Op("ChangeSettingBtons", &GameManager::ChangeSettingBtons);
-    d.Op("MusicAndSoundGet", &GameManager::MusicAndSoundGet);
-    d.Op("ChangeMusic", &GameManager::ChangeMusic);
-    d.Op("ChangeSound", &GameManager::ChangeSound);
-    d.Op("ChangeMusicSetting", &GameManager::ChangeMusicSetting);
-    d.Op("ChangeSoundSetting", &GameManager::ChangeSoundSetting);
-    d.Op("ChangeControl", &GameManager::ChangeControl);
-    d.Op("ChangeControlForGp", &GameManager::ChangeControlForGp);
-    d.Op("ChangeGraphicsSettings", &GameManager::ChangeGraphicsSettings);
-    d.Op("InsPnlOk", &GameManager::InsPnlOk);
-    d.Op("Rewad_2x", &GameManager::Rewad_2x);
-    d.Op("Rewad_3x", &GameManager::Rewad_3x);
-    d.Op("ChangeSpeedFns", &GameManager::ChangeSpeedFns);
+    MOBTOWN_OP(d, PauseFn);
+    MOBTOWN_OP(d, SettingFn);
+    MOBTOWN_OP(d, ResumeFn);
+    MOBTOWN_OP(d, ChangeSettingBtons);
+    MOBTOWN_OP(d, MusicAndSoundGet);
+    MOBTOWN_OP(d, ChangeMusic);
+    MOBTOWN_OP(d, ChangeSound);
+    MOBTOWN_OP(d, ChangeMusicSetting);
+    MOBTOWN_OP(d, ChangeSoundSetting);
+    MOBTOWN_OP(d, ChangeControl);
+    MOBTOWN_OP(d, ChangeControlForGp);
+    MOBTOWN_OP(d, ChangeGraphicsSettings);
+    MOBTOWN_OP(d, InsPnlOk);
+    MOBTOWN_OP(d, Rewad_2x);
+    MOBTOWN_OP(d, Rewad_3x);
+    MOBTOWN_OP(d, ChangeSpeedFns);
 }
 
 void GameManager::SetCarDrag(float drag) {

@@ -1,20 +1,22 @@
 #include "level/minimap_records.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(MiniMapCameraComponents)
 
 void MiniMapCameraComponents::Describe(Describer<MiniMapCameraComponents>& d) {
-    d.Field("PlayerCarsCamera", &MiniMapCameraComponents::PlayerCarsCamera);
-    d.Field("TpsCharacterCamera", &MiniMapCameraComponents::TpsCharacterCamera);
+    MOBTOWN_FIELD(d, PlayerCarsCamera);
+    MOBTOWN_FIELD(d, TpsCharacterCamera);
 }
 
 MOBTOWN_TYPE(MiniMapRoutesAssign)
 
 void MiniMapRoutesAssign::Describe(Describer<MiniMapRoutesAssign>& d) {
-    d.Field("PlayerCarTarget", &MiniMapRoutesAssign::PlayerCarTarget);
-    d.Field("LevelDestinationPoints", &MiniMapRoutesAssign::LevelDestinationPoints);
-    d.Field("TpsPlayerTransform", &MiniMapRoutesAssign::TpsPlayerTransform);
+    MOBTOWN_FIELD(d, PlayerCarTarget);
+    MOBTOWN_FIELD(d, LevelDestinationPoints);
+    MOBTOWN_FIELD(d, TpsPlayerTransform);
 }
 
 }  // namespace mobtown

@@ -1,7 +1,8 @@
 #pragma once
 // The minimap's holders in the level controller's data: which minimap camera follows
 // each vehicle and the character, and where the minimap route starts and ends.
-#include "platform/core/describe.h"
+#include "platform/core/list.h"
+#include "platform/core/type_info.h"
 #include "platform/kits/minimap.h"
 
 namespace mobtown {

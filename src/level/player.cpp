@@ -1,6 +1,7 @@
 #include "level/player.h"
 
 #include "level/game_manager.h"
+#include "platform/core/describe.h"
 
 namespace mobtown {
 
@@ -9,10 +10,10 @@ Ref<Player> Player::Instance;
 MOBTOWN_TYPE(Player)
 
 void Player::Describe(Describer<Player>& d) {
-    d.Instance("Instance", &Player::Instance);
-    d.Field("Gm", &Player::Gm);
-    d.Field("CameraPos", &Player::CameraPos);
-    d.Field("CanDetectTriggers", &Player::CanDetectTriggers);
+    MOBTOWN_INSTANCE(d, Instance);
+    MOBTOWN_FIELD(d, Gm);
+    MOBTOWN_FIELD(d, CameraPos);
+    MOBTOWN_FIELD(d, CanDetectTriggers);
 }
 
 void Player::Awake() {

@@ -1,5 +1,7 @@
 #include "menu/level_selection.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(LevelSelection)
@@ -7,7 +9,7 @@ MOBTOWN_TYPE(LevelSelection)
 int LevelSelection::LevelNo = 0;
 
 void LevelSelection::Describe(Describer<LevelSelection>& d) {
-    d.Static("LevelNo", &LevelSelection::LevelNo, 0);
+    MOBTOWN_STATIC(d, LevelNo, 0);
 }
 
 }  // namespace mobtown

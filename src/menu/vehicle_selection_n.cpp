@@ -1,5 +1,7 @@
 #include "menu/vehicle_selection_n.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 int VehicleSelectionN::_index = 0;
@@ -7,7 +9,7 @@ int VehicleSelectionN::_index = 0;
 MOBTOWN_TYPE(VehicleSelectionN)
 
 void VehicleSelectionN::Describe(Describer<VehicleSelectionN>& d) {
-    d.Static("_index", &VehicleSelectionN::_index, 0);
+    MOBTOWN_STATIC(d, _index, 0);
 }
 
 }  // namespace mobtown

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {
@@ -36,14 +37,14 @@ void Codec<AudioClip>::Load(AudioClip& v, const Json& j, LoadContext& ctx) {
 MOBTOWN_TYPE(AudioSource)
 
 void AudioSource::Describe(Describer<AudioSource>& d) {
-    d.Field("clip", &AudioSource::clip);
-    d.Field("volume", &AudioSource::volume);
-    d.Field("loop", &AudioSource::loop);
-    d.Field("playOnAwake", &AudioSource::playOnAwake);
+    MOBTOWN_FIELD(d, clip);
+    MOBTOWN_FIELD(d, volume);
+    MOBTOWN_FIELD(d, loop);
+    MOBTOWN_FIELD(d, playOnAwake);
     d.ReadOnly("isPlaying", [](const AudioSource& s) { return s.isPlaying(); });
     d.ReadOnly("clipLength", [](const AudioSource& s) { return s.clip.length; });
-    d.Op("Play", &AudioSource::Play);
-    d.Op("Stop", &AudioSource::Stop);
+    MOBTOWN_OP(d, Play);
+    MOBTOWN_OP(d, Stop);
 }
 
 double AudioSource::Now() const {

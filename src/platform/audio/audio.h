@@ -5,8 +5,8 @@
 //   "clip": {"name": "Tick", "length": 0.25}
 #include <string>
 
-#include "platform/core/describe.h"
 #include "platform/core/object.h"
+#include "platform/core/type_info.h"
 
 namespace mobtown {
 

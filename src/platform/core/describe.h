@@ -1,7 +1,9 @@
 #pragma once
-// Run-time description of every component and record class: its fields (class-level
-// ones included) and its callable operations, declared once in the class's `Describe`.
-// The scene loader, `validate` and the scenario runner all read classes through it.
+// How a class's `Describe` declares its fields and operations, and how field values are
+// read from scene data: the scene loader, `validate` and the scenario runner all read
+// classes through it. Each field names its member once:
+//     MOBTOWN_FIELD(d, Gm);               // d.Field("Gm", &Self::Gm)
+//     MOBTOWN_OP(d, ChangeControl);       // d.Op("ChangeControl", &Self::ChangeControl)
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -18,71 +20,9 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/core/type_info.h"
 
 namespace mobtown {
-
-using Json = nlohmann::json;
-class Component;
-class GameObject;
-struct TypeInfo;
-
-// What a field holds, as the runner reads it.
-struct Value {
-    enum class Kind { None, Bool, Int, Float, Text, Vector, Object, Component, Record, List };
-    Kind kind = Kind::None;
-    bool boolean = false;
-    double number = 0;
-    std::string text;
-    Vec3 vector;
-    GameObject* object = nullptr;
-    Component* component = nullptr;
-    void* record = nullptr;
-    const TypeInfo* recordType = nullptr;
-    size_t size = 0;                       // lists
-    std::function<Value(size_t)> element;  // lists
-    static Value Of(bool b) {
-        Value v;
-        v.kind = Kind::Bool;
-        v.boolean = b;
-        return v;
-    }
-    static Value Of(int i) {
-        Value v;
-        v.kind = Kind::Int;
-        v.number = i;
-        return v;
-    }
-    static Value Of(float f) {
-        Value v;
-        v.kind = Kind::Float;
-        v.number = f;
-        return v;
-    }
-    static Value Of(std::string s) {
-        Value v;
-        v.kind = Kind::Text;
-        v.text = std::move(s);
-        return v;
-    }
-    static Value Of(Vec3 p) {
-        Value v;
-        v.kind = Kind::Vector;
-        v.vector = p;
-        return v;
-    }
-    static Value Of(GameObject* o);
-    static Value Of(Component* c);
-};
-
-// The argument an operation takes, from a binding in scene data or from a runner line.
-enum class ArgKind { None, Bool, Int, Float, Text, Object };
-using Arg = std::variant<std::monostate, bool, int, float, std::string, ObjRef>;
-const char* ArgKindName(ArgKind kind);
-ArgKind KindOf(const Arg& arg);
-
-// `text` made safe for one line of a message: control characters and bytes that are
-// not UTF-8 are written as \xNN.
-std::string Printable(std::string_view text);
 
 // Collects the errors of one file and the references to resolve once every object
 // of the file exists.
@@ -144,57 +84,7 @@ GameObject* ResolveObject(LoadContext& ctx, const std::string& path);
 void ResolveObjectInto(LoadContext& ctx, const std::string& path, ObjRef& into);
 Component* ResolveComponent(LoadContext& ctx, const std::string& text, const TypeInfo& wanted);
 
-struct FieldInfo {
-    std::string name;
-    bool isStatic = false;
-    // `self` is the component (as Component*) or the record; ignored for statics.
-    std::function<void(void* self, const Json&, LoadContext&)> load;  // empty: read-only
-    std::function<Value(void* self)> read;
-    // Lists (and records holding lists): gives them the name their index errors show.
-    std::function<void(void* self, const std::string& location)> label;
-    std::function<void()> reset;  // statics: back to the value of a fresh application run
-    // Statics of plain values: set from outside a scene (a scenario's `start ... level N`).
-    std::function<bool(const Arg&)> assign;
-};
-
-struct OpInfo {
-    std::string name;
-    ArgKind arg = ArgKind::None;
-    std::function<void(Component* self, const Arg&)> invoke;
-};
-
-struct TypeInfo {
-    std::string name;
-    const TypeInfo* base = nullptr;
-    bool isComponent = false;
-    std::vector<FieldInfo> fields;
-    std::vector<OpInfo> ops;
-    std::function<std::shared_ptr<Component>()> create;  // empty for records and abstract bases
-    std::string instanceField;                           // the class-level instance, if any
-
-    bool IsA(const TypeInfo& other) const;
-    const FieldInfo* FindField(const std::string& field) const;
-    const OpInfo* FindOp(const std::string& op) const;
-};
-
-class TypeRegistry {
-  public:
-    static bool Add(const TypeInfo& type);
-    static const TypeInfo* Find(const std::string& name);
-    static const std::vector<const TypeInfo*>& All();
-    // Class-level state back to a fresh application run.
-    static void ResetStatics();
-};
-
 // ---- Field codecs: how each kind of field value is read from scene data and shown ----
-
-template <class T, class = void>
-struct Codec;
-
-template <class T>
-concept Described = requires {
-    T::StaticType();
-};
 
 // Loads the fields named in `json` (an object) into `self`, an instance of `type`.
 void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext& ctx);
@@ -350,6 +240,7 @@ constexpr ArgKind ArgKindOf() {
 template <class T>
 class Describer {
   public:
+    using Self = T;  // the class being described, for the MOBTOWN_FIELD family
     explicit Describer(TypeInfo& type) : type_(type) {}
 
     template <class F>
@@ -445,21 +336,6 @@ TypeInfo BuildType(const char* name) {
 
 }  // namespace mobtown
 
-// In a class body: declares the class to the engine. Base is the class it extends.
-#define MOBTOWN_COMPONENT(Class, BaseClass)            \
-  public:                                              \
-    using Base = BaseClass;                            \
-    static const ::mobtown::TypeInfo& StaticType();    \
-    const ::mobtown::TypeInfo& Type() const override { \
-        return StaticType();                           \
-    }                                                  \
-    static void Describe(::mobtown::Describer<Class>& d);
-
-// In a record's body (a plain struct of fields that scene data fills).
-#define MOBTOWN_RECORD(Class)                       \
-    static const ::mobtown::TypeInfo& StaticType(); \
-    static void Describe(::mobtown::Describer<Class>& d);
-
 // In the class's .cpp, inside its namespace: builds the description on first use. The
 // type becomes known by name when a registration list adds it (engine_types.cpp for the
 // engine's, core/game_types.cpp for the game's).
@@ -468,3 +344,12 @@ TypeInfo BuildType(const char* name) {
         static const ::mobtown::TypeInfo info = ::mobtown::BuildType<Class>(#Class); \
         return info;                                                                 \
     }
+
+// In a `Describe`: a field, class-level field, class-level instance or operation that
+// takes the name of its member, so the two cannot drift apart.
+#define MOBTOWN_SELF(d) std::remove_reference_t<decltype(d)>::Self
+#define MOBTOWN_FIELD(d, member) (d).Field(#member, &MOBTOWN_SELF(d)::member)
+#define MOBTOWN_STATIC(d, member, ...) \
+    (d).Static(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
+#define MOBTOWN_INSTANCE(d, member) (d).Instance(#member, &MOBTOWN_SELF(d)::member)
+#define MOBTOWN_OP(d, member) (d).Op(#member, &MOBTOWN_SELF(d)::member)

@@ -1,5 +1,6 @@
 #include "platform/core/object.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {

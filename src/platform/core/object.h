@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/describe.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
+#include "platform/core/type_info.h"
 
 namespace mobtown {
 

@@ -1,11 +1,13 @@
 #include "platform/kits/character.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(CameraController)
 
 void CameraController::Describe(Describer<CameraController>& d) {
-    d.Field("autoRecenterDelay", &CameraController::autoRecenterDelay);
+    MOBTOWN_FIELD(d, autoRecenterDelay);
 }
 
 MOBTOWN_TYPE(HitMarker)

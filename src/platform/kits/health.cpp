@@ -1,16 +1,18 @@
 #include "platform/kits/health.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(Health)
 
 void Health::Describe(Describer<Health>& d) {
-    d.Field("maxHealth", &Health::maxHealth);
-    d.Field("currentHealth", &Health::currentHealth);
-    d.Field("onDeath", &Health::onDeath);
+    MOBTOWN_FIELD(d, maxHealth);
+    MOBTOWN_FIELD(d, currentHealth);
+    MOBTOWN_FIELD(d, onDeath);
     d.ReadOnly("isDead", [](const Health& h) { return h.IsDead(); });
-    d.Op("TakeDamage", &Health::TakeDamage);
-    d.Op("Kill", &Health::Kill);
+    MOBTOWN_OP(d, TakeDamage);
+    MOBTOWN_OP(d, Kill);
 }
 
 void Health::TakeDamage(float amount) {

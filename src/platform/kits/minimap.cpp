@@ -1,5 +1,7 @@
 #include "platform/kits/minimap.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(MinimapCamera)
@@ -9,14 +11,14 @@ void MinimapCamera::Describe(Describer<MinimapCamera>&) {}
 MOBTOWN_TYPE(MinimapDisplay)
 
 void MinimapDisplay::Describe(Describer<MinimapDisplay>& d) {
-    d.Field("shownCamera", &MinimapDisplay::shownCamera);
+    MOBTOWN_FIELD(d, shownCamera);
 }
 
 MOBTOWN_TYPE(RouteDrawer)
 
 void RouteDrawer::Describe(Describer<RouteDrawer>& d) {
-    d.Field("start", &RouteDrawer::start);
-    d.Field("destination", &RouteDrawer::destination);
+    MOBTOWN_FIELD(d, start);
+    MOBTOWN_FIELD(d, destination);
 }
 
 MOBTOWN_TYPE(MinimapMarker)

@@ -1,5 +1,6 @@
 #include "platform/kits/timeline.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {
@@ -7,14 +8,14 @@ namespace mobtown {
 MOBTOWN_TYPE(Timeline)
 
 void Timeline::Describe(Describer<Timeline>& d) {
-    d.Field("initialTime", &Timeline::initialTime);
-    d.Field("duration", &Timeline::duration);
-    d.Field("playOnAwake", &Timeline::playOnAwake);
-    d.Field("onFinished", &Timeline::onFinished);
+    MOBTOWN_FIELD(d, initialTime);
+    MOBTOWN_FIELD(d, duration);
+    MOBTOWN_FIELD(d, playOnAwake);
+    MOBTOWN_FIELD(d, onFinished);
     d.ReadOnly("time", [](const Timeline& t) { return t.time_; });
     d.ReadOnly("isPlaying", [](const Timeline& t) { return t.playing_; });
-    d.Op("Play", &Timeline::Play);
-    d.Op("Stop", &Timeline::Stop);
+    MOBTOWN_OP(d, Play);
+    MOBTOWN_OP(d, Stop);
 }
 
 void Timeline::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {
@@ -9,14 +10,14 @@ namespace mobtown {
 MOBTOWN_TYPE(TrafficNetworkManager)
 
 void TrafficNetworkManager::Describe(Describer<TrafficNetworkManager>& d) {
-    d.Field("spawnPoints", &TrafficNetworkManager::spawnPoints);
+    MOBTOWN_FIELD(d, spawnPoints);
 }
 
 MOBTOWN_TYPE(TrafficSpawner)
 
 void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
-    d.Field("manager", &TrafficSpawner::manager);
-    d.Field("carsParent", &TrafficSpawner::carsParent);
+    MOBTOWN_FIELD(d, manager);
+    MOBTOWN_FIELD(d, carsParent);
 }
 
 void TrafficSpawner::OnEnable() {

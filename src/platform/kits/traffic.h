@@ -1,5 +1,6 @@
 #pragma once
 // The traffic kit: road networks and the spawner that puts traffic cars on one of them.
+#include "platform/core/list.h"
 #include "platform/core/object.h"
 
 namespace mobtown {

@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(CarController)
 
 void CarController::Describe(Describer<CarController>& d) {
     d.ReadOnly("engineRunning", [](const CarController& c) { return c.engineRunning_; });
-    d.Field("topSpeed", &CarController::topSpeed);
-    d.Field("maxEngineTorque", &CarController::maxEngineTorque);
-    d.Field("highSpeedSteerSpeed", &CarController::highSpeedSteerSpeed);
-    d.Op("StopEngine", &CarController::StopEngine);
+    MOBTOWN_FIELD(d, topSpeed);
+    MOBTOWN_FIELD(d, maxEngineTorque);
+    MOBTOWN_FIELD(d, highSpeedSteerSpeed);
+    MOBTOWN_OP(d, StopEngine);
 }
 
 void CarController::OnEnable() {
@@ -29,7 +31,7 @@ void CarController::StopEngine() {
 MOBTOWN_TYPE(ChaseCamera)
 
 void ChaseCamera::Describe(Describer<ChaseCamera>& d) {
-    d.Field("target", &ChaseCamera::target);
+    MOBTOWN_FIELD(d, target);
 }
 
 int MobileControl::mode_ = MobileControl::TouchButtons;

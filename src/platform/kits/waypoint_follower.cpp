@@ -1,5 +1,6 @@
 #include "platform/kits/waypoint_follower.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {
@@ -7,8 +8,8 @@ namespace mobtown {
 MOBTOWN_TYPE(WaypointFollower)
 
 void WaypointFollower::Describe(Describer<WaypointFollower>& d) {
-    d.Field("waypoints", &WaypointFollower::waypoints);
-    d.Field("speed", &WaypointFollower::speed);
+    MOBTOWN_FIELD(d, waypoints);
+    MOBTOWN_FIELD(d, speed);
 }
 
 void WaypointFollower::Update() {

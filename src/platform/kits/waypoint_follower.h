@@ -1,5 +1,6 @@
 #pragma once
 // Moves its object along a chain of waypoints, at a steady speed, while it is enabled.
+#include "platform/core/list.h"
 #include "platform/core/object.h"
 
 namespace mobtown {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 namespace {
 
@@ -60,9 +62,9 @@ bool BoxesOverlap(const Placed& a, const Placed& b) {
 MOBTOWN_TYPE(Rigidbody)
 
 void Rigidbody::Describe(Describer<Rigidbody>& d) {
-    d.Field("drag", &Rigidbody::drag);
-    d.Field("isKinematic", &Rigidbody::isKinematic);
-    d.Field("freezeRotation", &Rigidbody::freezeRotation);
+    MOBTOWN_FIELD(d, drag);
+    MOBTOWN_FIELD(d, isKinematic);
+    MOBTOWN_FIELD(d, freezeRotation);
 }
 
 void Rigidbody::MovePosition(Vec3 position) {
@@ -88,9 +90,9 @@ void Rigidbody::Queue() {
 MOBTOWN_TYPE(Collider)
 
 void Collider::Describe(Describer<Collider>& d) {
-    d.Field("isTrigger", &Collider::isTrigger);
-    d.Field("center", &Collider::center);
-    d.Field("size", &Collider::size);
+    MOBTOWN_FIELD(d, isTrigger);
+    MOBTOWN_FIELD(d, center);
+    MOBTOWN_FIELD(d, size);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/describe.h"
 #include "platform/physics/physics.h"
 
 namespace mobtown {
@@ -43,8 +44,8 @@ void Rigidbody2D::Describe(Describer<Rigidbody2D>&) {}
 MOBTOWN_TYPE(Collider2D)
 
 void Collider2D::Describe(Describer<Collider2D>& d) {
-    d.Field("isTrigger", &Collider2D::isTrigger);
-    d.Field("offset", &Collider2D::offset);
+    MOBTOWN_FIELD(d, isTrigger);
+    MOBTOWN_FIELD(d, offset);
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
@@ -75,7 +76,7 @@ void Collider2D::OnEnabledChanged(bool now) {
 MOBTOWN_TYPE(BoxCollider2D)
 
 void BoxCollider2D::Describe(Describer<BoxCollider2D>& d) {
-    d.Field("size", &BoxCollider2D::size);
+    MOBTOWN_FIELD(d, size);
 }
 
 Shape2D BoxCollider2D::LocalShape() const {
@@ -85,7 +86,7 @@ Shape2D BoxCollider2D::LocalShape() const {
 MOBTOWN_TYPE(CircleCollider2D)
 
 void CircleCollider2D::Describe(Describer<CircleCollider2D>& d) {
-    d.Field("radius", &CircleCollider2D::radius);
+    MOBTOWN_FIELD(d, radius);
 }
 
 Shape2D CircleCollider2D::LocalShape() const {

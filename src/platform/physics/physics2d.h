@@ -13,9 +13,9 @@
 // Shapes that only touch count as overlapping.
 #include <vector>
 
-#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/type_info.h"
 #include "platform/physics/geometry2d.h"
 
 namespace mobtown {

@@ -1,13 +1,15 @@
 #include "platform/ui/animator.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(AnimatorTransition)
 
 void AnimatorTransition::Describe(Describer<AnimatorTransition>& d) {
-    d.Field("from", &AnimatorTransition::from);
-    d.Field("trigger", &AnimatorTransition::trigger);
-    d.Field("to", &AnimatorTransition::to);
+    MOBTOWN_FIELD(d, from);
+    MOBTOWN_FIELD(d, trigger);
+    MOBTOWN_FIELD(d, to);
 }
 
 MOBTOWN_TYPE(Animator)
@@ -15,8 +17,8 @@ MOBTOWN_TYPE(Animator)
 void Animator::Describe(Describer<Animator>& d) {
     d.Field("state", &Animator::state_);
     d.Field("transitions", &Animator::transitions_);
-    d.Op("Play", &Animator::Play);
-    d.Op("SetTrigger", &Animator::SetTrigger);
+    MOBTOWN_OP(d, Play);
+    MOBTOWN_OP(d, SetTrigger);
 }
 
 void Animator::SetTrigger(const std::string& trigger) {

@@ -1,11 +1,13 @@
 #include "platform/ui/camera.h"
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 MOBTOWN_TYPE(Camera)
 
 void Camera::Describe(Describer<Camera>& d) {
-    d.Field("farClipPlane", &Camera::farClipPlane);
+    MOBTOWN_FIELD(d, farClipPlane);
 }
 
 }  // namespace mobtown

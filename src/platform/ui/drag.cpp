@@ -1,5 +1,6 @@
 #include "platform/ui/drag.h"
 
+#include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/ui/touch.h"
 
@@ -8,9 +9,9 @@ namespace mobtown {
 MOBTOWN_TYPE(DragArea)
 
 void DragArea::Describe(Describer<DragArea>& d) {
-    d.Field("onBeginDrag", &DragArea::onBeginDrag);
-    d.Field("onDrag", &DragArea::onDrag);
-    d.Field("onEndDrag", &DragArea::onEndDrag);
+    MOBTOWN_FIELD(d, onBeginDrag);
+    MOBTOWN_FIELD(d, onDrag);
+    MOBTOWN_FIELD(d, onEndDrag);
 }
 
 const PointerData& DragArea::Current() {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/core/describe.h"
 #include "platform/core/object.h"
 
 namespace mobtown {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/describe.h"
+#include "platform/core/type_info.h"
 
 namespace mobtown {
 

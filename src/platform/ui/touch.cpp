@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 namespace {
 

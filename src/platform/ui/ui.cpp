@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/describe.h"
+
 namespace mobtown {
 
 // ---- Rect ----
@@ -10,10 +12,10 @@ namespace mobtown {
 MOBTOWN_TYPE(Rect)
 
 void Rect::Describe(Describer<Rect>& d) {
-    d.Field("x", &Rect::x);
-    d.Field("y", &Rect::y);
-    d.Field("width", &Rect::width);
-    d.Field("height", &Rect::height);
+    MOBTOWN_FIELD(d, x);
+    MOBTOWN_FIELD(d, y);
+    MOBTOWN_FIELD(d, width);
+    MOBTOWN_FIELD(d, height);
 }
 
 void Codec<Rect>::Load(Rect& v, const Json& j, LoadContext& ctx) {
@@ -49,7 +51,7 @@ MOBTOWN_TYPE(UIElement)
 UIElement::~UIElement() = default;
 
 void UIElement::Describe(Describer<UIElement>& d) {
-    d.Field("rect", &UIElement::rect);
+    MOBTOWN_FIELD(d, rect);
 }
 
 bool UIElement::IsShown() const {
@@ -65,13 +67,13 @@ bool UIElement::IsShown() const {
 MOBTOWN_TYPE(Text)
 
 void Text::Describe(Describer<Text>& d) {
-    d.Field("text", &Text::text);
+    MOBTOWN_FIELD(d, text);
 }
 
 MOBTOWN_TYPE(Image)
 
 void Image::Describe(Describer<Image>& d) {
-    d.Field("fillAmount", &Image::fillAmount);
+    MOBTOWN_FIELD(d, fillAmount);
 }
 
 // ---- Button ----
@@ -79,9 +81,9 @@ void Image::Describe(Describer<Image>& d) {
 MOBTOWN_TYPE(Button)
 
 void Button::Describe(Describer<Button>& d) {
-    d.Field("interactable", &Button::interactable);
-    d.Field("onClick", &Button::onClick);
-    d.Op("Click", &Button::Click);
+    MOBTOWN_FIELD(d, interactable);
+    MOBTOWN_FIELD(d, onClick);
+    MOBTOWN_OP(d, Click);
 }
 
 void Button::Click() {
@@ -97,8 +99,8 @@ void Slider::Describe(Describer<Slider>& d) {
     d.Field("maxValue", &Slider::maxValue_);
     d.Field("wholeNumbers", &Slider::wholeNumbers_);
     d.Field("value", &Slider::value_);
-    d.Field("onValueChanged", &Slider::onValueChanged);
-    d.Op("SetValue", &Slider::SetValue);
+    MOBTOWN_FIELD(d, onValueChanged);
+    MOBTOWN_OP(d, SetValue);
 }
 
 float Slider::Limited(float v) const {
@@ -143,8 +145,8 @@ MOBTOWN_TYPE(InputField)
 
 void InputField::Describe(Describer<InputField>& d) {
     d.Field("text", &InputField::text_);
-    d.Field("onValueChanged", &InputField::onValueChanged);
-    d.Field("onEndEdit", &InputField::onEndEdit);
+    MOBTOWN_FIELD(d, onValueChanged);
+    MOBTOWN_FIELD(d, onEndEdit);
 }
 
 void InputField::SetText(const std::string& text) {

@@ -6,8 +6,8 @@
 // Widgets take touches only while shown: active, enabled, and under no disabled Canvas.
 #include <string>
 
-#include "platform/core/describe.h"
 #include "platform/core/object.h"
+#include "platform/core/type_info.h"
 #include "platform/physics/geometry2d.h"
 #include "platform/ui/event.h"
 
