@@ -7,26 +7,15 @@
 #include "level/game_manager.h"
 
 namespace mobtown {
-namespace {
-
-bool GrantSpeedProfile(int profile) {
-    GameManager* manager = GameManager::Manager.get();
-    if (manager) manager->ChangeSpeedFns(profile);
-    return manager != nullptr;
-}
-
-bool GrantSkipIntro() {
-    AnimationsHandler* director = AnimationsHandler::Instance.get();
-    if (director) director->SkipFnCall();
-    return director != nullptr;
-}
-
-}  // namespace
 
 void RegisterRewardGrants() {
-    RewardGrants::Set(reward_kind::SkipIntro, GrantSkipIntro);
-    RewardGrants::Set(reward_kind::Speed2x, [] { return GrantSpeedProfile(0); });
-    RewardGrants::Set(reward_kind::Speed3x, [] { return GrantSpeedProfile(1); });
+    RewardGrants::Set(reward_kind::SkipIntro, [] {
+        return AnimationsHandler::Instance.Call(&AnimationsHandler::SkipFnCall);
+    });
+    RewardGrants::Set(reward_kind::Speed2x,
+                      [] { return GameManager::Manager.Call(&GameManager::ChangeSpeedFns, 0); });
+    RewardGrants::Set(reward_kind::Speed3x,
+                      [] { return GameManager::Manager.Call(&GameManager::ChangeSpeedFns, 1); });
 }
 
 }  // namespace mobtown
