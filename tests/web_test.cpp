@@ -139,6 +139,13 @@ TEST_F(WebTest, LaunchPassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_EQ(record, std::vector<std::string>{"1|" + url});
     EXPECT_TRUE(Log::Contains("Open URL: " + quiet));
     EXPECT_TRUE(Log::Contains("Open URL: " + url));
+    // The opener has exited; a frame's reaping step collects it without waiting.
+    size_t running = Web::ReapOpeners();
+    for (int attempt = 0; running > 0 && attempt < 1000; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        running = Web::ReapOpeners();
+    }
+    EXPECT_EQ(running, 0u);
 }
 
 TEST_F(WebTest, MissingOpenerIsALoggedError) {

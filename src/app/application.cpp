@@ -43,6 +43,7 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     // process would.
     engine_ = std::make_unique<Engine>(EngineSettings{settings_.root});
     engine_->AddService(ads_.get());
+    engine_->AddService(&webOpenerReaper_);
     ads_->SetAppHooks(
         {[this] { engine_->SetBackground(true); }, [this] { engine_->SetBackground(false); }});
     engine_->runServices() = {remoteConfig_.get(), ads_.get(), consent_.get()};

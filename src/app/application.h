@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/device/web.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/consent.h"
 #include "platform/services/remote_config.h"
@@ -58,6 +59,7 @@ class Application {
     std::unique_ptr<RemoteConfigClient> remoteConfig_;
     std::unique_ptr<AdNetwork> ads_;
     std::unique_ptr<ConsentService> consent_;
+    WebOpenerReaper webOpenerReaper_;  // before the engine that ticks it
     std::unique_ptr<Engine> engine_;
 };
 

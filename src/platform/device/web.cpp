@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -18,6 +18,7 @@ namespace mobtown {
 namespace {
 
 bool launching = false;
+std::vector<pid_t> openers;  // started and not yet collected
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -94,12 +95,8 @@ void Launch(const std::string& url) {
         Log::Error(std::string("Open URL: cannot start xdg-open: ") + std::strerror(status));
         return;
     }
-    // The opener exits on its own; collect it so it does not linger as a zombie.
-    std::thread([pid] {
-        int exitStatus = 0;
-        while (waitpid(pid, &exitStatus, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    // The opener exits on its own; a later frame collects it (ReapOpeners).
+    openers.push_back(pid);
 }
 
 }  // namespace
@@ -114,6 +111,17 @@ bool Web::OpenURL(std::string_view url) {
     Log::Info("Open URL: " + address);
     if (launching) Launch(address);
     return true;
+}
+
+size_t Web::ReapOpeners() {
+    std::erase_if(openers, [](pid_t pid) {
+        int exitStatus = 0;
+        pid_t done;
+        while ((done = waitpid(pid, &exitStatus, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return done != 0;  // exited and collected, or no longer ours to wait for
+    });
+    return openers.size();
 }
 
 void Web::SetLaunching(bool on) {

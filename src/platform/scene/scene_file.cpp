@@ -1,16 +1,11 @@
 #include "platform/scene/scene_file.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <charconv>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <optional>
 #include <set>
-#include <thread>
 
 #include "platform/core/object.h"
 
@@ -53,17 +48,7 @@ bool IsMark(char c) {
 // (which bounds every later walk over the tree), numbers beyond the double range, and
 // duplicate keys (which it would silently drop). Stops after a few reports; returns false
 // when nesting is too deep.
-//
-// It also notes, for `split`, where the entries of the longest list held directly by the
-// top object begin and end, so a large file can be parsed a share of entries per core.
-struct ListSplit {
-    std::string key;                                 // the top object's key holding the list
-    size_t open = 0, close = 0;                      // offsets of its '[' and ']'
-    std::vector<std::pair<size_t, size_t>> entries;  // [begin, end) of each entry
-};
-
-bool ScanJson(const std::string& text, const std::string& file, std::vector<std::string>& errors,
-              ListSplit& split) {
+bool ScanJson(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
     constexpr size_t kMaxReported = 20;
     struct Open {
         bool object;
@@ -81,10 +66,6 @@ bool ScanJson(const std::string& text, const std::string& file, std::vector<std:
     std::vector<Key> keys;
     std::deque<std::string> decoded;                    // keys written with escapes, spelled out
     std::vector<std::pair<size_t, std::string>> found;  // offset, message
-    ListSplit list;                                     // the top object's list being scanned
-    // Depth 2 inside a list of the top object: where its entries start and end.
-    auto inTopList = [&] { return open.size() == 2 && open[0].object && !open[1].object; };
-    auto entryOfTopList = [&] { return open.size() == 3 && open[0].object && !open[1].object; };
     // An object's keys are checked when it closes, sorted, without a set per object.
     auto close = [&] {
         if (open.back().object) {
@@ -112,7 +93,6 @@ bool ScanJson(const std::string& text, const std::string& file, std::vector<std:
             if (i == std::string::npos || i >= text.size())
                 break;  // unterminated: the parser says so
             ++i;
-            if (inTopList()) list.entries.push_back({start, i});
             if (open.empty() || !open.back().object || !open.back().expectKey) continue;
             open.back().expectKey = false;
             std::string_view name(text.data() + start + 1, i - start - 2);
@@ -126,7 +106,6 @@ bool ScanJson(const std::string& text, const std::string& file, std::vector<std:
         if (c == '-' || (c >= '0' && c <= '9')) {
             const size_t start = i;
             while (i < text.size() && IsNumberChar(text[i])) ++i;
-            if (inTopList()) list.entries.push_back({start, i});
             double value;
             if (std::from_chars(text.data() + start, text.data() + i, value).ec ==
                 std::errc::result_out_of_range)
@@ -140,22 +119,9 @@ bool ScanJson(const std::string& text, const std::string& file, std::vector<std:
                                            " levels"));
                 return false;
             }
-            if (c == '[' && open.size() == 1 && open[0].object) {
-                list = ListSplit{};
-                list.open = i;
-                if (!keys.empty()) list.key = std::string(keys.back().name);
-            }
-            if (inTopList()) list.entries.push_back({i, i});
             open.push_back({c == '{', c == '{', keys.size()});
         } else if ((c == '}' || c == ']') && !open.empty()) {
-            if (entryOfTopList()) list.entries.back().second = i + 1;
-            const bool endsTopList = inTopList();
             close();
-            if (endsTopList) {
-                list.close = i;
-                if (list.entries.size() > split.entries.size()) split = std::move(list);
-                list = ListSplit{};
-            }
         } else if (c == ',' && !open.empty() && open.back().object) {
             open.back().expectKey = true;
         }
@@ -314,103 +280,6 @@ class Parser {
     std::vector<std::string>& errors_;
 };
 
-// The roots of a large scene, read a share per core: each share parses its roots' text
-// and turns them into plans in its own thread, so neither the parse nor the freeing of the
-// parsed documents waits for one core. `top` gets the rest of the file, its list of roots
-// left empty. Any doubt or data error, and nothing is returned: the caller reads the file
-// whole, which gives every message in its usual order.
-// The cores this process may run on (fewer than the machine has under a CPU mask).
-size_t UsableCores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
-    return std::thread::hardware_concurrency();
-}
-
-struct SharedRoots {
-    std::vector<ObjectSpec> roots;
-    size_t objectCount = 0;
-};
-
-std::optional<SharedRoots> ReadRootsInShares(const std::string& text, const std::string& file,
-                                             Json& top) {
-    constexpr size_t kWorthSharing = size_t{256} << 10;
-    const size_t cores = UsableCores();
-    if (text.size() < kWorthSharing || cores < 2) return std::nullopt;
-    std::vector<std::string> found;
-    ListSplit split;
-    if (!ScanJson(text, file, found, split) || !found.empty() || split.key != "objects")
-        return std::nullopt;
-    const size_t count = split.entries.size();
-    if (count < 2) return std::nullopt;
-    // The entries must make up the whole list: only blanks between them, and one comma.
-    auto gapIsBlank = [&](size_t from, size_t to, bool comma) {
-        for (size_t i = from; i < to; ++i) {
-            const char c = text[i];
-            if (c == ',' && comma) {
-                comma = false;
-                continue;
-            }
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
-        }
-        return !comma;
-    };
-    if (!gapIsBlank(split.open + 1, split.entries.front().first, false) ||
-        !gapIsBlank(split.entries.back().second, split.close, false))
-        return std::nullopt;
-    for (size_t i = 1; i < count; ++i)
-        if (!gapIsBlank(split.entries[i - 1].second, split.entries[i].first, true))
-            return std::nullopt;
-
-    using Share = std::optional<SharedRoots>;
-    auto readShare = [&text, &split, &file](size_t from, size_t to) -> Share {
-        SharedRoots share;
-        share.roots.resize(to - from);
-        std::vector<std::string> errors;
-        Parser parser(file, errors);
-        try {
-            for (size_t i = from; i < to; ++i) {
-                const auto [begin, end] = split.entries[i];
-                Json root = Json::parse(text.data() + begin, text.data() + end);
-                parser.Object(root, "", "objects[" + std::to_string(i) + "]", share.roots[i - from],
-                              share.objectCount);
-            }
-        } catch (const Json::exception&) {
-            return std::nullopt;
-        }
-        if (!errors.empty()) return std::nullopt;
-        return share;
-    };
-    const size_t shares = std::min(cores, count);
-    std::vector<std::future<Share>> others;
-    try {
-        for (size_t k = 1; k < shares; ++k)
-            others.push_back(std::async(std::launch::async, readShare, count * k / shares,
-                                        count * (k + 1) / shares));
-    } catch (const std::system_error&) {
-        return std::nullopt;  // no threads to be had; those started finish before we return
-    }
-    Share result = readShare(0, count / shares);
-    try {
-        top = Json::parse(text.substr(0, split.open + 1) + text.substr(split.close));
-    } catch (const Json::exception&) {
-        result.reset();
-    }
-    for (auto& other : others) {
-        Share part = other.get();
-        if (!part || !result) {
-            result.reset();
-            continue;
-        }
-        for (ObjectSpec& root : part->roots) result->roots.push_back(std::move(root));
-        result->objectCount += part->objectCount;
-    }
-    if (!result) return std::nullopt;
-    std::set<std::string> names;  // siblings among the roots, as the whole read checks them
-    for (const ObjectSpec& root : result->roots)
-        if (!names.insert(root.name).second) return std::nullopt;
-    return result;
-}
-
 }  // namespace
 
 std::string LineAndColumn(const std::string& text, size_t offset) {
@@ -445,8 +314,7 @@ bool ReadTextFile(const std::string& path, const std::string& shownName, std::st
 bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
                std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    ListSplit split;
-    if (!ScanJson(text, shownName, found, split)) {
+    if (!ScanJson(text, shownName, found)) {
         errors.insert(errors.end(), found.begin(), found.end());
         return false;
     }
@@ -472,9 +340,7 @@ bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
 ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind) {
     ParseResult result;
     Json doc;
-    std::optional<SharedRoots> shared;
-    if (kind == FileKind::Scene) shared = ReadRootsInShares(text, shownName, doc);
-    if (!shared && !ParseJson(text, shownName, doc, result.errors)) return result;
+    if (!ParseJson(text, shownName, doc, result.errors)) return result;
     auto blueprint = std::make_shared<Blueprint>();
     blueprint->file = shownName;
     Parser parser(shownName, result.errors);
@@ -496,14 +362,10 @@ ParseResult ParseText(const std::string& text, const std::string& shownName, Fil
             else
                 parser.Error("top", "\"" + nameKey + "\" must be a non-empty text");
         } else if (key == objectsKey && scene) {
-            if (shared) {
-                blueprint->roots = std::move(shared->roots);
-                blueprint->objectCount = shared->objectCount;
-            } else if (value.is_array()) {
+            if (value.is_array())
                 parser.Children(value, "", blueprint->roots, blueprint->objectCount);
-            } else {
+            else
                 parser.Error("top", "\"objects\" must be a list");
-            }
         } else if (key == objectsKey) {
             blueprint->roots.resize(1);
             parser.Object(value, "", "object", blueprint->roots[0], blueprint->objectCount);
