@@ -2,10 +2,10 @@
 // dispatch of the reward once an ad has paid out.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "ads/admob_ad_manager.h"
 #include "ads/reward_grants.h"
+#include "core/coins.h"
 #include "core/saved_keys.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
@@ -230,11 +230,7 @@ void AdmobAdManager::gotReward() {
         RewardGrants::Run(Reward);
         return;
     }
-    // A saved total near the top of the range stays at the top instead of wrapping.
-    const std::int32_t cash = PrefsStore::GetInt(keys::TotalCash, 0);
-    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
-    PrefsStore::SetInt(keys::TotalCash,
-                       cash > kMost - kCoinsPerReward ? kMost : cash + kCoinsPerReward);
+    AddCoins(kCoinsPerReward);
 }
 
 void AdmobAdManager::ResetPrefs() {

@@ -14,6 +14,7 @@
 #include "level/game_manager.h"
 #include "level/minimap_records.h"
 #include "level/player.h"
+#include "level/player_car.h"
 #include "menu/level_selection.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/core/engine_types.h"
@@ -28,6 +29,7 @@ void RegisterGameTypes() {
              &MiniMapRoutesAssign::StaticType(),
              &AnimationsHandler::StaticType(),
              &Player::StaticType(),
+             &PlayerCar::StaticType(),
              &CameraAdjuster::StaticType(),
              &VehicleSelectionN::StaticType(),
              &LevelSelection::StaticType(),

@@ -7,6 +7,7 @@
 #include "ads/reward_grants.h"
 #include "core/splash.h"
 #include "level/game_manager.h"
+#include "level/scene_switches.h"
 #include "menu/level_selection.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -43,15 +44,6 @@ constexpr float kCancelTimeScale = 0.4f;
 constexpr float kCancelSeconds = 1.2f;  // scaled: 3 s of real time at 0.4
 constexpr float kSkipDelySeconds = 5.0f;
 constexpr float kNoNetSeconds = 1.5f;
-
-void SetActive(const ObjRef& object, bool active) {
-    object.Call(&GameObject::SetActive, active);
-}
-
-template <class B>
-void SetEnabledOf(const Ref<B>& behaviour, bool enabled) {
-    behaviour.With([&](B& b) { b.SetEnabled(enabled); });
-}
 
 }  // namespace
 
@@ -105,8 +97,8 @@ void AnimationsHandler::VariavleDeclare() {
     ChaseCamera.With([&](Camera& chase) { chase.farClipPlane = kTier2FarClip; });
     PlayerCamera.With([&](Camera& player) { player.farClipPlane = kTier2FarClip; });
     CanSpawnTraffic = true;
-    SetActive(Lvl1ThingsOff, true);
-    SetActive(Lvl2ThingsOff, true);
+    SetShown(Lvl1ThingsOff, true);
+    SetShown(Lvl2ThingsOff, true);
 }
 
 Routine AnimationsHandler::LoadEnvAsyn(std::string Path) {
@@ -120,8 +112,8 @@ Routine AnimationsHandler::LoadEnvAsyn(std::string Path) {
 }
 
 Routine AnimationsHandler::StartAnimations() {
-    SetActive(Levels[Lvl], true);
-    SetActive(SkipBton, true);
+    SetShown(Levels[Lvl], true);
+    SetShown(SkipBton, true);
     if (Lvl == 0) {
         co_await Wait(kLvl0BeforeWalk);
         SetPoliceCallManWalking(true);
@@ -133,8 +125,8 @@ Routine AnimationsHandler::StartAnimations() {
     }
     TpsPlayer();
     SetEnabledOf(Gm, true);
-    SetActive(SkipBton, false);
-    SetActive(Levels[Lvl], false);
+    SetShown(SkipBton, false);
+    SetShown(Levels[Lvl], false);
 }
 
 void AnimationsHandler::SetPoliceCallManWalking(bool walking) {
@@ -144,9 +136,9 @@ void AnimationsHandler::SetPoliceCallManWalking(bool walking) {
 }
 
 void AnimationsHandler::TpsPlayer() {
-    SetActive(BlackPanel, false);
+    SetShown(BlackPanel, false);
     SetEnabledOf(HitMaker, true);
-    SetActive(PlayerMesh, true);
+    SetShown(PlayerMesh, true);
     SetEnabledOf(PlayerCanvas, true);
     SetEnabledOf(PlayerCamera, true);
     GameObject* character = PlayerCharacterMainObj.get();
@@ -158,7 +150,7 @@ void AnimationsHandler::SkipBtonFn() {
     AdmobAdManager::Reward = reward_kind::SkipIntro;
     CallAds::instance.Call(&CallAds::Reward_Scene_2);
     if (AdmobAdManager* manager = AdmobAdManager::instance.get())
-        SetActive(manager->NoNetPanel, true);
+        SetShown(manager->NoNetPanel, true);
     if (!CallAds::reward_Scene_2 || !CallAds::AllAds) SkipFnCall();
 }
 
@@ -167,9 +159,9 @@ void AnimationsHandler::SkipFnCall() {
     EndCancelSlowMotion();
     TpsPlayer();
     SetEnabledOf(Gm, true);
-    SetActive(SkipBton, false);
-    SetActive(Levels[Lvl], false);
-    SetActive(LvlTextFolders[Lvl], false);
+    SetShown(SkipBton, false);
+    SetShown(Levels[Lvl], false);
+    SetShown(LvlTextFolders[Lvl], false);
 }
 
 void AnimationsHandler::SkipCancelFn() {
@@ -184,7 +176,7 @@ void AnimationsHandler::SkipCancelFn() {
 Routine AnimationsHandler::SkipCancelDely() {
     cancelSlowMotion_ = true;
     Time::SetTimeScale(kCancelTimeScale);
-    SetActive(SkipTutorialPanel, true);
+    SetShown(SkipTutorialPanel, true);
     co_await Wait(kCancelSeconds);
     EndCancelSlowMotion();
 }
@@ -194,7 +186,7 @@ void AnimationsHandler::EndCancelSlowMotion() {
     if (!cancelSlowMotion_) return;
     cancelSlowMotion_ = false;
     Time::SetTimeScale(1.0f);
-    SetActive(SkipTutorialPanel, false);
+    SetShown(SkipTutorialPanel, false);
 }
 
 Routine AnimationsHandler::SkipDely() {
@@ -207,9 +199,9 @@ Routine AnimationsHandler::SkipDely() {
 }
 
 Routine AnimationsHandler::NoNetPanelDely() {
-    SetActive(NoNetPanel, true);
+    SetShown(NoNetPanel, true);
     co_await Wait(kNoNetSeconds);
-    SetActive(NoNetPanel, false);
+    SetShown(NoNetPanel, false);
 }
 
 void AnimationsHandler::StartSkipDely() {

@@ -8,6 +8,8 @@
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"
 #include "level/player.h"
+#include "level/player_car.h"
+#include "level/scene_switches.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
@@ -21,8 +23,6 @@ namespace mobtown {
 
 namespace {
 
-// The player car's component that runs the level's scripted end-of-drive events.
-constexpr const char* kPlayerCarType = "PlayerCar";
 // The traffic network for level index 4 differs from every other level's.
 constexpr int kLevelWithOwnTraffic = 4;
 constexpr float kTrafficDelay = 1.0f;
@@ -119,6 +119,9 @@ void GameManager::Describe(Describer<GameManager>& d) {
 
     DescribeSetUpOps(d);
     DescribeSettingsOps(d);
+    DescribeDriveOps(d);
+    DescribeOutcomeOps(d);
+    DescribeEndSceneOps(d);
 }
 
 void GameManager::DescribeSetUpOps(Describer<GameManager>& d) {
@@ -127,14 +130,6 @@ void GameManager::DescribeSetUpOps(Describer<GameManager>& d) {
     MOBTOWN_OP(d, StartThingsOnOff);
     MOBTOWN_OP(d, ActivateObjectAtIndex);
     MOBTOWN_OP(d, TrafficOn);
-}
-
-void GameManager::SetShown(GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-void GameManager::SetAllShown(const List<ObjRef>& objects, bool active) {
-    for (const ObjRef& object : objects) SetShown(object, active);
 }
 
 // The scene holds the controller disabled; its object is active from the scene load on.
@@ -179,11 +174,7 @@ void GameManager::VarriableDeclare() {
     AllCars = PlayerCars[Index];
     AllLevels = Levels[Lvl];
     PlayerCarRb = ComponentOf<Rigidbody>(AllCars);
-    const TypeInfo* playerCar = TypeRegistry::Find(kPlayerCarType);
-    GameObject* car = AllCars.get();
-    PlayerCarScript = car && playerCar && playerCar->IsA(Script::StaticType())
-                          ? static_cast<Script*>(car->GetComponent(*playerCar))
-                          : nullptr;
+    PlayerCarScript = ComponentOf<PlayerCar>(AllCars);
     CurrentPlayerCarCamera = MiniMapAssign.PlayerCarsCamera[Index];
     CurrentTpsPlayerCamera = MiniMapAssign.TpsCharacterCamera;
 }
@@ -202,9 +193,7 @@ void GameManager::StartThingsOnOff() {
         route->start = MiniMapRoutes.TpsPlayerTransform;
         route->destination = MiniMapRoutes.PlayerCarTarget[Index];
     }
-    if (Text* kills = KillsCountText.get())
-        kills->text = std::to_string(LevelCompleteCounter) + " / " +
-                      std::to_string(LevelCompleteCountsRequired[Lvl]);
+    ShowKills();
 
     ActivateObjectAtIndex(Index);
     GameObject* startPose = PlayerCarStartPos[Lvl].get();
@@ -223,6 +212,12 @@ void GameManager::StartThingsOnOff() {
         rig->SetPositionAndRotation(cameraPose->position(), cameraPose->rotation());
 
     Invoke("TrafficOn", kTrafficDelay);
+}
+
+void GameManager::ShowKills() {
+    if (Text* kills = KillsCountText.get())
+        kills->text = std::to_string(LevelCompleteCounter) + " / " +
+                      std::to_string(LevelCompleteCountsRequired[Lvl]);
 }
 
 void GameManager::ActivateObjectAtIndex(int indexToActivate) {

@@ -2,12 +2,14 @@
 // The level controller of "Gangster Mode": it holds every object, list and collaborator
 // the level flow touches and sets the level up once the intro has ended. Its operations
 // are split by concern over several files, each describing its own operations:
-// game_manager.cpp (scene load, enable, set-up, traffic) and game_manager_settings.cpp
-// (pause, settings, speed profiles); the walk and the drive, and the level's outcome,
-// join the same way (game_manager_drive.cpp, game_manager_outcome.cpp).
+// game_manager.cpp (scene load, enable, set-up, traffic), game_manager_settings.cpp
+// (pause, settings, speed profiles), game_manager_drive.cpp (on foot and at the wheel,
+// kills, toll), game_manager_outcome.cpp (complete, fail, rewards, leaving the level) and
+// game_manager_end_scenes.cpp (the completion cutscenes of the first two levels).
 #include "level/minimap_records.h"
 #include "platform/core/list.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/vehicle.h"
 
@@ -16,6 +18,7 @@ namespace mobtown {
 class AnimationsHandler;
 class AudioListener;
 class AudioSource;
+class PlayerCar;
 class Rigidbody;
 class Slider;
 class Text;
@@ -110,7 +113,7 @@ class GameManager : public Script {
     Ref<MinimapCamera> CurrentTpsPlayerCamera;
     ObjRef AllCars;
     ObjRef AllLevels;
-    Ref<Script> PlayerCarScript;  // the PlayerCar component of AllCars
+    Ref<PlayerCar> PlayerCarScript;  // the PlayerCar component of AllCars
     Ref<Rigidbody> PlayerCarRb;
     int CompCount = 0;
     int CompText = 0;
@@ -146,20 +149,51 @@ class GameManager : public Script {
     void ChangeSpeedFns(int index);
     void SpeedChangeBtons(int Index, const List<ObjRef>& BtonImage, CarController* Player);
 
+    // ---- on foot and at the wheel (game_manager_drive.cpp) ----
+    void CarEnterFn();
+    void EngineBtnCor();
+    void CarExitFn();
+    void LvlEnemyDely();
+    void CompleteCounterIncrease();
+    void PlayerHealthIncrease();
+    void AIPlayeRandomSound();
+    void PayToolTax();
+    void WatchAdToPayTax();
+    void PayTaxAdFnCall();
+
+    // ---- outcome, rewards and leaving the level (game_manager_outcome.cpp) ----
+    void CompleteFn();
+    Routine CompleteDely();
+    void FailFn();
+    Routine FailDely();
+    void After_1_Reward();
+    void After_2_Reward();
+    void After_3_Reward();
+    void Complete_1_Reward();
+    void Complete_2_Reward();
+    void Complete_3_Reward();
+    void decline();
+    void SkipLevel();
+    void SkipLevelCallFn();
+    void NextFn();
+    Routine NextCor();
+    void RestartFn();
+    Routine RestartCor();
+    void HomeFn();
+    Routine HomeDely();
+    Routine NoNetPanelDely();
+
+    // ---- completion cutscenes of level indices 0 and 1 (game_manager_end_scenes.cpp) ----
+    Routine JailEscapeAni();
+    Routine Lvl2EndAnimationDely();
+
   private:
     // Each concern file describes its own operations.
     static void DescribeSetUpOps(Describer<GameManager>& d);
     static void DescribeSettingsOps(Describer<GameManager>& d);
-
-    // Scene objects and lists may hold empty entries: switching one does nothing.
-    static void SetShown(GameObject* object, bool active);
-    static void SetShown(const ObjRef& object, bool active) { SetShown(object.get(), active); }
-    static void SetAllShown(const List<ObjRef>& objects, bool active);
-    template <class T>
-    static T* ComponentOf(const ObjRef& object) {
-        GameObject* o = object.get();
-        return o ? o->GetComponent<T>() : nullptr;
-    }
+    static void DescribeDriveOps(Describer<GameManager>& d);
+    static void DescribeOutcomeOps(Describer<GameManager>& d);
+    static void DescribeEndSceneOps(Describer<GameManager>& d);
 
     void SetUpLevel();
     void SwitchAdBadges();
@@ -172,7 +206,31 @@ class GameManager : public Script {
     // Asks for the rewarded ad of a speed profile; free at once while those ads are off.
     void RequestSpeed(int rewardKind, int profile);
 
+    // The kill counter over the level's required count, on the fight HUD.
+    void ShowKills();
+    // Asks for the rewarded ad of an end-of-level offer or the level skip; granted at once
+    // while those ads are off.
+    void RequestReward(int rewardKind, void (GameManager::*grant)());
+    // Closes reward offer `offer` (0..2) for the level-complete menu.
+    void CloseOffer(int offer);
+    // Starts the routine that leaves the level, unless one is already under way.
+    bool BeginLeaving();
+    // The completion cutscene shared by level indices 0 and 1.
+    Routine EndAnimation(ObjRef animation, float seconds, bool policeMusic);
+
+    // Starters of the routines that the scene and the runner call by name.
+    void StartCompleteDely();
+    void StartFailDely();
+    void StartNextCor();
+    void StartRestartCor();
+    void StartHomeDely();
+    void StartNoNetPanelDely();
+    void StartJailEscapeAni();
+    void StartLvl2EndAnimationDely();
+
     bool setUpDone_ = false;
+    bool leftCar_ = false;  // the player has got out of the car after the drive
+    bool leaving_ = false;  // a scene change has been asked for
 };
 
 }  // namespace mobtown

@@ -7,6 +7,7 @@
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
 #include "level/game_manager.h"
+#include "level/scene_switches.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"

@@ -1,11 +1,20 @@
 #include "level/player.h"
 
 #include "level/game_manager.h"
+#include "level/scene_switches.h"
 #include "platform/core/describe.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/animator.h"
 
 namespace mobtown {
 
 Ref<Player> Player::Instance;
+
+namespace {
+constexpr const char* kFailTag = "Fail";
+constexpr const char* kCarEnterRingTag = "CarEnterRing";
+constexpr const char* kJailGateTag = "JailGate";
+}  // namespace
 
 MOBTOWN_TYPE(Player)
 
@@ -18,6 +27,23 @@ void Player::Describe(Describer<Player>& d) {
 
 void Player::Awake() {
     Instance = this;
+}
+
+void Player::OnTriggerEnter(Collider& other) {
+    if (other.CompareTag(kFailTag) && CanDetectTriggers) Gm.Call(&GameManager::FailFn);
+    if (other.CompareTag(kCarEnterRingTag))
+        Gm.With([](GameManager& gm) { SetShown(gm.CarEnterButton, true); });
+    if (other.CompareTag(kJailGateTag)) {
+        // The gate opens once: without its collider it cannot be met again.
+        GameObject* gate = other.gameObject();
+        if (auto* box = gate->GetComponent<Collider>()) box->SetEnabled(false);
+        if (auto* animator = gate->GetComponent<Animator>()) animator->SetEnabled(true);
+    }
+}
+
+void Player::OnTriggerExit(Collider& other) {
+    if (other.CompareTag(kCarEnterRingTag))
+        Gm.With([](GameManager& gm) { SetShown(gm.CarEnterButton, false); });
 }
 
 }  // namespace mobtown

@@ -1,6 +1,8 @@
 #pragma once
-// The on-foot character: where the camera rig is placed at set-up and whether "Fail"
-// volumes fail the level. Its trigger reactions belong to the walk to the car.
+// The on-foot character: where the camera rig is placed at set-up, and what the volumes
+// it walks into do: a "Fail" volume fails the level (from set-up on), the enter ring of
+// the car shows the enter button while the character stands in it, and a jail gate opens
+// once.
 #include "platform/core/object.h"
 
 namespace mobtown {
@@ -13,6 +15,8 @@ class Player : public Script {
     static Ref<Player> Instance;
 
     void Awake() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
 
     Ref<GameManager> Gm;
     ObjRef CameraPos;  // a pose
