@@ -15,7 +15,9 @@
 #include "level/minimap_records.h"
 #include "level/player.h"
 #include "level/player_car.h"
+#include "menu/auto_type_text.h"
 #include "menu/level_selection.h"
+#include "menu/main_menu.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/core/engine_types.h"
 
@@ -33,6 +35,8 @@ void RegisterGameTypes() {
              &CameraAdjuster::StaticType(),
              &VehicleSelectionN::StaticType(),
              &LevelSelection::StaticType(),
+             &MainMenu::StaticType(),
+             &AutoTypeText::StaticType(),
              &Splash::StaticType(),
              &ConsentFlow::StaticType(),
              &Splash1::StaticType(),

@@ -1,15 +1,72 @@
 #include "menu/level_selection.h"
 
+#include "ads/admob_ad_manager.h"
+#include "ads/call_ads.h"
+#include "core/saved_keys.h"
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/device/prefs_store.h"
+#include "platform/ui/ui.h"
 
 namespace mobtown {
+
+namespace {
+
+constexpr const char* kGameplayScene = "Gangster Mode";
+constexpr float kLoadingSeconds = 4.0f;
+// The screen never dims or sleeps while the game runs.
+constexpr int kNeverSleep = -1;
+
+}  // namespace
 
 MOBTOWN_TYPE(LevelSelection)
 
 int LevelSelection::LevelNo = 0;
 
 void LevelSelection::Describe(Describer<LevelSelection>& d) {
+    MOBTOWN_FIELD(d, Lockbtn);
+    MOBTOWN_FIELD(d, UnLockbtn);
+    MOBTOWN_FIELD(d, LevelPanel);
+    MOBTOWN_FIELD(d, LoadingPanel);
+    MOBTOWN_FIELD(d, Level1CompleteImage);
     MOBTOWN_STATIC(d, LevelNo, 0);
+    MOBTOWN_OP(d, LevelSelect);
+    MOBTOWN_OP(d, UnlockLevels);
+}
+
+void LevelSelection::Start() {
+    Engine& engine = Engine::Current();
+    engine.timeScale = 1.0f;
+    engine.targetFrameRate = 0;
+    engine.sleepTimeout = kNeverSleep;
+    UnlockLevels();
+}
+
+// Only opens: a level the scene shows locked stays locked unless its key holds exactly 1.
+void LevelSelection::UnlockLevels() {
+    for (int i = 0; i < UnLockbtn.Count(); ++i) {
+        if (PrefsStore::GetInt(keys::UnlockLevel(i), 0) != 1) continue;
+        if (GameObject* entry = UnLockbtn[i].get())
+            if (Button* button = entry->GetComponent<Button>()) button->interactable = true;
+        Lockbtn[i].Call(&GameObject::SetActive, false);
+    }
+    // The mark of a completed first level follows that level's own key.
+    if (PrefsStore::GetInt(keys::UnlockLevel(0), 0) == 0)
+        Level1CompleteImage.Call(&GameObject::SetActive, false);
+}
+
+void LevelSelection::LevelSelect(int No) {
+    LevelNo = No;
+    LevelPanel.Call(&GameObject::SetActive, false);
+    CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
+    LoadingPanel.Call(&GameObject::SetActive, true);
+    StartRoutine("ChangeScene", ChangeScene());
+}
+
+Routine LevelSelection::ChangeScene() {
+    co_await Wait(kLoadingSeconds);
+    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+    SceneManager::LoadScene(kGameplayScene);
 }
 
 }  // namespace mobtown

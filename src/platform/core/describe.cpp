@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/core/object.h"
+#include "platform/core/utf8.h"
 
 namespace mobtown {
 
@@ -11,27 +12,12 @@ std::string Printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80           ? 1
-                        : (byte >> 5) == 0x6  ? 2
-                        : (byte >> 4) == 0xE  ? 3
-                        : (byte >> 3) == 0x1E ? 4
-                                              : 0;
-        bool whole = length > 0 && i + length <= text.size();
-        for (size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(text[i + k]) >> 6) == 0x2;
-        if (whole && length > 1) {
-            // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-            char32_t code = byte & (0x7F >> length);
-            for (size_t k = 1; k < length; ++k)
-                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-            whole = code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        }
-        if (whole && (length > 1 || (byte >= 0x20 && byte != 0x7F))) {
-            out.append(text.substr(i, length));
-            i += length;
+        const CodePoint point = NextCodePoint(text, i);
+        if (point.valid && point.value >= 0x20 && point.value != 0x7F) {
+            out.append(text.substr(i, point.length));
+            i += point.length;
         } else {
+            const auto byte = static_cast<unsigned char>(text[i]);
             out += "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];

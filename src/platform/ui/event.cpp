@@ -117,6 +117,19 @@ void Event::Invoke(const Arg& value) const {
     }
 }
 
+void Event::AddListener(Component& target, const std::string& operation) {
+    Binding binding;
+    binding.component = Ref<Component>(&target);
+    binding.targetText = target.gameObject()->Path() + ":" + target.Type().name;
+    binding.call = operation;
+    binding.op = target.Type().FindOp(operation);
+    if (!binding.op) {
+        Log::Error(binding.targetText + " has no operation \"" + operation + "\" to subscribe");
+        return;
+    }
+    bindings_.push_back(std::move(binding));
+}
+
 void Codec<Event>::Load(Event& v, const Json& j, LoadContext& ctx) {
     if (!j.is_array()) return ctx.Error("expected a list of {\"target\", \"call\", \"arg\"}");
     auto& bindings = v.MutableBindings();

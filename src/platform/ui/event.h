@@ -29,6 +29,9 @@ class Event {
     void Invoke(const Arg& value = {}) const;
     const std::vector<Binding>& Bindings() const { return bindings_; }
     ArgKind Dynamic() const { return dynamic_; }
+    // Subscribes `operation` of `target` (an operation its class describes), as a
+    // binding in scene data would; it takes the control's value when it takes one.
+    void AddListener(Component& target, const std::string& operation);
 
     // For the loader.
     std::vector<Binding>& MutableBindings() { return bindings_; }

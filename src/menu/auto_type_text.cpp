@@ -1,0 +1,50 @@
+#include "menu/auto_type_text.h"
+
+#include "platform/core/describe.h"
+#include "platform/core/utf8.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+
+MOBTOWN_TYPE(AutoTypeText)
+
+void AutoTypeText::Describe(Describer<AutoTypeText>& d) {
+    MOBTOWN_FIELD(d, UseStartDely);
+    MOBTOWN_FIELD(d, DelayTime);
+    MOBTOWN_FIELD(d, letterPause);
+    MOBTOWN_FIELD(d, word);
+    MOBTOWN_FIELD(d, sound);
+}
+
+void AutoTypeText::OnEnable() {
+    Text* label = GetComponent<Text>();
+    word = label ? label->text : std::string();
+    StartRoutine("TypeText", TypeText());
+}
+
+void AutoTypeText::OnDisable() {
+    // The object going inactive ends the run; switching the hint off alone does not.
+    if (!typing_ || gameObject()->activeInHierarchy()) return;
+    typing_ = false;
+    if (Text* label = GetComponent<Text>()) label->text = word;
+    sound.Call(&GameObject::SetActive, false);
+}
+
+Routine AutoTypeText::TypeText() {
+    if (UseStartDely) co_await Wait(DelayTime);
+    const std::string typed = word;
+    if (Text* label = GetComponent<Text>()) label->text.clear();
+    typing_ = true;
+    sound.Call(&GameObject::SetActive, true);
+    // Whole characters, so the label never holds half of one.
+    for (size_t at = 0; at < typed.size();) {
+        const size_t length = NextCodePoint(typed, at).length;
+        if (Text* label = GetComponent<Text>()) label->text.append(typed, at, length);
+        at += length;
+        co_await Wait(letterPause);
+    }
+    typing_ = false;
+    sound.Call(&GameObject::SetActive, false);
+}
+
+}  // namespace mobtown

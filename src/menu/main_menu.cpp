@@ -1,0 +1,261 @@
+#include "menu/main_menu.h"
+
+#include <string>
+
+#include "ads/admob_ad_manager.h"
+#include "ads/call_ads.h"
+#include "ads/reward_grants.h"
+#include "core/saved_keys.h"
+#include "core/splash.h"
+#include "menu/level_selection.h"
+#include "platform/audio/audio.h"
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/device/prefs_store.h"
+#include "platform/device/web.h"
+#include "platform/kits/vehicle.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+
+namespace {
+
+// The vehicle kit's control mode for each saved control index: steering wheel, touch
+// buttons, tilt.
+constexpr int kControlModes[] = {MobileControl::SteeringWheel, MobileControl::TouchButtons,
+                                 MobileControl::Tilt};
+constexpr int kControlSchemes = 3;
+
+// The first graphics level of a device: its memory tier, the top level above tier 1.
+int FirstGraphicsLevel(int memoryTier) {
+    return memoryTier == 0 ? 0 : memoryTier == 1 ? 1 : 2;
+}
+
+void Show(const ObjRef& object, bool shown) {
+    object.Call(&GameObject::SetActive, shown);
+}
+
+void ShowAll(const List<ObjRef>& objects, bool shown) {
+    for (const ObjRef& object : objects) Show(object, shown);
+}
+
+// Only an absent key means full volume; a saved 0.0 is silence.
+float SavedVolume(const char* key) {
+    return PrefsStore::HasKey(key) ? PrefsStore::GetFloat(key, 1.0f) : 1.0f;
+}
+
+}  // namespace
+
+Ref<MainMenu> MainMenu::ins;
+
+MOBTOWN_TYPE(MainMenu)
+
+void MainMenu::Describe(Describer<MainMenu>& d) {
+    MOBTOWN_INSTANCE(d, ins);
+    MOBTOWN_FIELD(d, Panels);
+    MOBTOWN_FIELD(d, ControlChangeImages);
+    MOBTOWN_FIELD(d, tutorial);
+    MOBTOWN_FIELD(d, ProfilePanel);
+    MOBTOWN_FIELD(d, PPPanel);
+    MOBTOWN_FIELD(d, MainMenuPanel);
+    MOBTOWN_FIELD(d, LvlShowText);
+    MOBTOWN_FIELD(d, LvlSowDummyText);
+    MOBTOWN_FIELD(d, ageSlider);
+    MOBTOWN_FIELD(d, ageText);
+    MOBTOWN_FIELD(d, AgeShowText);
+    MOBTOWN_FIELD(d, AgeIncreaseBton);
+    MOBTOWN_FIELD(d, AgeDecreaseBton);
+    MOBTOWN_FIELD(d, NameText);
+    MOBTOWN_FIELD(d, NameShowText);
+    MOBTOWN_FIELD(d, SelectedGraphicsImages);
+    MOBTOWN_FIELD(d, MusicSlider);
+    MOBTOWN_FIELD(d, SoundSlider);
+    MOBTOWN_FIELD(d, BgMusic);
+    MOBTOWN_FIELD(d, MusicOfImage);
+    MOBTOWN_FIELD(d, SoundOffImage);
+    MOBTOWN_FIELD(d, GenderFolder);
+    MOBTOWN_FIELD(d, SelectedGenderImages);
+    MOBTOWN_FIELD(d, GenderShowImage);
+    MOBTOWN_FIELD(d, SelectedCharacterImages);
+    MOBTOWN_FIELD(d, ShowProfileImages);
+    MOBTOWN_FIELD(d, SelectedCountryImages);
+    MOBTOWN_FIELD(d, ShowCountryImages);
+    MOBTOWN_FIELD(d, ProfileSelectedBtons);
+    MOBTOWN_FIELD(d, ProfilePanels);
+    MOBTOWN_FIELD(d, SettingSelectedBtons);
+    MOBTOWN_FIELD(d, SettingPanels);
+    MOBTOWN_FIELD(d, All);
+    MOBTOWN_FIELD(d, Wheel);
+
+    MOBTOWN_OP(d, OverridePrefs);
+    MOBTOWN_OP(d, MusicAndSoundGet);
+    MOBTOWN_OP(d, ChangeMusic);
+    MOBTOWN_OP(d, ChangeSound);
+    MOBTOWN_OP(d, ChangeControl);
+    MOBTOWN_OP(d, ChangeGraphicsSettings);
+    MOBTOWN_OP(d, OpenNextPanel);
+    MOBTOWN_OP(d, PrivecyPanelFn);
+    MOBTOWN_OP(d, ChangeSettingBtons);
+    MOBTOWN_OP(d, QuitGame);
+    MOBTOWN_OP(d, OpenLink);
+    MOBTOWN_OP(d, ShowAndHideButtonLeftBanner);
+    MOBTOWN_OP(d, Get_100_Coins);
+    MOBTOWN_OP(d, WheelEnter);
+    MOBTOWN_OP(d, WheelBack);
+    DescribeProfile(d);
+}
+
+void MainMenu::Start() {
+    ins = this;
+    OverridePrefs();
+    NameTextGet();
+    AgeSliderGet();
+    MusicAndSoundGet();
+    ChangeControl(PrefsStore::GetInt(keys::Control, 0));
+    ChangeGraphicsSettings(PrefsStore::GetInt(keys::Graphics, 0));
+
+    LvlSowDummyText = LevelSelection::LevelNo + 1;
+    LvlShowText.With([&](Text& label) { label.text = std::to_string(LvlSowDummyText); });
+
+    if (PrefsStore::GetInt(keys::ProfileCheck, 0) == 1) {
+        ChangeGender(PrefsStore::GetInt(keys::Gender, 0));
+        ChangeCountry(PrefsStore::GetInt(keys::Country, 0));
+        ChangeCharacter(PrefsStore::GetInt(keys::Character, 0));
+    }
+
+    CallAds::instance.Call(&CallAds::showAdMobBannerTopLeft);
+    CallAds::instance.Call(&CallAds::showAdMobBannerTopRight);
+    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+}
+
+void MainMenu::OverridePrefs() {
+    const bool accepted = PrefsStore::GetInt(keys::PPCheck, 0) != 0;
+    Show(PPPanel, !accepted);
+    Show(MainMenuPanel, accepted);
+    ShowAll(tutorial, !accepted);
+    // Until the notice is accepted (again, after backing out of the profile) the
+    // graphics level follows the device.
+    if (!accepted) PrefsStore::SetInt(keys::Graphics, FirstGraphicsLevel(Splash::MemorySize));
+
+    const bool hasName = PrefsStore::GetInt(keys::ProfileHasName, 0) != 0;
+    if (Behaviour* hint = NameHint(0)) hint->SetEnabled(!hasName);
+    Show(GenderFolder, hasName);
+}
+
+// ---- volumes ----
+
+void MainMenu::MusicAndSoundGet() {
+    SoundSlider.Call(&Slider::SetValue, SavedVolume(keys::Sound));
+    MusicSlider.Call(&Slider::SetValue, SavedVolume(keys::Music));
+
+    MusicSlider.With([&](Slider& slider) { ChangeMusic(slider.value()); });
+    SoundSlider.With([&](Slider& slider) { ChangeSound(slider.value()); });
+
+    MusicSlider.With(
+        [&](Slider& slider) { slider.onValueChanged.AddListener(*this, "ChangeMusic"); });
+    SoundSlider.With(
+        [&](Slider& slider) { slider.onValueChanged.AddListener(*this, "ChangeSound"); });
+}
+
+void MainMenu::ChangeMusic(float /*MusicValue*/) {
+    Slider* slider = MusicSlider.get();
+    if (!slider) return;
+    const float value = slider->value();
+    BgMusic.With([&](AudioSource& music) { music.volume = value; });
+    Show(MusicOfImage, value == 0.0f);
+    PrefsStore::SetFloat(keys::Music, value);
+}
+
+void MainMenu::ChangeSound(float /*SoundValue*/) {
+    Slider* slider = SoundSlider.get();
+    if (!slider) return;
+    const float value = slider->value();
+    AudioListener::SetVolume(value);
+    Show(SoundOffImage, value == 0.0f);
+    PrefsStore::SetFloat(keys::Sound, value);
+}
+
+// ---- control scheme and graphics level ----
+
+void MainMenu::ChangeControl(int index) {
+    if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
+    ShowAll(ControlChangeImages, false);
+    Show(ControlChangeImages[index], true);
+    PrefsStore::SetInt(keys::Control, index);
+}
+
+void MainMenu::ChangeGraphicsSettings(int Index) {
+    Engine::Current().qualityLevel = Index;
+    ShowAll(SelectedGraphicsImages, false);
+    Show(SelectedGraphicsImages[Index], true);
+    PrefsStore::SetInt(keys::Graphics, Index);
+}
+
+// ---- panels ----
+
+void MainMenu::OpenNextPanel(GameObject* Panel) {
+    ShowAll(Panels, false);
+    if (Panel) Panel->SetActive(true);
+}
+
+void MainMenu::PrivecyPanelFn() {
+    PrefsStore::SetInt(keys::PPCheck, 1);
+    const bool profileDone = PrefsStore::GetInt(keys::ProfileCheck, 0) != 0;
+    Show(PPPanel, false);
+    if (profileDone) {
+        Show(ProfilePanel, false);
+        Show(MainMenuPanel, true);
+    } else {
+        Show(ProfilePanel, true);
+        StartChangeProfiles(0);
+    }
+}
+
+void MainMenu::ChangeSettingBtons(int index) {
+    ShowAll(SettingPanels, false);
+    ShowAll(SettingSelectedBtons, false);
+    Show(SettingPanels[index], true);
+    Show(SettingSelectedBtons[index], true);
+}
+
+// ---- application, links and ads ----
+
+void MainMenu::QuitGame() {
+    Engine::Current().quitRequested = true;
+}
+
+// The address comes from the button; the opener accepts web addresses only.
+void MainMenu::OpenLink(std::string Link) {
+    Web::OpenURL(Link);
+}
+
+void MainMenu::ShowAndHideButtonLeftBanner(bool Show) {
+    if (Show)
+        CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
+    else
+        AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+}
+
+// The ad manager pays the coins itself once the ad has rewarded; with the placement
+// switched off nothing is shown and nothing is granted.
+void MainMenu::Get_100_Coins() {
+    AdmobAdManager::Reward = reward_kind::Coins100;
+    CallAds::instance.Call(&CallAds::Reward_Scene_1);
+    AdmobAdManager::instance.With([](AdmobAdManager& ads) { Show(ads.NoNetPanel, true); });
+}
+
+void MainMenu::WheelEnter() {
+    Show(All, false);
+    Show(Wheel, true);
+}
+
+void MainMenu::WheelBack() {
+    Show(All, true);
+    Show(Wheel, false);
+}
+
+bool MainMenu::CheckPrefs(const std::string& key) {
+    return PrefsStore::GetInt(key, 0) == 0;
+}
+
+}  // namespace mobtown
