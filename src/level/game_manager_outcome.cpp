@@ -89,6 +89,12 @@ void GameManager::StartNoNetPanelDely() {
 // ---- complete ----
 
 void GameManager::CompleteFn() {
+    // A level without a required count is never won by an empty entry read as 0.
+    if (Lvl < 0 || Lvl >= LevelCompleteCountsRequired.Count()) {
+        Log::Error("GameManager: LevelCompleteCountsRequired has no count for level index " +
+                   std::to_string(Lvl));
+        return;
+    }
     if (LevelCompleteCounter < LevelCompleteCountsRequired[Lvl]) return;
     SetShown(Bgmusic, false);
     SetShown(CharacterBGM, false);
