@@ -8,6 +8,7 @@
 #include "core/coins.h"
 #include "core/saved_keys.h"
 #include "platform/core/log.h"
+#include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/services/run_services.h"
 
@@ -33,9 +34,6 @@ std::string RewardedText(const char* format, const AdReward& reward) {
            ", amount: " + std::to_string(reward.amount) + ".";
 }
 
-void SetPanelActive(const ObjRef& panel, bool active) {
-    panel.Call(&GameObject::SetActive, active);
-}
 }  // namespace
 
 // ---- rewarded interstitial ----
@@ -123,7 +121,7 @@ void AdmobAdManager::ShowRewardedInterstitialAd() {
             if (!m) return;
             Log::Info(RewardedText("Rewarded interstitial ad", reward));
             m->isLoadedRewardedIntersitialAd = false;
-            SetPanelActive(m->NoNetPanel, false);
+            SetShown(m->NoNetPanel, false);
             m->Invoke("gotReward", kGrantDelaySeconds);
         });
         return;
@@ -196,7 +194,7 @@ void AdmobAdManager::ShowRewardedVideoAd() {
         _rewardedAd->Show([self = Self()](const AdReward& reward) {
             AdmobAdManager* m = self.get();
             if (!m) return;
-            SetPanelActive(m->NoNetPanel, false);
+            SetShown(m->NoNetPanel, false);
             m->Invoke("gotReward", kGrantDelaySeconds);
             Log::Info(RewardedText("Rewarded ad", reward));
         });
@@ -218,9 +216,9 @@ void AdmobAdManager::Show_RewardedVideoAd_RewardedIntersitialAd() {
 }
 
 Routine AdmobAdManager::NoNetDely() {
-    SetPanelActive(NoNetPanel, true);
+    SetShown(NoNetPanel, true);
     co_await Wait(kNoticeSeconds);
-    SetPanelActive(NoNetPanel, false);
+    SetShown(NoNetPanel, false);
 }
 
 // Grants by the kind the screen has set by now, which may differ from the one it set

@@ -7,6 +7,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/switches.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {
@@ -241,6 +242,13 @@ void CallAds::Reward_Scene_1() {
 }
 void CallAds::Reward_Scene_2() {
     ShowRewarded(reward_Scene_2);
+}
+
+bool CallAds::RequestRewarded(int rewardKind) {
+    AdmobAdManager::Reward = rewardKind;
+    instance.Call(&CallAds::Reward_Scene_2);
+    AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
+    return reward_Scene_2 && AllAds;
 }
 
 void CallAds::Splash_Inter() {

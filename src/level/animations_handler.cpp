@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/splash.h"
@@ -12,6 +11,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/switches.h"
 #include "platform/kits/waypoint_follower.h"
 #include "platform/scene/scene_file.h"
 
@@ -147,11 +147,7 @@ void AnimationsHandler::TpsPlayer() {
 }
 
 void AnimationsHandler::SkipBtonFn() {
-    AdmobAdManager::Reward = reward_kind::SkipIntro;
-    CallAds::instance.Call(&CallAds::Reward_Scene_2);
-    if (AdmobAdManager* manager = AdmobAdManager::instance.get())
-        SetShown(manager->NoNetPanel, true);
-    if (!CallAds::reward_Scene_2 || !CallAds::AllAds) SkipFnCall();
+    if (!CallAds::RequestRewarded(reward_kind::SkipIntro)) SkipFnCall();
 }
 
 void AnimationsHandler::SkipFnCall() {

@@ -13,6 +13,7 @@
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
+#include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/traffic.h"

@@ -198,9 +198,7 @@ void GameManager::PayToolTax() {
 
 // The ad pays the toll only once it has been watched; with ads off it pays nothing.
 void GameManager::WatchAdToPayTax() {
-    AdmobAdManager::Reward = reward_kind::PayTax;
-    CallAds::instance.Call(&CallAds::Reward_Scene_2);
-    AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
+    CallAds::RequestRewarded(reward_kind::PayTax);
 }
 
 void GameManager::PayTaxAdFnCall() {

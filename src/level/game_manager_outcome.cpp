@@ -35,10 +35,6 @@ constexpr int kFailMenu = 0;
 constexpr int kCompleteMenu = 2;
 constexpr const char* kMainMenu = "MainMenu";
 
-bool RewardedAdsOff() {
-    return !CallAds::reward_Scene_2 || !CallAds::AllAds;
-}
-
 void HideBottomLeftBanner() {
     AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
 }
@@ -190,11 +186,8 @@ Routine GameManager::FailDely() {
 // ---- end-of-level reward offers and the level skip ----
 
 void GameManager::RequestReward(int rewardKind, void (GameManager::*grant)()) {
-    AdmobAdManager::Reward = rewardKind;
-    CallAds::instance.Call(&CallAds::Reward_Scene_2);
-    AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
     // While these ads are off the reward is the player's at once.
-    if (RewardedAdsOff()) (this->*grant)();
+    if (!CallAds::RequestRewarded(rewardKind)) (this->*grant)();
 }
 
 void GameManager::After_1_Reward() {

@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -212,10 +213,7 @@ void GameManager::InsPnlOk() {
 // ---- speed profiles ----
 
 void GameManager::RequestSpeed(int rewardKind, int profile) {
-    AdmobAdManager::Reward = rewardKind;
-    CallAds::instance.Call(&CallAds::Reward_Scene_2);
-    AdmobAdManager::instance.With([&](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
-    if (!CallAds::reward_Scene_2 || !CallAds::AllAds) ChangeSpeedFns(profile);
+    if (!CallAds::RequestRewarded(rewardKind)) ChangeSpeedFns(profile);
 }
 
 void GameManager::Rewad_2x() {

@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/device/web.h"
 #include "platform/kits/vehicle.h"
@@ -29,14 +30,6 @@ constexpr int kControlSchemes = 3;
 // The first graphics level of a device: its memory tier, the top level above tier 1.
 int FirstGraphicsLevel(int memoryTier) {
     return memoryTier == 0 ? 0 : memoryTier == 1 ? 1 : 2;
-}
-
-void Show(const ObjRef& object, bool shown) {
-    object.Call(&GameObject::SetActive, shown);
-}
-
-void ShowAll(const List<ObjRef>& objects, bool shown) {
-    for (const ObjRef& object : objects) Show(object, shown);
 }
 
 // Only an absent key means full volume; a saved 0.0 is silence.
@@ -130,16 +123,16 @@ void MainMenu::Start() {
 
 void MainMenu::OverridePrefs() {
     const bool accepted = PrefsStore::GetInt(keys::PPCheck, 0) != 0;
-    Show(PPPanel, !accepted);
-    Show(MainMenuPanel, accepted);
-    ShowAll(tutorial, !accepted);
+    SetShown(PPPanel, !accepted);
+    SetShown(MainMenuPanel, accepted);
+    SetAllShown(tutorial, !accepted);
     // Until the notice is accepted (again, after backing out of the profile) the
     // graphics level follows the device.
     if (!accepted) PrefsStore::SetInt(keys::Graphics, FirstGraphicsLevel(Splash::MemorySize));
 
     const bool hasName = PrefsStore::GetInt(keys::ProfileHasName, 0) != 0;
     if (Behaviour* hint = NameHint(0)) hint->SetEnabled(!hasName);
-    Show(GenderFolder, hasName);
+    SetShown(GenderFolder, hasName);
 }
 
 // ---- volumes ----
@@ -162,7 +155,7 @@ void MainMenu::ChangeMusic(float /*MusicValue*/) {
     if (!slider) return;
     const float value = slider->value();
     BgMusic.With([&](AudioSource& music) { music.volume = value; });
-    Show(MusicOfImage, value == 0.0f);
+    SetShown(MusicOfImage, value == 0.0f);
     PrefsStore::SetFloat(keys::Music, value);
 }
 
@@ -171,7 +164,7 @@ void MainMenu::ChangeSound(float /*SoundValue*/) {
     if (!slider) return;
     const float value = slider->value();
     AudioListener::SetVolume(value);
-    Show(SoundOffImage, value == 0.0f);
+    SetShown(SoundOffImage, value == 0.0f);
     PrefsStore::SetFloat(keys::Sound, value);
 }
 
@@ -179,43 +172,43 @@ void MainMenu::ChangeSound(float /*SoundValue*/) {
 
 void MainMenu::ChangeControl(int index) {
     if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
-    ShowAll(ControlChangeImages, false);
-    Show(ControlChangeImages[index], true);
+    SetAllShown(ControlChangeImages, false);
+    SetShown(ControlChangeImages[index], true);
     PrefsStore::SetInt(keys::Control, index);
 }
 
 void MainMenu::ChangeGraphicsSettings(int Index) {
     Engine::Current().qualityLevel = Index;
-    ShowAll(SelectedGraphicsImages, false);
-    Show(SelectedGraphicsImages[Index], true);
+    SetAllShown(SelectedGraphicsImages, false);
+    SetShown(SelectedGraphicsImages[Index], true);
     PrefsStore::SetInt(keys::Graphics, Index);
 }
 
 // ---- panels ----
 
 void MainMenu::OpenNextPanel(GameObject* Panel) {
-    ShowAll(Panels, false);
+    SetAllShown(Panels, false);
     if (Panel) Panel->SetActive(true);
 }
 
 void MainMenu::PrivecyPanelFn() {
     PrefsStore::SetInt(keys::PPCheck, 1);
     const bool profileDone = PrefsStore::GetInt(keys::ProfileCheck, 0) != 0;
-    Show(PPPanel, false);
+    SetShown(PPPanel, false);
     if (profileDone) {
-        Show(ProfilePanel, false);
-        Show(MainMenuPanel, true);
+        SetShown(ProfilePanel, false);
+        SetShown(MainMenuPanel, true);
     } else {
-        Show(ProfilePanel, true);
+        SetShown(ProfilePanel, true);
         StartChangeProfiles(0);
     }
 }
 
 void MainMenu::ChangeSettingBtons(int index) {
-    ShowAll(SettingPanels, false);
-    ShowAll(SettingSelectedBtons, false);
-    Show(SettingPanels[index], true);
-    Show(SettingSelectedBtons[index], true);
+    SetAllShown(SettingPanels, false);
+    SetAllShown(SettingSelectedBtons, false);
+    SetShown(SettingPanels[index], true);
+    SetShown(SettingSelectedBtons[index], true);
 }
 
 // ---- application, links and ads ----
@@ -241,17 +234,17 @@ void MainMenu::ShowAndHideButtonLeftBanner(bool Show) {
 void MainMenu::Get_100_Coins() {
     AdmobAdManager::Reward = reward_kind::Coins100;
     CallAds::instance.Call(&CallAds::Reward_Scene_1);
-    AdmobAdManager::instance.With([](AdmobAdManager& ads) { Show(ads.NoNetPanel, true); });
+    AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
 }
 
 void MainMenu::WheelEnter() {
-    Show(All, false);
-    Show(Wheel, true);
+    SetShown(All, false);
+    SetShown(Wheel, true);
 }
 
 void MainMenu::WheelBack() {
-    Show(All, true);
-    Show(Wheel, false);
+    SetShown(All, true);
+    SetShown(Wheel, false);
 }
 
 bool MainMenu::CheckPrefs(const std::string& key) {

@@ -8,6 +8,7 @@
 #include "menu/main_menu.h"
 #include "menu/player_name.h"
 #include "platform/core/describe.h"
+#include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/ui/ui.h"
 
@@ -19,16 +20,12 @@ constexpr float kMinAge = 15.0f;
 constexpr float kMaxAge = 100.0f;
 constexpr float kTabStepSeconds = 0.5f;
 
-void Show(const ObjRef& object, bool shown) {
-    object.Call(&GameObject::SetActive, shown);
-}
-
 // Hides every entry of both lists, then shows entry `index` of each.
 void Choose(const List<ObjRef>& buttons, const List<ObjRef>& shown, int index) {
-    for (const ObjRef& object : buttons) Show(object, false);
-    Show(buttons[index], true);
-    for (const ObjRef& object : shown) Show(object, false);
-    Show(shown[index], true);
+    for (const ObjRef& object : buttons) SetShown(object, false);
+    SetShown(buttons[index], true);
+    for (const ObjRef& object : shown) SetShown(object, false);
+    SetShown(shown[index], true);
 }
 
 // The button a tab highlight belongs to: on the highlight itself or its nearest ancestor.
@@ -102,7 +99,7 @@ void MainMenu::HasName() {
     Behaviour* hint = NameHint(1);
     if (!hint) hint = NameHint(0);
     if (hint) hint->SetEnabled(false);
-    Show(GenderFolder, true);
+    SetShown(GenderFolder, true);
 }
 
 // ---- age ----
@@ -185,10 +182,10 @@ Routine MainMenu::ChangeProfiles(int Index) {
 }
 
 void MainMenu::ChangeProfileBtons(int index) {
-    for (const ObjRef& page : ProfilePanels) Show(page, false);
-    for (const ObjRef& highlight : ProfileSelectedBtons) Show(highlight, false);
-    Show(ProfilePanels[index], true);
-    Show(ProfileSelectedBtons[index], true);
+    for (const ObjRef& page : ProfilePanels) SetShown(page, false);
+    for (const ObjRef& highlight : ProfileSelectedBtons) SetShown(highlight, false);
+    SetShown(ProfilePanels[index], true);
+    SetShown(ProfileSelectedBtons[index], true);
     // During the first run each tab becomes clickable once it has been reached.
     if (!ProfileDone()) MakeTabClickable(ProfileSelectedBtons[index]);
 }
@@ -201,9 +198,9 @@ void MainMenu::ProfileOpenBton() {
 // ---- leaving the screen ----
 
 void MainMenu::ProfilePrefsSetFn() {
-    Show(PPPanel, false);
-    Show(ProfilePanel, false);
-    Show(MainMenuPanel, true);
+    SetShown(PPPanel, false);
+    SetShown(ProfilePanel, false);
+    SetShown(MainMenuPanel, true);
     if (ProfileDone()) return;
     // The first completion opens the wheel for the first free spin.
     WheelEnter();
@@ -213,9 +210,9 @@ void MainMenu::ProfilePrefsSetFn() {
 void MainMenu::ProfilePrefsBackFn() {
     PrefsStore::SetInt(keys::PPCheck, 0);
     PrefsStore::SetInt(keys::ProfileCheck, 0);
-    Show(PPPanel, true);
-    Show(ProfilePanel, false);
-    Show(MainMenuPanel, false);
+    SetShown(PPPanel, true);
+    SetShown(ProfilePanel, false);
+    SetShown(MainMenuPanel, false);
 }
 
 }  // namespace mobtown

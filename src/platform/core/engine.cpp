@@ -47,14 +47,10 @@ Engine::Engine(EngineSettings settings)
 Engine::~Engine() {
     // Every object goes the way it would when the application closes, unless the
     // process died.
-    for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
-        auto roots = scene->roots;
-        if (!abandoned_)
-            for (auto& root : roots) Destroy(root.get());
-    }
+    if (!abandoned_)
+        for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) DestroyRoots(*scene);
     // Freed while this engine is still the current one and its scheduler still runs.
-    componentGraveyard_.clear();
-    graveyard_.clear();
+    FreeDestroyed();
     activeScene_->roots.clear();
     persistentScene_->roots.clear();
     systems_.clear();
@@ -118,6 +114,15 @@ void Engine::EndOfFrame() {
         scripts_.resize(out);
         scriptsDirty_ = false;
     }
+    FreeDestroyed();
+}
+
+void Engine::DestroyRoots(const Scene& scene) {
+    const auto roots = scene.roots;  // each Destroy takes its root out of the scene
+    for (const auto& root : roots) Destroy(root.get());
+}
+
+void Engine::FreeDestroyed() {
     // Components before objects: a destroyed component may belong to a destroyed object.
     if (!componentGraveyard_.empty()) componentGraveyard_.clear();
     if (!graveyard_.empty()) graveyard_.clear();

@@ -148,6 +148,10 @@ class Engine {
     void Fatal(const std::vector<std::string>& errors);
     void CompleteOperation(AsyncOperation& op);
     void EndOfFrame();
+    // Every root of `scene` goes, with its last messages; the objects are freed later.
+    void DestroyRoots(const Scene& scene);
+    // Frees what was destroyed since the last time.
+    void FreeDestroyed();
 
     EngineSettings settings_;
     std::vector<BuildEntry> buildList_;

@@ -151,8 +151,7 @@ void Engine::SwapScene(int buildIndex, AsyncOperation& op) {
         activeScene_->name = entry.name;
         activeScene_->file = "scenes/" + entry.file;
         activeScene_->buildIndex = buildIndex;
-        auto roots = old->roots;
-        for (auto& root : roots) Destroy(root.get());
+        DestroyRoots(*old);
     });
     if (!errors.empty()) {
         op.error = errors.front();
