@@ -161,6 +161,28 @@ bool GameOption(Arguments& args, RunOptions& options, std::string& error) {
     return true;
 }
 
+// "1280x720": a picture size from 16 to 8192 pixels a side.
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto w = ParseWhole(text.substr(0, x), 16, 8192), h = ParseWhole(text.substr(x + 1), 16, 8192);
+    if (!w || !h) return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+// `--shots DIR`: the folder is made when missing, and named absolutely in messages.
+bool ShotsFolder(std::string& dir, std::string& error) {
+    std::error_code ec;
+    if (dir.empty()) return (error = "--shots needs a folder"), false;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec))
+        return (error = "--shots " + dir + ": cannot make the folder"), false;
+    dir = std::filesystem::absolute(dir, ec).string();
+    return true;
+}
+
 int Run(Arguments& args, std::ostream& out, std::ostream& err) {
     const Usage usage{"run", err};
     RunOptions options;
@@ -170,11 +192,27 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
         if (IsHelp(args.Peek())) {
             out << kRunUsage << kGameOptions
                 << "  --verbose                  echo each line with the game time and stream the "
-                   "log\n";
+                   "log\n"
+                   "  --shots DIR                `shot NAME` lines write DIR/NAME.png (made when "
+                   "missing)\n"
+                   "  --screen WxH               the size of those pictures (default 1280x720)\n";
             return 0;
         }
         if (args.Option("--verbose", nullptr, error)) {
             options.verbose = true;
+            continue;
+        }
+        std::string value;
+        if (args.Option("--shots", &value, error)) {
+            if (error.empty()) ShotsFolder(value, error);
+            if (!error.empty()) return usage.Error(error);
+            options.shotsDir = value;
+            continue;
+        }
+        if (args.Option("--screen", &value, error)) {
+            if (error.empty() && !ParseScreenSize(value, options.screenWidth, options.screenHeight))
+                error = "--screen takes WIDTHxHEIGHT, 16 to 8192 pixels each, not \"" + value + "\"";
+            if (!error.empty()) return usage.Error(error);
             continue;
         }
         if (GameOption(args, options, error)) {

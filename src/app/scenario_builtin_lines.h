@@ -12,6 +12,7 @@ std::vector<LineHandler> TimeLines();    // wait, frames, until, clock jumps, re
 std::vector<LineHandler> PlayerLines();  // click, press, slide, type, drag, enter, kill, call, let
 std::vector<LineHandler> ExpectLines();  // expect ...
 std::vector<LineHandler> AdLines();      // remote, network, ads ..., ad, expect ads/banner
+std::vector<LineHandler> ShotLines();    // shot
 
 // What the ad lines need from every session (scenario_ads.cpp).
 // After each frame: waits, in wall time, for a remote configuration fetch in flight.

@@ -27,6 +27,10 @@ struct RunOptions {
     std::string remoteConfig;
     bool offline = false;
     bool verbose = false;
+    // `shot NAME` writes DIR/NAME.png at this size; without a folder the line does nothing.
+    std::string shotsDir;
+    int screenWidth = 1280;
+    int screenHeight = 720;
 };
 
 // What the set-up lines ask of the launch.

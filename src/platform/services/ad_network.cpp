@@ -119,7 +119,8 @@ void AdNetworkCore::Show(FullScreenAd& ad, std::function<void(const AdReward&)> 
     Log::Info("Ad shown: " + std::string(AdFormatName(ad.format())) + " " + ad.adUnitId());
     const std::uint64_t showing = ++showsStarted;
     const AdValue value{1000 + static_cast<std::int64_t>(random() % 49000), "USD"};
-    open = OpenAd{target, std::move(onReward), showing, value};
+    open = OpenAd{target, std::move(onReward), showing, value, false, now,
+                  userAction == AdUserAction::Watch};
     auto endIfStillOpen = [this, showing](Ending ending) {
         return [this, showing, ending] {
             if (open && open->showing == showing) EndOpenAd(ending);
@@ -258,6 +259,14 @@ bool AdNetwork::ClickOpenAd() {
 
 bool AdNetwork::IsFullScreenAdOpen() const {
     return core_->open.has_value();
+}
+
+std::optional<OpenAdView> AdNetwork::OpenFullScreenAd() const {
+    if (!core_->open || !core_->open->ad) return std::nullopt;
+    const AdNetworkCore::OpenAd& open = *core_->open;
+    const double left = kAdDurationSeconds - (core_->now - open.shownAt);
+    return OpenAdView{open.ad->format(), open.ad->adUnitId(), std::max(0.0, left),
+                      open.endsByItself};
 }
 
 int AdNetwork::ShownCount(AdFormat format) const {

@@ -159,6 +159,14 @@ struct AdAppHooks {
     std::function<void()> returnFromBackground;
 };
 
+// What the player sees of the full-screen ad on screen.
+struct OpenAdView {
+    AdFormat format;
+    std::string adUnitId;
+    double secondsLeft;  // of the ad's length, counted from when it opened
+    bool endsByItself;   // the user watches it to the end; otherwise it waits to be closed
+};
+
 class AdNetwork : public Service {
   public:
     static constexpr double kAdDurationSeconds = 5;
@@ -192,6 +200,7 @@ class AdNetwork : public Service {
     bool FailOpenAd();
     bool ClickOpenAd();
     bool IsFullScreenAdOpen() const;
+    std::optional<OpenAdView> OpenFullScreenAd() const;
     // Full-screen ads of `format` put on screen since the network started (for banners:
     // the times one came on screen).
     int ShownCount(AdFormat format) const;

@@ -44,6 +44,8 @@ struct AdNetworkCore : std::enable_shared_from_this<AdNetworkCore> {
         std::uint64_t showing;  // which show this is, so a stale end timer does nothing
         AdValue value;
         bool clicked = false;
+        double shownAt = 0;  // real time
+        bool endsByItself = false;  // the user watches it to its end
     };
     std::optional<OpenAd> open;
     std::uint64_t showsStarted = 0;

@@ -1,0 +1,265 @@
+#include "app/window/canvas_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "app/window/pointer_target.h"
+#include "app/window/world_view.h"
+#include "platform/kits/character.h"
+#include "platform/kits/minimap.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+namespace {
+
+constexpr Color kLabel{245, 245, 240, 255};
+constexpr Color kShadow{0, 0, 0, 170};
+
+// A steady colour of its own for every object name, so a panel looks the same in every
+// picture and neighbouring boxes tell apart.
+Color Tint(const std::string& name, float saturation, float value) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    const float hue = static_cast<float>(hash % 360);
+    const float c = value * saturation;
+    const float x = c * (1 - std::abs(std::fmod(hue / 60, 2.0f) - 1));
+    const float m = value - c;
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue / 60)) {
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
+    }
+    auto byte = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return {byte(r + m), byte(g + m), byte(b + m), 255};
+}
+
+bool Has(const std::string& name, const char* part) {
+    return name.find(part) != std::string::npos;
+}
+
+int TextSize(float boxHeight, float limit) {
+    return std::max(9, static_cast<int>(std::min(boxHeight * 0.62f, limit)));
+}
+
+// A label that reads on any background.
+void Label(Painter& p, const std::string& text, Box b, int size, Color color, Align align) {
+    p.Text(text, b.x + 1.5f, b.y + 1.5f, b.w, b.h, size, kShadow, align);
+    p.Text(text, b.x, b.y, b.w, b.h, size, color, align);
+}
+
+struct Context {
+    Engine& engine;
+    Painter& painter;
+    const CanvasSpace space;
+    const ScreenInput& input;
+    const Button* hovered;
+};
+
+bool HasShownLabel(const GameObject& object) {
+    for (const auto& child : object.children())
+        if (const Text* text = child->GetComponent<Text>();
+            text && child->activeSelf() && text->enabled() && !text->text.empty())
+            return true;
+    return false;
+}
+
+void DrawButton(Context& c, const Button& button, Box b) {
+    const std::string& name = button.gameObject()->name();
+    Color face = Tint(name, 0.55f, 0.62f);
+    if (!button.interactable)
+        face = Color{105, 105, 110, 200};
+    else if (&button == c.hovered)
+        face = c.input.pointerDown ? face.Darker(0.25f) : face.Lighter(0.35f);
+    c.painter.FillRect(b.x, b.y, b.w, b.h, face);
+    const float edge = std::max(1.0f, 3 * c.space.scaleY());
+    c.painter.StrokeRect(b.x, b.y, b.w, b.h, edge,
+                         &button == c.hovered ? Color{255, 240, 160, 255} : face.Darker(0.45f));
+    if (!HasShownLabel(*button.gameObject())) {
+        const std::string caption = ButtonCaption(name);
+        const int size =
+            c.painter.FitSize(caption, TextSize(b.h * 0.7f, 34 * c.space.textScale()), b.w * 0.9f);
+        Label(c.painter, caption, b, size, button.interactable ? kLabel : Color{190, 190, 190, 255},
+              Align::Center);
+    }
+}
+
+void DrawSlider(Context& c, const Slider& slider, Box b) {
+    const float range = slider.maxValue() - slider.minValue();
+    const float share = range > 0 ? (slider.value() - slider.minValue()) / range : 0;
+    const float trackH = std::max(3.0f, b.h * 0.3f);
+    const float trackY = b.y + (b.h - trackH) / 2;
+    c.painter.FillRect(b.x, trackY, b.w, trackH, {50, 52, 60, 255});
+    c.painter.FillRect(b.x, trackY, b.w * share, trackH, {80, 170, 255, 255});
+    c.painter.FillCircle({b.x + b.w * share, b.y + b.h / 2}, b.h * 0.45f, {235, 235, 240, 255});
+    c.painter.Ring({b.x + b.w * share, b.y + b.h / 2}, b.h * 0.45f, 2, {40, 90, 160, 255});
+}
+
+void DrawInputField(Context& c, const InputField& field, Box b) {
+    const bool editing = c.input.editing == &field;
+    c.painter.FillRect(b.x, b.y, b.w, b.h, {236, 236, 240, 255});
+    c.painter.StrokeRect(b.x, b.y, b.w, b.h, editing ? 3.0f : 1.5f,
+                         editing ? Color{80, 170, 255, 255} : Color{90, 90, 100, 255});
+    std::string shown = editing ? c.input.editText : field.text();
+    if (editing && std::fmod(c.input.clock, 1.0) < 0.6) shown += "|";
+    const float pad = b.h * 0.2f;
+    c.painter.Text(shown, b.x + pad, b.y, b.w - 2 * pad, b.h, TextSize(b.h * 0.8f, 40),
+                   {25, 25, 30, 255}, Align::Left);
+}
+
+void DrawText(Context& c, const Text& text, Box b) {
+    Label(c.painter, text.text, b, TextSize(b.h, 40 * c.space.textScale()), kLabel, Align::Wrap);
+}
+
+void DrawMinimap(Context& c, const MinimapDisplay& display, Box b) {
+    c.painter.FillRect(b.x, b.y, b.w, b.h, {28, 34, 30, 235});
+    if (const MinimapCamera* camera = display.shownCamera.get(); camera && camera->gameObject()) {
+        c.painter.SetClip(b.x, b.y, b.w, b.h);
+        DrawWorld(c.engine, c.painter, MinimapView(*camera->gameObject(), b));
+        c.painter.ClearClip();
+    }
+}
+
+// Images stand for the pictures of the phone game: a box in the object's own tint with
+// its name, and a few shapes a player recognises.
+void DrawImage(Context& c, const Image& image, Box b) {
+    const std::string& name = image.gameObject()->name();
+    Painter& p = c.painter;
+    const float unit = c.space.scaleY();
+    const bool fullScreen = b.w >= p.width() * 0.9f && b.h >= p.height() * 0.9f;
+    if (name == "BlackPanel") {
+        p.FillRect(b.x, b.y, b.w, b.h, {0, 0, 0, 255});
+    } else if (Has(name, "Loading")) {
+        p.FillRect(b.x, b.y, b.w, b.h, {16, 20, 32, 255});
+        Label(p, "Loading…", {b.x, b.y + b.h * 0.4f, b.w, b.h * 0.12f},
+              TextSize(b.h * 0.12f, 64 * unit), kLabel, Align::Center);
+        p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.58f, b.w * 0.4f, 8 * unit, {60, 70, 90, 255});
+        p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.58f,
+                   b.w * 0.4f * static_cast<float>(std::fmod(c.input.clock / 3, 1.0)), 8 * unit,
+                   {80, 170, 255, 255});
+    } else if (Has(name, "Badge")) {
+        const bool free = Has(name, "Free");
+        p.FillRect(b.x, b.y, b.w, b.h, free ? Color{40, 170, 80, 255} : Color{250, 200, 40, 255});
+        p.Text(free ? "FREE" : "AD", b.x, b.y, b.w, b.h, TextSize(b.h * 0.7f, 40),
+               free ? kLabel : Color{40, 30, 0, 255}, Align::Center);
+    } else if (name == "Selected") {
+        p.FillRect(b.x, b.y, b.w, b.h, {255, 210, 60, 255});
+    } else if (name == "Crosshair") {
+        const Vec2 m{b.x + b.w / 2, b.y + b.h / 2};
+        p.Ring(m, b.w * 0.35f, 2, {255, 255, 255, 220});
+        p.Line({m.x - b.w / 2, m.y}, {m.x + b.w / 2, m.y}, 2, {255, 255, 255, 220});
+        p.Line({m.x, m.y - b.h / 2}, {m.x, m.y + b.h / 2}, 2, {255, 255, 255, 220});
+    } else if (image.GetComponent<HitMarker>()) {
+        // The hit marker is an effect: it shows as the character kit flashes it, not as a box.
+    } else if (Has(name, "Joystick") || Has(name, "SteeringWheel")) {
+        const Vec2 m{b.x + b.w / 2, b.y + b.h / 2};
+        p.FillCircle(m, std::min(b.w, b.h) / 2, {20, 20, 25, 110});
+        p.Ring(m, std::min(b.w, b.h) / 2, 3 * unit + 1, {235, 235, 240, 200});
+        p.FillCircle(m, std::min(b.w, b.h) / 6, {235, 235, 240, 160});
+        Label(p, name, {b.x, b.y + b.h, b.w, 24 * unit}, TextSize(24 * unit, 24), kLabel,
+              Align::Center);
+    } else if (name == "Frame") {
+        p.StrokeRect(b.x, b.y, b.w, b.h, 3 * unit + 1, {230, 230, 230, 255});
+    } else if (fullScreen) {
+        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.35f).WithAlpha(200));
+        Label(p, name, {b.x, b.y + b.h * 0.12f, b.w, b.h * 0.1f}, TextSize(b.h * 0.1f, 60 * unit),
+              kLabel, Align::Center);
+    } else {
+        const bool panel = b.w > p.width() * 0.25f && b.h > p.height() * 0.2f;
+        const Color fill =
+            panel ? Tint(name, 0.35f, 0.28f).WithAlpha(235) : Tint(name, 0.5f, 0.55f);
+        p.FillRect(b.x, b.y, b.w, b.h, fill);
+        if (image.fillAmount < 1)
+            p.FillRect(b.x, b.y, b.w * std::clamp(image.fillAmount, 0.0f, 1.0f), b.h,
+                       fill.Lighter(0.5f));
+        p.StrokeRect(b.x, b.y, b.w, b.h, panel ? 2.0f : 1.0f, fill.Lighter(0.3f));
+        const float caption = std::min(22 * unit + 4, b.h);
+        if (b.h >= 14 && b.w >= 30)
+            p.Text(name, b.x + 4, b.y + 2, b.w - 8, caption, TextSize(caption, 22),
+                   Color{255, 255, 255, 200}, Align::Left);
+    }
+}
+
+void DrawWidgets(Context& c, GameObject& object) {
+    const Button* button = object.GetComponent<Button>();
+    const Slider* slider = object.GetComponent<Slider>();
+    const InputField* field = object.GetComponent<InputField>();
+    const Image* image = object.GetComponent<Image>();
+    const Text* text = object.GetComponent<Text>();
+    const MinimapDisplay* minimap = object.GetComponent<MinimapDisplay>();
+    auto shown = [](const Behaviour* b) { return b && b->enabled(); };
+    if (shown(minimap) && image) {
+        DrawMinimap(c, *minimap, c.space.ToScreen(image->rect));
+    } else if (shown(button)) {
+        DrawButton(c, *button, c.space.ToScreen(button->rect));
+    } else if (shown(image)) {
+        // The pictures laid over the minimap (its route overlay, the player's icon) are the
+        // minimap's own drawing.
+        const GameObject* parent = object.parent();
+        if (!parent || !parent->GetComponent<MinimapDisplay>())
+            DrawImage(c, *image, c.space.ToScreen(image->rect));
+    }
+    if (shown(slider)) DrawSlider(c, *slider, c.space.ToScreen(slider->rect));
+    if (shown(field)) DrawInputField(c, *field, c.space.ToScreen(field->rect));
+    if (shown(text)) DrawText(c, *text, c.space.ToScreen(text->rect));
+}
+
+void Visit(Context& c, GameObject& object) {
+    if (!object.activeInHierarchy()) return;
+    // A disabled canvas hides every widget below it.
+    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
+    DrawWidgets(c, object);
+    for (size_t i = 0; i < object.children().size(); ++i) Visit(c, *object.children()[i]);
+}
+
+}  // namespace
+
+std::string ButtonCaption(const std::string& objectName) {
+    std::string name = objectName;
+    for (const char* tail : {"Button", "Btons", "Bton", "Btn"})
+        if (name.size() > std::strlen(tail) && name.ends_with(tail)) {
+            name.resize(name.size() - std::strlen(tail));
+            break;
+        }
+    std::string caption;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
+        const bool startsWord =
+            i > 0 && std::isupper(ch) && !std::isupper(static_cast<unsigned char>(name[i - 1]));
+        const bool digitAfterLetter =
+            i > 0 && std::isdigit(ch) && std::isalpha(static_cast<unsigned char>(name[i - 1]));
+        if (startsWord || digitAfterLetter) caption += ' ';
+        caption += name[i] == '_' ? ' ' : name[i];
+    }
+    return caption;
+}
+
+void DrawCanvases(Engine& engine, Painter& painter, const ScreenInput& input) {
+    const CanvasSpace space(painter.width(), painter.height());
+    const Button* hovered =
+        input.pointer ? ButtonUnder(engine, space.ToCanvas(input.pointer->x, input.pointer->y))
+                      : nullptr;
+    Context c{engine, painter, space, input, hovered};
+    for (GameObject* root : engine.Roots()) Visit(c, *root);
+}
+
+}  // namespace mobtown

@@ -1,0 +1,191 @@
+// Pictures of the game's screens, drawn by the window's renderer without a display: the
+// level play-through of scenarios/screens_level.scn is run with --shots, and its pictures
+// are checked for what a player must see on them.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/scenario.h"
+#include "app/window/ad_view.h"
+#include "app/window/canvas_space.h"
+#include "app/window/canvas_view.h"
+#include "platform/device/data_dir.h"
+
+namespace mobtown {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+bool Near(Pixel a, Pixel b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+class Picture {
+  public:
+    explicit Picture(const std::filesystem::path& file) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        if (!loaded) return;
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Pixel At(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, surface_->w - 1);
+        const int py = std::clamp(static_cast<int>(y), 0, surface_->h - 1);
+        const Uint32 v = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface_->pixels) + py * surface_->pitch)[px];
+        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                static_cast<int>(v & 0xFF)};
+    }
+    // The pixel under a point of the scenes' 1920 x 1080 canvas.
+    Pixel AtCanvas(float x, float y) const {
+        const CanvasSpace space(width(), height());
+        const Box b = space.ToScreen(Rect{x, y, 0, 0});
+        return At(b.x, b.y - 0.5f);
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+class ScreenPictures : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/mobtown-shots-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        shots_ = pattern;
+        RunOptions options;
+        options.shotsDir = shots_;
+        const ScenarioResult result =
+            RunScenarioFile(options, std::string(MOBTOWN_ROOT) + "/scenarios/screens_level.scn");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        std::filesystem::remove_all(shots_, ec);
+    }
+    static Picture Shot(const std::string& name) {
+        return Picture(std::filesystem::path(shots_) / (name + ".png"));
+    }
+
+    static std::string shots_;
+};
+std::string ScreenPictures::shots_;
+
+TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
+    for (const char* name :
+         {"level_intro", "skip_ad", "level_instructions", "on_foot", "pause_menu"}) {
+        const Picture picture = Shot(name);
+        ASSERT_TRUE(picture.ok()) << name;
+        EXPECT_EQ(picture.width(), 1280) << name;
+        EXPECT_EQ(picture.height(), 720) << name;
+    }
+}
+
+TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
+    const Picture playing = Shot("on_foot"), paused = Shot("pause_menu");
+    ASSERT_TRUE(playing.ok() && paused.ok());
+    // The centre of the screen and a corner inside the pause panel (510..1410 x 180..900)
+    // show the panel; before the pause both showed the city.
+    const Pixel centre = paused.AtCanvas(960, 540);
+    const Pixel inside = paused.AtCanvas(1390, 880);
+    EXPECT_TRUE(Near(centre, inside, 24)) << centre.r << "," << centre.g << "," << centre.b;
+    EXPECT_FALSE(Near(centre, playing.AtCanvas(960, 540), 10));
+    // Outside the panel the city is as it was.
+    EXPECT_TRUE(Near(paused.AtCanvas(1600, 450), playing.AtCanvas(1600, 450), 2));
+}
+
+TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
+    const Picture playing = Shot("on_foot"), paused = Shot("pause_menu");
+    ASSERT_TRUE(playing.ok() && paused.ok());
+    const Box slot =
+        BannerBox(BannerSlot::BottomLeft, CanvasSpace(paused.width(), paused.height()));
+    // The banner's face fills its slot up to the edge; just outside it the game shows.
+    const Pixel face = paused.At(slot.x + slot.w - 8, slot.y + slot.h - 8);
+    EXPECT_TRUE(Near(face, paused.At(slot.x + 8, slot.y + slot.h - 8), 2));
+    EXPECT_TRUE(Near(face, paused.At(slot.x + slot.w - 8, slot.y + slot.h * 0.3f), 2));
+    EXPECT_FALSE(Near(face, playing.At(slot.x + slot.w - 8, slot.y + slot.h - 8), 30));
+    EXPECT_FALSE(Near(face, paused.At(slot.x + slot.w + 8, slot.y + slot.h - 8), 30));
+}
+
+TEST_F(ScreenPictures, FullScreenAdNamesItsFormatOverTheGame) {
+    const Picture ad = Shot("skip_ad"), intro = Shot("level_intro");
+    ASSERT_TRUE(ad.ok() && intro.ok());
+    // The close button sits in its corner; the game's skip button there is hidden.
+    const Box close = AdCloseBox(ad.width(), ad.height());
+    const Pixel button = ad.At(close.x + close.w / 2 + close.w * 0.3f, close.y + close.h / 2);
+    EXPECT_GT(button.r, 150);
+    EXPECT_FALSE(Near(ad.AtCanvas(1700, 960), intro.AtCanvas(1700, 960), 30));
+}
+
+TEST(ShotLine, WritesNothingWithoutAShotsFolderAndRefusesNamesThatLeaveIt) {
+    RunOptions options;
+    EXPECT_EQ(
+        RunScenario(options, "t.scn", "start \"Gangster Mode\"\nframes 2\nshot plain\n").exitCode,
+        0);
+    for (const char* bad :
+         {"shot ../escape", "shot a/b", "shot .hidden", "shot", "shot two words"}) {
+        const ScenarioResult result = RunScenario(options, "t.scn", std::string(bad) + "\n");
+        EXPECT_EQ(result.exitCode, 2) << bad;
+    }
+}
+
+TEST(ShotLine, ScreenOptionSetsThePictureSize) {
+    char pattern[] = "/tmp/mobtown-shots-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::string scenario = (dir / "one.scn").string();
+    {
+        std::FILE* f = std::fopen(scenario.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("frames 2\nshot small\n", f);
+        std::fclose(f);
+    }
+    const std::string shots = (dir / "pictures").string();
+    std::vector<std::string> words = {"mobtown", "run",      scenario, "--shots",
+                                      shots,     "--screen", "320x180"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const Picture small(dir / "pictures" / "small.png");
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(small.width(), 320);
+    EXPECT_EQ(small.height(), 180);
+    for (const char* size : {"0x100", "100", "99999x100", "axb"}) {
+        words = {"mobtown", "run", scenario, "--screen", size};
+        argv.clear();
+        for (std::string& w : words) argv.push_back(w.data());
+        EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 2) << size;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(ButtonCaption, NamesReadAsWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ResumeButton", "Resume"},
+        {"PayCoinsButton", "Pay Coins"},
+        {"SkipBton", "Skip"},
+        {"Level2", "Level 2"},
+        {"OkButton", "Ok"},
+        {"Button", "Button"},
+        {"Speed2xButton", "Speed 2x"},
+    };
+    for (const auto& [name, caption] : cases) EXPECT_EQ(ButtonCaption(name), caption) << name;
+}
+
+}  // namespace
+}  // namespace mobtown
