@@ -341,6 +341,19 @@ TEST_F(KitsTest, AWalkerKeepsItsPaceAlongTheChainAndStopsAtItsEnd) {
     }
 }
 
+TEST_F(KitsTest, AWalkerLooksWhereItGoes) {
+    ASSERT_NO_FATAL_FAILURE(LoadOrFail(kWalk));
+    GameObject* walker = Object("/Walker");
+    ASSERT_TRUE(walker);
+    Seconds(1);
+    EXPECT_TRUE(SameRotation(walker->rotation(), Quat::AxisAngle({0, 1, 0}, 90), 1e-4f))
+        << "along +x to B";
+    Seconds(1);
+    EXPECT_TRUE(SameRotation(walker->rotation(), Quat{}, 1e-4f)) << "along +z to C";
+    Seconds(2);
+    EXPECT_TRUE(SameRotation(walker->rotation(), Quat{}, 1e-4f)) << "standing at the end";
+}
+
 TEST_F(KitsTest, AWalkerStandsStillWhileDisabledOrWhileTimeStands) {
     ASSERT_NO_FATAL_FAILURE(LoadOrFail(kWalk));
     GameObject* walker = Object("/Walker");
@@ -389,6 +402,54 @@ TEST_F(KitsTest, ATimelinePlaysFromItsInitialTimeWhenItsRootComesOnAndEndsOnce) 
     credits->SetActive(false);
     Seconds(60);
     EXPECT_FALSE(credits->activeSelf()) << "it fires once per play";
+}
+
+TEST_F(KitsTest, ATimelineMovesAndSwitchesItsTracksFromItsInitialTime) {
+    ASSERT_NO_FATAL_FAILURE(LoadOrFail(R"([
+      {"name": "Cutscene", "active": false, "components": [
+        {"type": "Timeline", "initialTime": 5, "duration": 20, "tracks": [
+          {"target": "/Cutscene/Camera", "poses": [
+            {"time": 0, "position": [0, 10, 0], "rotation": [30, 0, 0]},
+            {"time": 10, "position": [20, 10, 0], "rotation": [30, 90, 0]},
+            {"time": 15, "position": [20, 10, 40], "rotation": [30, 90, 0]}]},
+          {"target": "/Cutscene/Boss", "activations": [
+            {"time": 0, "active": false}, {"time": 12, "active": true}]},
+          {"target": "/Cutscene/Car", "activations": [{"time": 8, "active": false}]}]}],
+       "children": [
+         {"name": "Camera", "position": [-5, 0, 0]},
+         {"name": "Boss"},
+         {"name": "Car"}]}
+    ])"));
+    GameObject* camera = Object("/Cutscene/Camera");
+    GameObject* boss = Object("/Cutscene/Boss");
+    GameObject* car = Object("/Cutscene/Car");
+    ASSERT_TRUE(camera && boss && car);
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).Length() < 1e-3f; };
+    EXPECT_TRUE(near(camera->localPosition, {-5, 0, 0})) << "nothing moves before it plays";
+
+    Object("/Cutscene")->SetActive(true);
+    EXPECT_TRUE(near(camera->localPosition, {10, 10, 0})) << "at once where 5 s puts it";
+    EXPECT_TRUE(SameRotation(camera->rotation(), Quat::FromEuler({30, 45, 0}), 1e-3f));
+    EXPECT_FALSE(boss->activeSelf()) << "off from 0 s";
+    EXPECT_TRUE(car->activeSelf()) << "its first switch is still to come";
+
+    Seconds(4);  // 9 s
+    EXPECT_TRUE(near(camera->localPosition, {18, 10, 0}));
+    EXPECT_FALSE(car->activeSelf());
+    Seconds(4);  // 13 s
+    EXPECT_TRUE(near(camera->localPosition, {20, 10, 24}));
+    EXPECT_TRUE(SameRotation(camera->rotation(), Quat::FromEuler({30, 90, 0}), 1e-3f));
+    EXPECT_TRUE(boss->activeSelf());
+    Seconds(10);  // past the end
+    auto* timeline = Get<Timeline>("/Cutscene");
+    EXPECT_FALSE(timeline->isPlaying());
+    EXPECT_TRUE(near(camera->localPosition, {20, 10, 40})) << "the last pose holds";
+
+    boss->SetActive(false);
+    timeline->initialTime = 0;
+    timeline->Play();
+    EXPECT_TRUE(near(camera->localPosition, {0, 10, 0})) << "played again from the start";
+    EXPECT_TRUE(car->activeSelf() == false) << "no switch of the car before 8 s: left as it is";
 }
 
 TEST_F(KitsTest, ATimelineStoppedBeforeItsEndRewindsWithoutTheEndEvent) {

@@ -5,12 +5,15 @@
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/kits/character.h"
+#include "platform/kits/enemy_ai.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
+#include "platform/kits/shooter.h"
 #include "platform/kits/timeline.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
+#include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics2d.h"
 #include "platform/ui/animator.h"
@@ -57,6 +60,12 @@ void RegisterEngineTypes() {
              &RouteDrawer::StaticType(),
              &MinimapMarker::StaticType(),
              &Health::StaticType(),
+             &Weapon::StaticType(),
+             &Shooter::StaticType(),
+             &EnemyAI::StaticType(),
+             &TimelinePose::StaticType(),
+             &TimelineSwitch::StaticType(),
+             &TimelineTrack::StaticType(),
              &Timeline::StaticType(),
          })
         TypeRegistry::Add(*type);

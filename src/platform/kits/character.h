@@ -13,9 +13,24 @@ class CameraController : public Behaviour {
     float autoRecenterDelay = 1;
 };
 
-// The effect that marks a hit on screen; the level switches it with the character's HUD.
-class HitMarker : public Behaviour {
-    MOBTOWN_COMPONENT(HitMarker, Behaviour)
+// The mark that flashes on screen when the character's shot hits: the Image on its object
+// shows for `flashTime` seconds after each hit. The level switches it with the character's
+// HUD; while it is disabled no hit shows.
+class HitMarker : public Script {
+    MOBTOWN_COMPONENT(HitMarker, Script)
+  public:
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+    void Flash();
+    bool showing() const { return left_ > 0; }
+
+    float flashTime = 0.2f;  // seconds of scaled time
+
+  private:
+    void Show(bool on);
+    float left_ = 0;
 };
 
 }  // namespace mobtown

@@ -1,6 +1,7 @@
 #pragma once
-// The health of a character or an enemy. Reaching 0 is death: onDeath fires once, when
-// the health runs out; refilling the health brings the owner back.
+// The health of a character or an enemy. Running out of health is death: `onDeath` fires
+// exactly once, in the hit that empties it, and the owner stays dead from then on (a
+// refill of `currentHealth` afterwards does not bring it back or fire a second death).
 #include "platform/core/object.h"
 #include "platform/ui/event.h"
 
@@ -15,9 +16,12 @@ class Health : public Component {
 
     // Takes `amount` (more than 0) off the health of a living owner, down to 0 at most.
     void TakeDamage(float amount);
-    bool IsDead() const { return currentHealth <= 0; }
+    bool IsDead() const { return dead_; }
     // All the health is lost at once.
     void Kill();
+
+  private:
+    bool dead_ = false;
 };
 
 }  // namespace mobtown

@@ -2,6 +2,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/kits/facing.h"
 
 namespace mobtown {
 
@@ -17,6 +18,7 @@ void WaypointFollower::Update() {
     if (next_ >= waypoints.Count() || !(step > 0)) return;
     GameObject* self = gameObject();
     Vec3 here = self->position();
+    Vec3 legStart = here;  // where the stretch walked last in this frame began
     // A fast walker passes several waypoints in one frame and keeps its pace around corners.
     while (next_ < waypoints.Count()) {
         GameObject* waypoint = waypoints.items[next_].get();
@@ -27,6 +29,7 @@ void WaypointFollower::Update() {
         Vec3 target = waypoint->position();
         Vec3 toTarget = target - here;
         float distance = toTarget.Length();
+        if (GroundDistance(here, target) > 1e-5f) legStart = here;
         if (distance > step) {
             here = here + toTarget * (step / distance);
             break;
@@ -35,7 +38,11 @@ void WaypointFollower::Update() {
         step -= distance;
         ++next_;
     }
-    self->SetPosition(here);
+    // The walker looks where it goes.
+    if (GroundDistance(legStart, here) > 1e-5f)
+        self->SetPositionAndRotation(here, FacingYaw(legStart, here));
+    else
+        self->SetPosition(here);
 }
 
 }  // namespace mobtown

@@ -1,0 +1,150 @@
+#include "platform/kits/enemy_ai.h"
+
+#include <algorithm>
+
+#include "platform/core/describe.h"
+#include "platform/device/random.h"
+#include "platform/kits/facing.h"
+#include "platform/kits/health.h"
+#include "platform/kits/weapon.h"
+#include "platform/physics/physics.h"
+
+namespace mobtown {
+
+namespace {
+
+const char* StateName(EnemyAI::State state) {
+    switch (state) {
+        case EnemyAI::State::Idle:
+            return "idle";
+        case EnemyAI::State::Closing:
+            return "closing";
+        case EnemyAI::State::Shooting:
+            return "shooting";
+        case EnemyAI::State::Dead:
+            return "dead";
+    }
+    return "idle";
+}
+
+constexpr float kPersonalSpace = 1.5f;  // metres two enemies keep between them
+
+}  // namespace
+
+MOBTOWN_TYPE(EnemyAI)
+
+void EnemyAI::Describe(Describer<EnemyAI>& d) {
+    MOBTOWN_FIELD(d, target);
+    MOBTOWN_FIELD(d, sightRange);
+    MOBTOWN_FIELD(d, attackRange);
+    MOBTOWN_FIELD(d, stopDistance);
+    MOBTOWN_FIELD(d, moveSpeed);
+    MOBTOWN_FIELD(d, fireRate);
+    MOBTOWN_FIELD(d, accuracy);
+    MOBTOWN_FIELD(d, damage);
+    MOBTOWN_FIELD(d, onSpotted);
+    d.ReadOnly("state", [](const EnemyAI& e) { return std::string(StateName(e.state_)); });
+}
+
+bool EnemyAI::IsAlive() const {
+    const Health* health = GetComponent<Health>();
+    return state_ != State::Dead && !(health && health->IsDead());
+}
+
+void EnemyAI::OnEnable() {
+    gameObject()->engine().GetSystem<EnemyRoster>().Add(*this);
+}
+
+void EnemyAI::OnDisable() {
+    gameObject()->engine().GetSystem<EnemyRoster>().Remove(*this);
+}
+
+void EnemyAI::Update() {
+    GameObject* self = gameObject();
+    if (state_ == State::Dead) return;
+    if (!IsAlive()) return Die(*self);
+
+    GameObject* foe = target.get();
+    Health* victim = foe ? foe->GetComponent<Health>() : nullptr;
+    if (!foe || !foe->activeInHierarchy() || (victim && victim->IsDead())) {
+        state_ = State::Idle;  // nothing left to fight: it stands where it is
+        return;
+    }
+    const Vec3 here = self->position();
+    const Vec3 there = foe->position();
+    const float distance = GroundDistance(here, there);
+    if (!SeesTarget(distance)) {
+        state_ = State::Idle;
+        return;
+    }
+    if (!alerted_) {
+        alerted_ = true;
+        cooldown_ = fireRate > 0 ? 1 / fireRate : 0;  // a moment to raise the gun
+        onSpotted.Invoke();
+        if (!IsAlive() || self->IsDestroyed()) return;
+    }
+
+    self->SetRotation(FacingYaw(here, there));
+    CloseIn(*self, there - here, distance);
+    cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
+    if (distance > attackRange) {
+        state_ = State::Closing;
+        return;
+    }
+    state_ = State::Shooting;
+    if (cooldown_ > kShotSlack || !(fireRate > 0)) return;
+    cooldown_ = 1 / fireRate;
+    if (victim) Shoot(*victim);
+}
+
+// Once it has seen its target it keeps after it, unless the target gets well away.
+bool EnemyAI::SeesTarget(float distance) const {
+    return distance <= (alerted_ ? 2 * sightRange : sightRange);
+}
+
+void EnemyAI::CloseIn(GameObject& self, Vec3 toTarget, float distance) {
+    Vec3 step;
+    const float reach = moveSpeed * Time::deltaTime();
+    if (distance > stopDistance && reach > 0) {
+        const float go = std::min(reach, distance - stopDistance);
+        step = Vec3{toTarget.x, 0, toTarget.z} * (go / distance);
+    }
+    // Enemies spread out instead of walking into one another.
+    const Vec3 here = self.position();
+    for (EnemyAI* other : self.engine().GetSystem<EnemyRoster>().All()) {
+        if (other == this || !other->IsAlive()) continue;
+        const Vec3 there = other->gameObject()->position();
+        const float apart = GroundDistance(here, there);
+        if (apart >= kPersonalSpace || reach <= 0) continue;
+        const Vec3 away = apart > 1e-4f ? Vec3{here.x - there.x, 0, here.z - there.z} * (1 / apart)
+                                        : Vec3{1, 0, 0};
+        step = step + away * std::min(reach, kPersonalSpace - apart);
+    }
+    if (step == Vec3{}) return;
+    const Vec3 next = here + step;
+    if (auto* body = self.GetComponent<Rigidbody>(); body && !body->IsDestroyed())
+        body->MovePosition(next);
+    else
+        self.SetPosition(next);
+}
+
+void EnemyAI::Shoot(Health& victim) {
+    if (Random::value() < accuracy) victim.TakeDamage(damage);
+}
+
+// A dead enemy drops where it stood and does nothing more.
+void EnemyAI::Die(GameObject& self) {
+    state_ = State::Dead;
+    self.SetRotation(self.rotation() * Quat::AxisAngle({1, 0, 0}, -90));
+}
+
+void EnemyRoster::Add(EnemyAI& enemy) {
+    if (std::find(enemies_.begin(), enemies_.end(), &enemy) == enemies_.end())
+        enemies_.push_back(&enemy);
+}
+
+void EnemyRoster::Remove(EnemyAI& enemy) {
+    enemies_.erase(std::remove(enemies_.begin(), enemies_.end(), &enemy), enemies_.end());
+}
+
+}  // namespace mobtown

@@ -1,0 +1,62 @@
+#pragma once
+// The enemies of the on-foot fight. An enemy stands idle until its target (the player's
+// character) comes within sight, then closes in and shoots at it at a set rate and
+// accuracy, until the target or the enemy itself is dead. The enemy dies through the
+// Health on its object; the scene wires that death to the level's kill counter.
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/ui/event.h"
+
+namespace mobtown {
+
+class Health;
+
+class EnemyAI : public Script {
+    MOBTOWN_COMPONENT(EnemyAI, Script)
+  public:
+    enum class State { Idle, Closing, Shooting, Dead };
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    State state() const { return state_; }
+    bool IsAlive() const;
+
+    ObjRef target;           // the one it fights; its Health takes the hits
+    float sightRange = 22;   // metres on the ground at which it notices the target
+    float attackRange = 14;  // metres from which it shoots
+    float stopDistance = 7;  // it closes in no nearer than this
+    float moveSpeed = 3;     // metres per second
+    float fireRate = 0.8f;   // shots per second
+    float accuracy = 0.45f;  // the share of shots that hit, 0 to 1
+    float damage = 6;        // health one hit takes
+    Event onSpotted;         // once, when it first notices the target
+
+  private:
+    bool SeesTarget(float distance) const;
+    void CloseIn(GameObject& self, Vec3 toTarget, float distance);
+    void Shoot(Health& victim);
+    void Die(GameObject& self);
+
+    State state_ = State::Idle;
+    bool alerted_ = false;
+    float cooldown_ = 0;  // seconds until the next shot may leave
+};
+
+// The enemies of one run that are on the field now (enabled, on active objects), in the
+// order they came on.
+class EnemyRoster : public System {
+  public:
+    explicit EnemyRoster(Engine&) {}
+    void Add(EnemyAI& enemy);
+    void Remove(EnemyAI& enemy);
+    const std::vector<EnemyAI*>& All() const { return enemies_; }
+
+  private:
+    std::vector<EnemyAI*> enemies_;  // each removes itself when it leaves the field
+};
+
+}  // namespace mobtown

@@ -1,0 +1,75 @@
+#include "platform/kits/shooter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/kits/character.h"
+#include "platform/kits/enemy_ai.h"
+#include "platform/kits/facing.h"
+#include "platform/kits/health.h"
+
+namespace mobtown {
+
+MOBTOWN_TYPE(Shooter)
+
+void Shooter::Describe(Describer<Shooter>& d) {
+    MOBTOWN_FIELD(d, hitMarker);
+    MOBTOWN_FIELD(d, aimAngle);
+    d.ReadOnly("weapon", [](const Shooter& s) { return s.gun_.name; });
+    d.ReadOnly("shots", [](const Shooter& s) { return s.shots_; });
+    d.ReadOnly("hits", [](const Shooter& s) { return s.hits_; });
+}
+
+void Shooter::Equip(const GunStats& gun) {
+    gun_ = gun;
+    cooldown_ = 0;
+}
+
+void Shooter::OnDisable() {
+    triggerHeld_ = false;
+}
+
+void Shooter::Update() {
+    cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
+    if (!triggerHeld_ || !HasGun() || cooldown_ > kShotSlack || !(gun_.fireRate > 0)) return;
+    cooldown_ = 1 / gun_.fireRate;
+    Fire();
+}
+
+EnemyAI* Shooter::AimedEnemy() const {
+    const GameObject* self = gameObject();
+    const Vec3 here = self->position();
+    const Vec3 ahead = GroundForward(self->rotation());
+    const float widest = std::cos(aimAngle * 3.14159265358979f / 180.0f);
+    EnemyAI* best = nullptr;
+    float bestDistance = gun_.range;
+    for (EnemyAI* enemy : self->engine().GetSystem<EnemyRoster>().All()) {
+        if (!enemy->IsAlive()) continue;
+        const Vec3 there = enemy->gameObject()->position();
+        const float distance = GroundDistance(here, there);
+        if (distance > bestDistance) continue;
+        const float facing =
+            distance > 1e-4f
+                ? ((there.x - here.x) * ahead.x + (there.z - here.z) * ahead.z) / distance
+                : 1;
+        if (facing < widest) continue;
+        best = enemy;
+        bestDistance = distance;
+    }
+    return best;
+}
+
+void Shooter::Fire() {
+    ++shots_;
+    EnemyAI* enemy = AimedEnemy();
+    if (!enemy) return;
+    GameObject* self = gameObject();
+    self->SetRotation(FacingYaw(self->position(), enemy->gameObject()->position()));
+    ++hits_;
+    hitMarker.Call(&HitMarker::Flash);
+    if (Health* health = enemy->GetComponent<Health>()) health->TakeDamage(gun_.damage);
+}
+
+}  // namespace mobtown

@@ -1,0 +1,289 @@
+// The on-foot fight: health and its one death, guns picked up and fired with the game's
+// aim, the hit marker, and the enemies who notice the player, close in and shoot back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/device/random.h"
+#include "platform/kits/character.h"
+#include "platform/kits/enemy_ai.h"
+#include "platform/kits/health.h"
+#include "platform/kits/shooter.h"
+#include "platform/kits/weapon.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/scene_file.h"
+#include "platform/ui/ui.h"
+#include "probe_type.h"
+
+namespace mobtown {
+
+// Counts the deaths wired to it.
+class DeathTally : public Component {
+    MOBTOWN_COMPONENT(DeathTally, Component)
+  public:
+    int deaths = 0;
+    void Count() { ++deaths; }
+};
+
+MOBTOWN_PROBE_TYPE(DeathTally)
+
+void DeathTally::Describe(Describer<DeathTally>& d) {
+    MOBTOWN_OP(d, Count);
+}
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A player at the origin looking along +z with a pistol and a rifle on the ground, a
+// hit marker on the HUD, a counter the enemies' deaths call, and enemies placed per test.
+constexpr const char* kField = R"([
+  {"name": "Counter", "components": [{"type": "DeathTally"}]},
+  {"name": "Hud", "children": [
+    {"name": "HitMarker", "components": [{"type": "HitMarker"}, {"type": "Image"}]}]},
+  {"name": "Player", "components": [
+    {"type": "Health", "maxHealth": 100, "currentHealth": 100},
+    {"type": "Rigidbody", "isKinematic": true},
+    {"type": "Collider", "size": [0.8, 1.8, 0.8]},
+    {"type": "Shooter", "hitMarker": "/Hud/HitMarker:HitMarker"}]},
+  {"name": "Guns", "children": [
+    {"name": "Pistol", "position": [0, 0, -3], "components": [
+      {"type": "Weapon", "damage": 25, "fireRate": 2, "range": 20},
+      {"type": "Collider", "isTrigger": true}]},
+    {"name": "Rifle", "position": [3, 0, -3], "components": [
+      {"type": "Weapon", "damage": 20, "fireRate": 6, "range": 35},
+      {"type": "Collider", "isTrigger": true}]}]},
+  {"name": "Enemies", "children": ENEMIES}
+])";
+
+class FightTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Clear();
+        Random::Seed(7);
+    }
+
+    // Builds the field with `enemies` (a JSON list of objects) under /Enemies.
+    void Field(const std::string& enemies) {
+        std::string objects = kField;
+        objects.replace(objects.find("ENEMIES"), 7, enemies);
+        ParseResult parsed = ParseText(R"({"scene": "Fight", "objects": )" + objects + "}",
+                                       "fight.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
+        std::vector<std::string> errors = engine.Build(*parsed.blueprint, nullptr, true);
+        ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        player = engine.FindPath("/Player");
+        shooter = player->GetComponent<Shooter>();
+    }
+    // An enemy at x, z that calls the counter when it dies and fights the player.
+    static std::string Enemy(const char* name, float x, float z, const std::string& tuning = "") {
+        return std::string(R"({"name": ")") + name + R"(", "tag": "Enemy", "position": [)" +
+               std::to_string(x) + ", 0, " + std::to_string(z) + R"(], "components": [
+                 {"type": "Health", "maxHealth": 100, "currentHealth": 100,
+                  "onDeath": [{"target": "/Counter:DeathTally", "call": "Count"}]},
+                 {"type": "EnemyAI")" +
+               (tuning.find("\"target\"") == std::string::npos ? R"(, "target": "/Player")" : "") +
+               (tuning.empty() ? "" : ", " + tuning) + "}]}";
+    }
+    template <class T>
+    T* Get(const std::string& path) {
+        GameObject* object = engine.FindPath(path);
+        EXPECT_NE(object, nullptr) << path;
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+    void PickUp(const char* gun) {
+        Get<Weapon>(std::string("/Guns/") + gun)->OnTriggerEnter(*player->GetComponent<Collider>());
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(kFrame);
+    }
+
+    Engine engine{EngineSettings{"/nonexistent"}};
+    GameObject* player = nullptr;
+    Shooter* shooter = nullptr;
+};
+
+TEST_F(FightTest, HealthDiesOnceAndStaysDead) {
+    ASSERT_NO_FATAL_FAILURE(Field("[" + Enemy("Thug", 0, 100) + "]"));
+    auto* health = Get<Health>("/Enemies/Thug");
+    auto* counter = Get<DeathTally>("/Counter");
+    const FieldInfo* dead = Health::StaticType().FindField("dead");
+    ASSERT_TRUE(dead && !dead->load) << "dead is read-only";
+
+    health->TakeDamage(-5);
+    health->TakeDamage(0);
+    EXPECT_FLOAT_EQ(health->currentHealth, 100) << "no healing or empty hits through damage";
+    health->TakeDamage(60);
+    EXPECT_FLOAT_EQ(health->currentHealth, 40);
+    EXPECT_FALSE(dead->read(health).boolean);
+    EXPECT_EQ(counter->deaths, 0);
+    health->TakeDamage(500);
+    EXPECT_FLOAT_EQ(health->currentHealth, 0) << "health stops at 0";
+    EXPECT_TRUE(dead->read(health).boolean);
+    EXPECT_EQ(counter->deaths, 1) << "the death event fired";
+
+    health->currentHealth = health->maxHealth;  // a refill after the death
+    health->TakeDamage(200);
+    health->Kill();
+    EXPECT_EQ(counter->deaths, 1) << "no second death event";
+    EXPECT_TRUE(health->IsDead()) << "a refill does not bring the dead back";
+
+    // A health that starts empty still dies once when killed.
+    auto* player = this->player->GetComponent<Health>();
+    player->currentHealth = 0;
+    player->Kill();
+    EXPECT_TRUE(player->IsDead());
+}
+
+TEST_F(FightTest, APistolKillsAnEnemyInFourShotsAndTheDeathFiresOnce) {
+    ASSERT_NO_FATAL_FAILURE(Field("[" + Enemy("Thug", 0, 10, R"("fireRate": 0)") + "]"));
+    auto* health = Get<Health>("/Enemies/Thug");
+    auto* marker = Get<HitMarker>("/Hud/HitMarker");
+    auto* counter = Get<DeathTally>("/Counter");
+    PickUp("Pistol");
+    EXPECT_EQ(shooter->gun().name, "Pistol");
+    EXPECT_FALSE(engine.FindPath("/Guns/Pistol")->activeSelf()) << "the gun left the ground";
+    EXPECT_FALSE(marker->showing());
+    EXPECT_FALSE(marker->GetComponent<Image>()->enabled()) << "the mark is hidden until a hit";
+
+    shooter->HoldTrigger(true);
+    Frames(1);
+    EXPECT_EQ(shooter->shots(), 1) << "the first shot leaves at once";
+    EXPECT_FLOAT_EQ(health->currentHealth, 75);
+    EXPECT_TRUE(marker->showing());
+    EXPECT_TRUE(marker->GetComponent<Image>()->enabled()) << "the hit shows";
+    Frames(15);
+    EXPECT_FALSE(marker->GetComponent<Image>()->enabled()) << "and fades within its flash";
+
+    // Two shots a second: the fourth, 1.5 s after the first, kills.
+    Frames(74);
+    EXPECT_EQ(shooter->shots(), 3);
+    EXPECT_FALSE(health->IsDead());
+    Frames(1);
+    EXPECT_EQ(shooter->shots(), 4);
+    EXPECT_TRUE(health->IsDead());
+    EXPECT_EQ(counter->deaths, 1);
+
+    Frames(120);
+    EXPECT_EQ(counter->deaths, 1) << "the dead are not shot again, nor die again";
+    EXPECT_EQ(shooter->hits(), 4) << "shots into nothing hit nothing";
+    EXPECT_EQ(Get<EnemyAI>("/Enemies/Thug")->state(), EnemyAI::State::Dead);
+}
+
+TEST_F(FightTest, TheRifleFiresFasterWithLessDamageAndReachesFarther) {
+    ASSERT_NO_FATAL_FAILURE(Field("[" + Enemy("Far", 0, 30, R"("fireRate": 0)") + "]"));
+    auto* health = Get<Health>("/Enemies/Far");
+    PickUp("Pistol");
+    shooter->HoldTrigger(true);
+    Frames(60);
+    EXPECT_EQ(shooter->shots(), 2);
+    EXPECT_FLOAT_EQ(health->currentHealth, 100) << "30 m is beyond the pistol";
+
+    PickUp("Rifle");
+    EXPECT_EQ(shooter->gun().name, "Rifle") << "the last gun picked up is in hand";
+    Frames(60);
+    EXPECT_EQ(shooter->shots(), 2 + 6) << "six shots a second";
+    EXPECT_EQ(shooter->hits(), 5) << "the fifth hit of 20 killed; the sixth found no one";
+    EXPECT_TRUE(health->IsDead());
+}
+
+TEST_F(FightTest, TheAimTakesTheNearestLivingEnemyInFrontWithinRange) {
+    const char* kStill = R"("fireRate": 0, "moveSpeed": 0)";
+    ASSERT_NO_FATAL_FAILURE(
+        Field("[" + Enemy("Behind", 0, -4, kStill) + ", " + Enemy("Aside", 10, 1, kStill) + ", " +
+              Enemy("Near", 4, 8, kStill) + ", " + Enemy("Ahead", 0, 12, kStill) + "]"));
+    EXPECT_EQ(shooter->AimedEnemy(), nullptr) << "no gun, no aim";
+    shooter->HoldTrigger(true);
+    Frames(10);
+    EXPECT_EQ(shooter->shots(), 0) << "no gun, no shot";
+
+    PickUp("Rifle");
+    auto aimed = [&] {
+        EnemyAI* enemy = shooter->AimedEnemy();
+        return enemy ? enemy->gameObject()->name() : std::string("none");
+    };
+    EXPECT_EQ(aimed(), "Near") << "the one behind is nearer but out of sight of the aim";
+    Frames(41);  // five shots of the rifle
+    EXPECT_TRUE(Get<Health>("/Enemies/Near")->IsDead());
+    EXPECT_FLOAT_EQ(Get<Health>("/Enemies/Behind")->currentHealth, 100);
+    const Vec3 facing = player->rotation().Rotate({0, 0, 1});
+    EXPECT_NEAR(std::atan2(facing.x, facing.z), std::atan2(4.0f, 8.0f), 1e-3)
+        << "the character turned to its target";
+    shooter->HoldTrigger(false);
+    player->SetRotation(Quat{});
+    EXPECT_EQ(aimed(), "Ahead") << "the dead are passed over";
+    shooter->HoldTrigger(true);
+    Frames(60);
+    EXPECT_TRUE(Get<Health>("/Enemies/Ahead")->IsDead());
+    player->SetRotation(Quat{});
+    EXPECT_EQ(aimed(), "none") << "the one at the side lies beyond 60 degrees";
+    player->SetRotation(Quat::AxisAngle({0, 1, 0}, 180));
+    EXPECT_EQ(aimed(), "Behind") << "turning round brings it in front";
+}
+
+TEST_F(FightTest, AnEnemyOutOfSightStaysIdleAndOneInSightClosesInAndShoots) {
+    ASSERT_NO_FATAL_FAILURE(Field(
+        "[" + Enemy("Far", 0, 40) + ", " +
+        Enemy("Close", 20, 0, R"("sightRange": 22, "stopDistance": 7, "moveSpeed": 3)") + "]"));
+    GameObject* far = engine.FindPath("/Enemies/Far");
+    GameObject* close = engine.FindPath("/Enemies/Close");
+    auto* farAI = far->GetComponent<EnemyAI>();
+    auto* closeAI = close->GetComponent<EnemyAI>();
+    auto* health = player->GetComponent<Health>();
+    Frames(60 * 20);
+    EXPECT_EQ(farAI->state(), EnemyAI::State::Idle);
+    EXPECT_EQ(far->position(), (Vec3{0, 0, 40})) << "40 m is out of sight: it stands";
+    EXPECT_EQ(closeAI->state(), EnemyAI::State::Shooting);
+    EXPECT_NEAR(close->position().x, 7, 1e-3) << "it closed in to its stop distance";
+    EXPECT_LT(health->currentHealth, 100) << "and shot";
+
+    // The player walks towards the far one: it notices and comes on.
+    health->currentHealth = 1000;
+    player->SetPosition({0, 0, 20});
+    Frames(1);
+    EXPECT_NE(farAI->state(), EnemyAI::State::Idle);
+    Frames(60);
+    EXPECT_LT(far->position().z, 40);
+}
+
+TEST_F(FightTest, EnemiesShootAtTheirRateAndAccuracyAndStopWhenTheirTargetIsDead) {
+    struct Case {
+        const char* name;
+        float accuracy;
+        float minHits, maxHits;  // of 20 shots
+    } cases[] = {{"Sure", 1, 20, 20}, {"Blind", 0, 0, 0}, {"Fair", 0.5f, 5, 15}};
+    // Each gunman far from the others, with a target of its own 10 m away.
+    std::string enemies = "[";
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        const float x = 200.0f * (i + 1);
+        enemies += std::string(i ? ", " : "") + R"({"name": "Target)" + c.name +
+                   R"(", "position": [)" + std::to_string(x) + R"(, 0, 10], "components": [
+                     {"type": "Health", "maxHealth": 1000, "currentHealth": 1000}]}, )" +
+                   Enemy(c.name, x, 0,
+                         std::string(R"("fireRate": 2, "damage": 1, "target": "/Enemies/Target)") +
+                             c.name + R"(", "accuracy": )" + std::to_string(c.accuracy));
+    }
+    ASSERT_NO_FATAL_FAILURE(Field(enemies + "]"));
+    // A moment to raise the gun, then two shots a second: 20 shots by 10.4 s.
+    Frames(624);
+    for (const Case& c : cases) {
+        const float hits =
+            1000 - Get<Health>(std::string("/Enemies/Target") + c.name)->currentHealth;
+        EXPECT_GE(hits, c.minHits) << c.name;
+        EXPECT_LE(hits, c.maxHits) << c.name;
+    }
+    EXPECT_FLOAT_EQ(player->GetComponent<Health>()->currentHealth, 100)
+        << "none aimed at the player";
+
+    auto* sure = Get<Health>("/Enemies/TargetSure");
+    sure->TakeDamage(sure->currentHealth - 1);
+    Frames(60);
+    EXPECT_TRUE(sure->IsDead());
+    EXPECT_EQ(Get<EnemyAI>("/Enemies/Sure")->state(), EnemyAI::State::Idle)
+        << "with its target dead it stands down";
+}
+
+}  // namespace
+}  // namespace mobtown
