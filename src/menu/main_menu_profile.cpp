@@ -118,6 +118,7 @@ void MainMenu::AgeSliderGet() {
 }
 
 void MainMenu::UpdateAgeText(float value) {
+    if (!std::isfinite(value)) return;
     // Halves go to the even neighbour: 34.5 shows 34, 35.5 shows 36.
     const std::string shown = std::to_string(static_cast<long>(std::nearbyint(value)));
     ageText.With([&](Text& label) { label.text = shown; });

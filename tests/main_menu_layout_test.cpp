@@ -1,0 +1,117 @@
+// The buttons of the real "MainMenu" scene as a person meets them on a 1280x720 screen:
+// on every screen of the menu each button shown lies on the screen, says what it does
+// and overlaps no other button shown with it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menu/level_selection.h"
+#include "menu/main_menu.h"
+#include "platform/core/engine.h"
+#include "platform/device/prefs_store.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+namespace {
+
+constexpr int kMenuScene = 2;
+constexpr float kFrame = 1.0f / 60;
+constexpr Rect kScreen{0, 0, 1280, 720};
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+class MainMenuLayoutTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Clear();
+        PrefsStore::Discard();
+        engine_ = std::make_unique<Engine>();
+        ASSERT_TRUE(engine_->LoadSceneNow(kMenuScene)) << engine_->fatalError();
+        Frames(1);
+        menu = MainMenu::ins.get();
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override {
+        engine_.reset();
+        PrefsStore::Discard();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Step(kFrame);
+    }
+    GameObject* Find(const std::string& path) {
+        GameObject* found = engine_->FindPath(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found;
+    }
+
+    // Checks the buttons shown now; `screen` names the state in failure messages.
+    void CheckScreen(const std::string& screen) {
+        SCOPED_TRACE(screen);
+        std::vector<Button*> shown;
+        engine_->ForEachObject([&](GameObject* object) {
+            if (Button* button = object->GetComponent<Button>(); button && button->IsShown())
+                shown.push_back(button);
+        });
+        EXPECT_FALSE(shown.empty());
+        for (Button* button : shown) {
+            const std::string path = button->gameObject()->Path();
+            EXPECT_TRUE(Inside(button->rect, kScreen)) << path << " lies off the screen";
+            EXPECT_GE(button->rect.width, 48) << path << " is too narrow for a finger";
+            EXPECT_GE(button->rect.height, 48) << path << " is too low for a finger";
+            const Text* label = nullptr;
+            for (const auto& child : button->gameObject()->children())
+                if (const Text* text = child->GetComponent<Text>(); text && child->activeSelf())
+                    label = label ? label : text;
+            ASSERT_NE(label, nullptr) << path << " has no label";
+            EXPECT_FALSE(label->text.empty()) << path << " has an empty label";
+            EXPECT_TRUE(Inside(label->rect, button->rect)) << path << "'s label leaves it";
+        }
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(Overlap(shown[i]->rect, shown[j]->rect))
+                    << shown[i]->gameObject()->Path() << " overlaps "
+                    << shown[j]->gameObject()->Path();
+    }
+
+    std::unique_ptr<Engine> engine_;
+    MainMenu* menu = nullptr;
+};
+
+TEST_F(MainMenuLayoutTest, EveryScreenHasTappableLabelledButtonsThatDoNotOverlap) {
+    CheckScreen("privacy notice");
+    menu->PrivecyPanelFn();
+    Frames(40);
+    CheckScreen("profile, name tab");
+    menu->HasName();
+    CheckScreen("profile, name tab with the gender choices");
+    for (int tab = 1; tab < menu->ProfilePanels.Count(); ++tab) {
+        menu->ChangeProfileBtons(tab);
+        CheckScreen("profile tab " + std::to_string(tab));
+    }
+    menu->ProfilePrefsSetFn();
+    menu->WheelBack();
+    CheckScreen("main menu");
+    menu->OpenNextPanel(Find("/All/Canvas/SettingsPanel"));
+    for (int tab = 0; tab < menu->SettingPanels.Count(); ++tab) {
+        menu->ChangeSettingBtons(tab);
+        CheckScreen("settings tab " + std::to_string(tab));
+    }
+    menu->OpenNextPanel(Find("/All/Canvas/LevelPanel"));
+    CheckScreen("level list");
+    menu->OpenNextPanel(Find("/All/Canvas/GaragePanel"));
+    CheckScreen("garage");
+}
+
+}  // namespace
+}  // namespace mobtown
