@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "platform/core/describe.h"
 
 namespace mobtown {
 namespace {
@@ -86,6 +89,41 @@ TEST(AnimationCurve, EaseInOutStartsAndEndsFlat) {
     const AnimationCurve scaled = AnimationCurve::EaseInOut(2, 10, 4, 20);
     EXPECT_NEAR(scaled.Evaluate(3), 15, 1e-5f);
     EXPECT_NEAR(scaled.Evaluate(2.5f), 10 + 10 * 0.15625f, 1e-5f);
+}
+
+// Scene data writes a curve as its keys.
+TEST(AnimationCurve, SceneDataGivesKeysInAnyOrderAndNamesWhatIsWrong) {
+    const auto load = [](const char* text, AnimationCurve& curve) {
+        LoadContext ctx("scene.json");
+        ctx.SetLocation("/Wheel:FortuneWheelConfig.animationCurve");
+        Codec<AnimationCurve>::Load(curve, Json::parse(text), ctx);
+        return ctx.Errors();
+    };
+    AnimationCurve curve;
+    EXPECT_TRUE(load("[[1, 1, 0, 0], [0, 0], [0.5, 0.8, 1, 1]]", curve).empty());
+    ASSERT_EQ(curve.keys().size(), 3u);
+    EXPECT_EQ(curve.keys()[0].time, 0);
+    EXPECT_EQ(curve.keys()[1].inTangent, 1);
+    EXPECT_NEAR(curve.Evaluate(0.5f), 0.8f, 1e-6f);
+    EXPECT_EQ(Codec<AnimationCurve>::Read(curve).number, 3);
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"{\"keys\": []}", "expected a list of keys"},
+                           {"[[0, 0, 1]]", "animationCurve[0]: expected a list of keys"},
+                           {"[[0, \"a\"]]", "animationCurve[0]: expected a list of keys"},
+                           {"[[0, 0], [1, 1], [0, 2]]", "animationCurve[2]: two keys at time 0"},
+                           {"[[0, 1e300]]", "32-bit float range"}}) {
+        SCOPED_TRACE(c.text);
+        AnimationCurve kept = AnimationCurve::EaseInOut();
+        std::vector<std::string> errors = load(c.text, kept);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_EQ(kept.keys().size(), 2u) << "a bad list changes nothing";
+    }
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include "ads/reward_grants.h"
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
+#include "menu/vehicle_selection_n.h"
 
 namespace mobtown {
 
 void RegisterRewardGrants() {
+    RewardGrants::Set(reward_kind::UnlockVehicle, [] {
+        return VehicleSelectionN::Instance.Call(&VehicleSelectionN::rewardUnlock);
+    });
     RewardGrants::Set(reward_kind::SkipIntro, [] {
         return AnimationsHandler::Instance.Call(&AnimationsHandler::SkipFnCall);
     });

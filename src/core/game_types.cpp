@@ -15,11 +15,22 @@
 #include "level/minimap_records.h"
 #include "level/player.h"
 #include "level/player_car.h"
+#include "menu/arrows.h"
 #include "menu/auto_type_text.h"
+#include "menu/camera_motion_control.h"
 #include "menu/level_selection.h"
 #include "menu/main_menu.h"
+#include "menu/mouse_orbit_script.h"
+#include "menu/rotateobject.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/core/engine_types.h"
+#include "wheel/dot_for_sound.h"
+#include "wheel/dot_light.h"
+#include "wheel/fortune_wheel.h"
+#include "wheel/fortune_wheel_config.h"
+#include "wheel/set_sort_order.h"
+#include "wheel/timer_for_spin.h"
+#include "wheel/wheel_part.h"
 
 namespace mobtown {
 
@@ -34,6 +45,17 @@ void RegisterGameTypes() {
              &PlayerCar::StaticType(),
              &CameraAdjuster::StaticType(),
              &VehicleSelectionN::StaticType(),
+             &CameraMotionControl::StaticType(),
+             &MouseOrbitScript::StaticType(),
+             &Rotateobject::StaticType(),
+             &Arrows::StaticType(),
+             &FortuneWheel::StaticType(),
+             &FortuneWheelConfig::StaticType(),
+             &WheelPart::StaticType(),
+             &TimerForSpin::StaticType(),
+             &DotLight::StaticType(),
+             &DotForSound::StaticType(),
+             &SetSortOrder::StaticType(),
              &LevelSelection::StaticType(),
              &MainMenu::StaticType(),
              &AutoTypeText::StaticType(),

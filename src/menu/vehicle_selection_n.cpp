@@ -1,15 +1,172 @@
 #include "menu/vehicle_selection_n.h"
 
+#include <string>
+
+#include "ads/admob_ad_manager.h"
+#include "ads/call_ads.h"
+#include "ads/reward_grants.h"
+#include "core/saved_keys.h"
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/core/switches.h"
+#include "platform/device/prefs_store.h"
 
 namespace mobtown {
 
+Ref<VehicleSelectionN> VehicleSelectionN::Instance;
 int VehicleSelectionN::_index = 0;
+
+namespace {
+
+// The reward vehicle a completed level hands over, and the last index Left() wraps to.
+constexpr int kRewardVehicle = 2;
+constexpr float kPanelSeconds = 1.5f;
+constexpr int kNotEnoughCoinsPanel = 0;
+constexpr int kUnlockedPanel = 1;
+
+bool Owned(int vehicle) {
+    return PrefsStore::GetInt(keys::Vehicle(vehicle), 0) == 1;
+}
+
+void Show(Text* label, int value) {
+    if (label) label->text = std::to_string(value);
+}
+
+}  // namespace
 
 MOBTOWN_TYPE(VehicleSelectionN)
 
 void VehicleSelectionN::Describe(Describer<VehicleSelectionN>& d) {
+    MOBTOWN_INSTANCE(d, Instance);
+    MOBTOWN_FIELD(d, Panel);
+    MOBTOWN_FIELD(d, Vehicle);
+    MOBTOWN_FIELD(d, Spec);
+    MOBTOWN_FIELD(d, VehiclePrice);
+    MOBTOWN_FIELD(d, buyButton);
+    MOBTOWN_FIELD(d, buyButtonWatchAd);
+    MOBTOWN_FIELD(d, selectButton);
+    MOBTOWN_FIELD(d, CarStartPos);
+    MOBTOWN_FIELD(d, totalCoins);
+    MOBTOWN_FIELD(d, price);
     MOBTOWN_STATIC(d, _index, 0);
+
+    MOBTOWN_OP(d, Left);
+    MOBTOWN_OP(d, Right);
+    MOBTOWN_OP(d, Buy);
+    MOBTOWN_OP(d, Show_Reward);
+    MOBTOWN_OP(d, rewardUnlock);
+    MOBTOWN_OP(d, UnlockCarAdsCallFn);
+    MOBTOWN_OP(d, rewardUnlock1);
+    MOBTOWN_OP(d, SetVehicle);
+    MOBTOWN_OP(d, DisablePanels);
+    MOBTOWN_OP(d, DisableAllVehicles);
+}
+
+void VehicleSelectionN::Start() {
+    Instance = this;
+    Time::SetTimeScale(1.0f);
+    _index = 0;
+    Engine::Current().sleepTimeout = -1;  // the screen never sleeps
+    PrefsStore::SetInt(keys::Vehicle(0), 1);
+    if (PrefsStore::GetInt(keys::Complete_2_Reward, 0) == 1) rewardUnlock1();
+    SetVehicle();
+}
+
+// Coins granted elsewhere in the menu (a rewarded ad) show at once.
+void VehicleSelectionN::Update() {
+    ShowCoins();
+}
+
+void VehicleSelectionN::ShowCoins() {
+    Show(totalCoins.get(), PrefsStore::GetInt(keys::TotalCash, 0));
+}
+
+void VehicleSelectionN::SetVehicle() {
+    const bool owned = Owned(_index);
+    if (owned) {
+        if (Text* label = price.get()) label->text = "0";
+    } else {
+        Show(price.get(), VehiclePrice[_index]);
+    }
+    SetShown(buyButton, !owned);
+    SetShown(buyButtonWatchAd, !owned);
+    SetShown(selectButton, owned);
+    ShowCoins();
+    DisableAllVehicles();
+    GameObject* model = Vehicle[_index].get();
+    if (!model) return;
+    if (GameObject* spot = CarStartPos.get())
+        model->SetPositionAndRotation(spot->position(), spot->rotation());
+    model->SetActive(true);
+    SetShown(Spec[_index], true);
+}
+
+void VehicleSelectionN::Left() {
+    _index = _index - 1 < 0 ? kRewardVehicle : _index - 1;
+    SetVehicle();
+}
+
+void VehicleSelectionN::Right() {
+    _index = _index >= Vehicle.Count() - 1 ? 0 : _index + 1;
+    SetVehicle();
+}
+
+void VehicleSelectionN::Buy() {
+    if (!Owned(_index)) {
+        const int cost = VehiclePrice[_index];
+        if (PrefsStore::GetInt(keys::TotalCash, 0) < cost) {
+            SetShown(Panel[kNotEnoughCoinsPanel], true);
+        } else {
+            PrefsStore::SetInt(keys::TotalCash, PrefsStore::GetInt(keys::TotalCash, 0) - cost);
+            PrefsStore::SetInt(keys::Vehicle(_index), 1);
+            SetShown(Panel[kUnlockedPanel], true);
+        }
+        Invoke("DisablePanels", kPanelSeconds);
+    }
+    SetVehicle();
+}
+
+void VehicleSelectionN::Show_Reward() {
+    AdmobAdManager::Reward = reward_kind::UnlockVehicle;
+    CallAds::instance.Call(&CallAds::Reward_Scene_1);
+    if (AdmobAdManager* manager = AdmobAdManager::instance.get())
+        SetShown(manager->NoNetPanel, true);
+}
+
+// The vehicle unlocked is the one on show when the reward arrives.
+void VehicleSelectionN::rewardUnlock() {
+    PrefsStore::SetInt(keys::Vehicle(_index), 1);
+    ShowUnlockedPanel();
+    SetVehicle();
+}
+
+void VehicleSelectionN::UnlockCarAdsCallFn() {
+    PrefsStore::SetInt(keys::Vehicle(_index), 1);
+    SetVehicle();
+}
+
+void VehicleSelectionN::rewardUnlock1() {
+    PrefsStore::SetInt(keys::Vehicle(kRewardVehicle), 1);
+    ShowUnlockedPanel();
+    PrefsStore::SetInt(keys::Complete_2_Reward, 0);
+    SetVehicle();
+}
+
+void VehicleSelectionN::ShowUnlockedPanel() {
+    SetShown(Panel[kUnlockedPanel], true);
+    Invoke("DisablePanels", kPanelSeconds);
+}
+
+void VehicleSelectionN::DisablePanels() {
+    SetShown(Panel[kNotEnoughCoinsPanel], false);
+    SetShown(Panel[kUnlockedPanel], false);
+}
+
+void VehicleSelectionN::DisableAllVehicles() {
+    for (int i = 0; i < Vehicle.Count(); ++i) {
+        SetShown(Vehicle[i], false);
+        SetShown(Spec[i], false);
+    }
 }
 
 }  // namespace mobtown

@@ -102,6 +102,9 @@ class Engine {
     GameObject* FindPath(const std::string& path) const;
     template <class F>
     void ForEachObject(F&& visit) const;
+    // The first T in hierarchy order, active or not; null when there is none.
+    template <class T>
+    T* FindObjectOfType() const;
 
     // ---- scenes ----
     const std::vector<BuildEntry>& BuildList() const { return buildList_; }
@@ -206,6 +209,15 @@ void VisitTree(GameObject* object, F& visit) {
 template <class F>
 void Engine::ForEachObject(F&& visit) const {
     for (GameObject* root : Roots()) detail::VisitTree(root, visit);
+}
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+    T* found = nullptr;
+    ForEachObject([&found](GameObject* object) {
+        if (!found) found = object->GetComponent<T>();
+    });
+    return found;
 }
 
 // The static faces that game code reads like the engines it was designed for.

@@ -19,6 +19,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/drag.h"
+#include "platform/ui/sprite_renderer.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -37,6 +38,7 @@ void RegisterEngineTypes() {
              &Animator::StaticType(),
              &DragArea::StaticType(),
              &Camera::StaticType(),
+             &SpriteRenderer::StaticType(),
              &AudioSource::StaticType(),
              &AudioListener::StaticType(),
              &Rigidbody2D::StaticType(),

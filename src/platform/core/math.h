@@ -13,6 +13,8 @@ struct Vec3 {
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     bool operator==(const Vec3&) const = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    // From a toward b by t, held within 0..1.
+    static Vec3 Lerp(Vec3 a, Vec3 b, float t);
 };
 
 struct Vec2 {
@@ -47,6 +49,11 @@ struct Quat {
     }
     // Euler degrees in [0, 360), the inverse of FromEuler.
     Vec3 ToEuler() const;
+    // The turn that points the forward axis (0, 0, 1) along `forward` with no roll; no
+    // turn for a zero vector.
+    static Quat LookRotation(Vec3 forward);
+    // From a toward b along the shorter arc by t, held within 0..1.
+    static Quat Slerp(Quat a, Quat b, float t);
 };
 
 // True when two rotations turn every vector the same way (q and -q are the same turn).

@@ -209,6 +209,11 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
     return nullptr;
 }
 
+void GameObject::GetComponentsInChildren(const TypeInfo& type, std::vector<Component*>& out) const {
+    if (Component* c = GetComponent(type)) out.push_back(c);
+    for (const auto& child : children_) child->GetComponentsInChildren(type, out);
+}
+
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->CollectSubtree(out);

@@ -155,6 +155,18 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     T* GetComponent() const {
         return static_cast<T*>(GetComponent(T::StaticType()));
     }
+    // The first component of `type` on this object and on each object below it, at any
+    // depth, in hierarchy order.
+    void GetComponentsInChildren(const TypeInfo& type, std::vector<Component*>& out) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren() const {
+        std::vector<Component*> found;
+        GetComponentsInChildren(T::StaticType(), found);
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(static_cast<T*>(c));
+        return out;
+    }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     bool persistent() const { return persistent_; }

@@ -3,6 +3,8 @@
 // key and after the last. The fortune wheel maps spin progress to turn fraction with one.
 #include <vector>
 
+#include "platform/core/type_info.h"
+
 namespace mobtown {
 
 struct Keyframe {
@@ -27,6 +29,17 @@ class AnimationCurve {
 
   private:
     std::vector<Keyframe> keys_;
+};
+
+// A list of keys, each [time, value] or [time, value, inTangent, outTangent], in any time
+// order; times are finite and no two keys share one. It reads as the number of keys.
+//   "animationCurve": [[0, 0, 0, 0], [0.6, 0.9, 1, 1], [1, 1, 0, 0]]
+template <>
+struct Codec<AnimationCurve> {
+    static void Load(AnimationCurve& v, const Json& j, LoadContext& ctx);
+    static Value Read(const AnimationCurve& v) {
+        return Value::Of(static_cast<int>(v.keys().size()));
+    }
 };
 
 }  // namespace mobtown

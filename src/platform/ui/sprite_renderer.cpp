@@ -1,0 +1,14 @@
+#include "platform/ui/sprite_renderer.h"
+
+#include "platform/core/describe.h"
+
+namespace mobtown {
+
+MOBTOWN_TYPE(SpriteRenderer)
+
+void SpriteRenderer::Describe(Describer<SpriteRenderer>& d) {
+    MOBTOWN_FIELD(d, sprite);
+    MOBTOWN_FIELD(d, sortingOrder);
+}
+
+}  // namespace mobtown

@@ -1,0 +1,277 @@
+#include "wheel/fortune_wheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "menu/main_menu.h"
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/switches.h"
+#include "platform/device/prefs_store.h"
+#include "platform/device/random.h"
+#include "wheel/dot_light.h"
+#include "wheel/fortune_wheel_config.h"
+#include "wheel/timer_for_spin.h"
+#include "wheel/wheel_part.h"
+
+namespace mobtown {
+
+Ref<FortuneWheel> FortuneWheel::ins;
+Ref<FortuneWheel> FortuneWheel::_instance;
+
+namespace {
+
+// A first visit to the wheel finds 3000 coins, unlike every other screen.
+constexpr int kFirstVisitCoins = 3000;
+constexpr int kStopPositions = 12;
+// Segments are laid out a sixteenth of a turn apart, whatever the number of prizes.
+constexpr float kSegmentSpacing = 22.5f;
+constexpr float kParticleSeconds = 2.5f;
+constexpr float kCountUpSeconds = 1.5f;
+constexpr float kCloseSeconds = 0.1f;
+
+void SetFirstChildActive(const ObjRef& object, bool active) {
+    if (GameObject* parent = object.get())
+        if (GameObject* child = parent->GetChild(0)) child->SetActive(active);
+}
+
+}  // namespace
+
+MOBTOWN_TYPE(FortuneWheel)
+
+void FortuneWheel::Describe(Describer<FortuneWheel>& d) {
+    MOBTOWN_INSTANCE(d, ins);
+    MOBTOWN_FIELD(d, AfterSpin);
+    MOBTOWN_FIELD(d, Not_Get);
+    MOBTOWN_FIELD(d, spinButton);
+    MOBTOWN_FIELD(d, coinsText);
+    MOBTOWN_FIELD(d, selectedText);
+    MOBTOWN_FIELD(d, timer4Spin);
+    MOBTOWN_FIELD(d, wheelToRotate);
+    MOBTOWN_FIELD(d, wheelPartsParent);
+    MOBTOWN_FIELD(d, lightsParent);
+    MOBTOWN_FIELD(d, winParticles);
+    d.ReadOnly("SelectedReward", [](const FortuneWheel& w) { return w.SelectedReward(); });
+    d.ReadOnly("Coins", [](const FortuneWheel& w) { return w.Coins(); });
+    d.ReadOnly("count", [](const FortuneWheel& w) { return w.count; });
+    d.ReadOnly("cost", [](const FortuneWheel& w) { return w.cost; });
+    d.ReadOnly("spinning", [](const FortuneWheel& w) { return w.spinning; });
+    d.ReadOnly("anglePerReward", [](const FortuneWheel& w) { return w.anglePerReward; });
+    d.ReadOnly("anglePerLight", [](const FortuneWheel& w) { return w.anglePerLight; });
+    d.ReadOnly("rewardCount", [](const FortuneWheel& w) { return w.rewardCount(); });
+    d.ReadOnly("lightCount", [](const FortuneWheel& w) { return w.lightCount(); });
+    MOBTOWN_STATIC(d, _instance);
+
+    MOBTOWN_OP(d, onClickSpinNow);
+    MOBTOWN_OP(d, StartSpin);
+    MOBTOWN_OP(d, Claim);
+    MOBTOWN_OP(d, GivePrize);
+    MOBTOWN_OP(d, AnimateWheel);
+    MOBTOWN_OP(d, PlayHitClip);
+    MOBTOWN_OP(d, HitStart);
+}
+
+FortuneWheel* FortuneWheel::Instance() {
+    if (FortuneWheel* cached = _instance.get()) return cached;
+    const Engine* engine = Engine::CurrentOrNull();
+    _instance = engine ? engine->FindObjectOfType<FortuneWheel>() : nullptr;
+    return _instance.get();
+}
+
+int FortuneWheel::StoredCoins() {
+    return PrefsStore::GetInt(COINS_COUNT, kFirstVisitCoins);
+}
+
+int FortuneWheel::rewardCount() const {
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    return config ? config->prizes.Count() : 0;
+}
+
+void FortuneWheel::SetCoins(int coins) {
+    _coins = coins;
+    if (Text* label = coinsText.get()) label->text = FortuneWheelConfig::GetValueFormated(coins);
+}
+
+void FortuneWheel::SetSelectedReward(int reward) {
+    _selectReward = std::clamp(reward, 0, std::max(rewardCount() - 1, 0));
+    Text* label = selectedText.get();
+    if (!label) return;
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    label->text = spinning && config
+                      ? FortuneWheelConfig::GetValueFormated(config->prizes[_selectReward])
+                      : "";
+}
+
+int FortuneWheel::targetToStopOn() {
+    return Random::Range(0, kStopPositions);
+}
+
+void FortuneWheel::Start() {
+    ins = this;
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    if (!config) Log::Error("FortuneWheel: the scene has no FortuneWheelConfig");
+    if (config) dots = {config->illuminatiDots[0], config->illuminatiDots[1]};
+    SetCoins(StoredCoins());
+    if (TimerForSpin* timer = timer4Spin.get()) timer->gameObject()->SetActive(true);
+    spinButton.With(
+        [this](Button& button) { button.onClick.AddListener(*this, "onClickSpinNow"); });
+    spinning = false;
+    const int prizes = rewardCount();
+    anglePerReward = prizes > 0 ? static_cast<float>(360 / prizes) : 0;
+    wheelParts.clear();
+    if (GameObject* parent = wheelPartsParent.get())
+        for (WheelPart* part : parent->GetComponentsInChildren<WheelPart>())
+            wheelParts.push_back(part);
+    if (static_cast<int>(wheelParts.size()) != prizes)
+        Log::Error("FortuneWheel: " + std::to_string(wheelParts.size()) + " segments for " +
+                   std::to_string(prizes) + " prizes");
+    for (int i = 0; i < prizes && i < static_cast<int>(wheelParts.size()); ++i)
+        if (WheelPart* part = wheelParts[i].get())
+            part->gameObject()->localEulerAngles = {0, 0, -kSegmentSpacing * i};
+    PlaceLights();
+    CreateTickPlayers();
+    AnimateWheel(true);
+    setUp_ = true;
+}
+
+// Shown again: the balance may have changed on other screens meanwhile, and a spin or a
+// claim that closing the screen cut short goes on where it was.
+void FortuneWheel::OnEnable() {
+    if (!setUp_) return;
+    SetCoins(StoredCoins() - unsettledCost_);
+    if (!spinning) {
+        SetFirstChildActive(Not_Get, true);
+        SetShown(AfterSpin, false);
+        return AnimateWheel(true);
+    }
+    AnimateWheel(false);
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    if (claiming_) {
+        claiming_ = false;
+        Claim();
+    } else if (rotating_ && config) {
+        StartRoutine("RotateWheel", RotateWheel(static_cast<float>(config->duration), restAngle_));
+    }
+}
+
+void FortuneWheel::OnApplicationPause(bool paused) {
+    if (paused) PrefsStore::Save();
+}
+
+void FortuneWheel::onClickSpinNow() {
+    if (spinning) return;  // one payment per spin, however the click arrives
+    TimerForSpin* timer = timer4Spin.get();
+    const int balance = StoredCoins();
+    if (timer && timer->IsFreeSpinAvailable) {
+        timer->ResetTimer();
+        SetCoins(balance);
+    } else if (balance >= cost) {
+        unsettledCost_ = cost;  // taken from the store with the prize
+        SetCoins(balance - cost);
+    } else {
+        return;
+    }
+    spinButton.With([](Button& button) { button.interactable = false; });
+    StartSpin();
+}
+
+void FortuneWheel::StartSpin() {
+    SetFirstChildActive(Not_Get, false);
+    if (spinning) return;
+    const int r = targetToStopOn();
+    AnimateWheel(false);
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    if (!config) return;
+    StartRoutine("RotateWheel", RotateWheel(static_cast<float>(config->duration),
+                                            anglePerReward * r +
+                                                static_cast<float>(config->speedMultiplier) * 360));
+}
+
+float FortuneWheel::WheelAngle() const {
+    const GameObject* wheel = wheelToRotate.get();
+    if (!wheel) return 0;
+    float angle = std::fmod(wheel->localEulerAngles.z, 360.0f);
+    return angle < 0 ? angle + 360 : angle;
+}
+
+void FortuneWheel::SetWheelAngle(float degrees) {
+    if (GameObject* wheel = wheelToRotate.get()) wheel->localEulerAngles = {0, 0, degrees};
+}
+
+// Rests at exactly `maxAngle`, a multiple of anglePerReward plus whole turns from the
+// unturned wheel, whatever angle it started from.
+Routine FortuneWheel::RotateWheel(float time, float maxAngle) {
+    spinning = true;
+    rotating_ = true;
+    restAngle_ = maxAngle;
+    float elapsed = 0;
+    const float start = WheelAngle();
+    const float delta = maxAngle - start;
+    while (elapsed < time) {
+        const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+        const float share = config ? config->animationCurve.Evaluate(elapsed / time) : 0;
+        SetWheelAngle(start + delta * share);
+        elapsed += Time::deltaTime();
+        co_await NextFrame();
+    }
+    SetWheelAngle(maxAngle);
+    rotating_ = false;
+    SetShown(AfterSpin, true);
+}
+
+void FortuneWheel::Claim() {
+    if (!spinning || rotating_ || claiming_) return;  // only a resting wheel pays, once
+    claiming_ = true;
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const int prize = config ? config->prizes[SelectedReward()] : 0;
+    StartRoutine("ShowHideParticles", ShowHideParticles());
+    StartRoutine("CoinsCountUp", CoinsCountUp(coinsText, Coins() + prize, Coins()));
+}
+
+Routine FortuneWheel::ShowHideParticles() {
+    SetShown(winParticles, true);
+    co_await Wait(kParticleSeconds);
+    SetShown(winParticles, false);
+    GivePrize();
+}
+
+Routine FortuneWheel::CoinsCountUp(Ref<Text> label, int target, int start) {
+    label.With([start](Text& text) { text.text = std::to_string(start); });
+    float elapsed = 0;
+    for (;;) {
+        co_await NextFrame();
+        elapsed += Time::deltaTime();
+        if (elapsed >= kCountUpSeconds) break;
+        const double shown = start + std::min(elapsed / kCountUpSeconds, 1.0f) *
+                                         (static_cast<double>(target) - start);
+        label.With([shown](Text& text) {
+            text.text = FortuneWheelConfig::GetValueFormated(static_cast<int>(std::trunc(shown)));
+        });
+    }
+    label.With([target](Text& text) { text.text = FortuneWheelConfig::GetValueFormated(target); });
+}
+
+void FortuneWheel::GivePrize() {
+    AnimateWheel(true);
+    spinning = false;
+    claiming_ = false;
+    // The balance as the store holds it now, changes made on other screens included.
+    const int before = StoredCoins() - unsettledCost_;
+    unsettledCost_ = 0;
+    spinButton.With([&](Button& button) { button.interactable = before >= cost; });
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    SetCoins(before + (config ? config->prizes[SelectedReward()] : 0));
+    SetSelectedReward(0);
+    PrefsStore::SetInt(COINS_COUNT, Coins());
+    StartRoutine("Complete", Complete());
+}
+
+Routine FortuneWheel::Complete() {
+    co_await Wait(kCloseSeconds);
+    SetFirstChildActive(Not_Get, true);
+    SetShown(AfterSpin, false);
+    MainMenu::ins.Call(&MainMenu::WheelBack);
+}
+
+}  // namespace mobtown
