@@ -94,6 +94,16 @@ void PlayerCar::StartLvl5CutSceneCor() {
     StartRoutine("Lvl5CutSceneCor", Lvl5CutSceneCor());
 }
 
+// The sequences switch the level controller's and the director's objects; either may be
+// gone by the time a wait ends, and the sequence then stops there.
+bool PlayerCar::Collaborators(GameManager*& gm, AnimationsHandler*& ah) {
+    gm = Gm.get();
+    ah = Ah.get();
+    if (gm && ah) return true;
+    Log::Error(gameObject()->Path() + ":PlayerCar: no level controller or intro director");
+    return false;
+}
+
 void PlayerCar::Park(GameManager& gm, AnimationsHandler& ah) {
     GameObject* pose = ah.TpsPlayerSecondPoses[ah.Lvl].get();
     MoveRbObjects::MovePosAndRot(gm.PlayerCarRb.get(), pose);
@@ -106,12 +116,9 @@ void PlayerCar::ShowFightHud(GameManager& gm, AnimationsHandler& ah) {
 }
 
 Routine PlayerCar::EndPosDely() {
-    GameManager* gm = Gm.get();
-    AnimationsHandler* ah = Ah.get();
-    if (!gm || !ah) {
-        Log::Error(gameObject()->Path() + ":PlayerCar: no level controller or intro director");
-        co_return;
-    }
+    GameManager* gm = nullptr;
+    AnimationsHandler* ah = nullptr;
+    if (!Collaborators(gm, ah)) co_return;
     gm->PlayerCarScript.With([](PlayerCar& car) {
         if (auto* controller = car.gameObject()->GetComponent<CarController>())
             controller->StopEngine();
@@ -127,11 +134,13 @@ Routine PlayerCar::EndPosDely() {
         SetShown(ah->Lvl3CutSceneisland, false);
         SetShown(gm->MiniMapFolder, false);
         co_await Wait(1.0f);
+        if (!Collaborators(gm, ah)) co_return;
         SetShown(ah->BlackPanel, false);
         SetShown(gm->ChaseCamera, false);
         ah->Level1Timeline.With([](Timeline& timeline) { timeline.initialTime = kReplayFrom; });
         SetShown(ah->Levels[kReplayLevel], true);
         co_await Wait(13.0f);
+        if (!Collaborators(gm, ah)) co_return;
         // The character takes over on foot where the fight is.
         SetShown(gm->CharacterBGM, true);
         SetShown(ah->Levels[kReplayLevel], false);
@@ -145,6 +154,7 @@ Routine PlayerCar::EndPosDely() {
         Player::Instance.With(
             [&](Player& player) { PlaceAt(gm->PlayerCameraMainFolder, player.CameraPos); });
         co_await Wait(0.5f);
+        if (!Collaborators(gm, ah)) co_return;
         SetShown(gm->MiniMapFolder, true);
         SetShown(gm->ArrowsEndLevel3, true);
         SetShown(gm->LvlDummyEnemy[kReplayLevel], false);
@@ -161,6 +171,7 @@ Routine PlayerCar::EndPosDely() {
         SetDrag(kCutsceneDrag);
         SetShown(ah->BlackPanel, true);
         co_await Wait(1.0f);
+        if (!Collaborators(gm, ah)) co_return;
         if (ah->CanSpawnTraffic) {
             if (auto* spawner = ComponentOf<TrafficSpawner>(gm->TrafficSponner))
                 gm->TrafficCarsFolder = spawner->carsParent;
@@ -171,6 +182,7 @@ Routine PlayerCar::EndPosDely() {
         if (auto* controller = gameObject()->GetComponent<CarController>())
             controller->SetEnabled(false);
         co_await Wait(0.5f);
+        if (!Collaborators(gm, ah)) co_return;
         SetShown(ah->BlackPanel, false);
         StartLvl5CutSceneCor();
         co_return;
@@ -178,17 +190,20 @@ Routine PlayerCar::EndPosDely() {
     // Level indices 0, 1 and 3: a cut to black while the car is parked at the fight.
     SetShown(ah->BlackPanel, true);
     co_await Wait(0.5f);
+    if (!Collaborators(gm, ah)) co_return;
     if (level == kPoliceLevel) {
         SetShown(gm->Bgmusic, false);
         SetShown(gm->Lvl1PoliceSceneMusic, true);
     }
     Park(*gm, *ah);
     co_await Wait(1.0f);
+    if (!Collaborators(gm, ah)) co_return;
     SetShown(ah->BlackPanel, false);
     if (level == kPoliceLevel) {
         SetShown(gm->ChaseCamera, false);
         SetShown(gm->Lvl2PoliceViewCamera, true);
         co_await Wait(9.5f);
+        if (!Collaborators(gm, ah)) co_return;
         SetShown(gm->Lvl2PoliceViewCamera, false);
         SetShown(gm->ChaseCamera, true);
     }
@@ -196,23 +211,24 @@ Routine PlayerCar::EndPosDely() {
 }
 
 Routine PlayerCar::Lvl5CutSceneCor() {
-    GameManager* gm = Gm.get();
-    AnimationsHandler* ah = Ah.get();
-    if (!gm || !ah) {
-        Log::Error(gameObject()->Path() + ":PlayerCar: no level controller or intro director");
-        co_return;
-    }
+    GameManager* gm = nullptr;
+    AnimationsHandler* ah = nullptr;
+    if (!Collaborators(gm, ah)) co_return;
     co_await Wait(kLvl5CutsceneSeconds);
+    if (!Collaborators(gm, ah)) co_return;
     SetShown(ah->BlackPanel, true);
     co_await Wait(1.0f);
+    if (!Collaborators(gm, ah)) co_return;
     gm->CarExitFn();
     SetShown(gm->PickUpGuns[gm->Lvl], true);
     SetShown(gm->LvlEndInstructionPanel[ah->Lvl], true);
     SetShown(ah->Lvl5MidCutSceneFolder, false);
     PlaceAt(ah->PlayerCharacterMainObj, ah->TpsPlayerSecondPoses[ah->Lvl]);
     co_await Wait(0.5f);
+    if (!Collaborators(gm, ah)) co_return;
     SetShown(ah->BlackPanel, false);
     co_await Wait(1.0f);
+    if (!Collaborators(gm, ah)) co_return;
     SetShown(gm->LvlEndInstructionPanel[ah->Lvl], false);
 }
 

@@ -35,6 +35,7 @@ class PlayerCar : public Script {
     void ReachToolTax(GameObject& volume);
     void StartEndPosDely();
     void StartLvl5CutSceneCor();
+    bool Collaborators(GameManager*& gm, AnimationsHandler*& ah);
     void SetDrag(float drag);
     // The car waits at the level's second pose, moved through physics and set directly.
     void Park(GameManager& gm, AnimationsHandler& ah);
