@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -476,18 +478,24 @@ struct BadConfigCase {
 
 TEST(AdNetworkConfig, BadContentIsAClearError) {
     const BadConfigCase cases[] = {
-        {R"({"latency": )", "malformed JSON"},
+        {R"({"latency": )", "ads.json: line 1, column 13: bad JSON"},
+        {R"({"latency": 1e400})", "ads.json: line 1, column 13: number out of range"},
+        {R"({"latency": 1, "latency": 2})",
+         "ads.json: line 1, column 16: duplicate key \"latency\""},
+        {R"({"latency": 3600.5})", "\"latency\" must be a number of seconds from 0 to 3600"},
         {"[1, 2]", "must be a JSON object"},
         {R"({"speed": 1})", "unknown key \"speed\""},
         {R"({"fill": true})", "\"fill\" must be an object"},
         {R"({"fill": {"video": true}})", "unknown format \"video\""},
         {R"({"fill": {"banner": "yes"}})", "\"banner\" must be true or false"},
-        {R"({"latency": -1})", "\"latency\" must be a number of seconds >= 0"},
+        {R"({"latency": -1})", "\"latency\" must be a number of seconds from 0 to 3600"},
         {R"({"latency": "fast"})", "\"latency\" must be a number"},
         {R"({"reward": []})", "\"reward\" must be an object"},
-        {R"({"reward": {"amount": -5}})", "\"amount\" must be a whole number >= 0"},
-        {R"({"reward": {"amount": 2.5}})", "\"amount\" must be a whole number >= 0"},
-        {R"({"reward": {"amount": 9999999999}})", "\"amount\" must be a whole number >= 0"},
+        {R"({"reward": {"amount": -5}})", "\"amount\" must be a whole number from 0 to 2147483647"},
+        {R"({"reward": {"amount": 2.5}})",
+         "\"amount\" must be a whole number from 0 to 2147483647"},
+        {R"({"reward": {"amount": 9999999999}})",
+         "\"amount\" must be a whole number from 0 to 2147483647"},
         {R"({"reward": {"type": 3}})", "\"type\" must be a text"},
         {R"({"reward": {"kind": "coins"}})", "unknown key \"kind\""},
     };
@@ -519,7 +527,13 @@ TEST(AdNetworkConfig, ShippedFileLoadsAndAMissingOneNamesItself) {
     for (std::size_t i = 0; i < kAdFormatCount; ++i) EXPECT_TRUE(shipped->fill[i]);
 
     EXPECT_FALSE(LoadAdsConfig("/nonexistent/ads.json", error));
-    EXPECT_EQ(error, "/nonexistent/ads.json: cannot read the file");
+    EXPECT_EQ(error, "/nonexistent/ads.json: file: cannot be read");
+
+    const std::string large = ::testing::TempDir() + "/large-ads.json";
+    std::ofstream(large) << "{" << std::string(kMaxAdsConfigBytes, ' ') << "}";
+    EXPECT_FALSE(LoadAdsConfig(large, error));
+    EXPECT_NE(error.find("large-ads.json: file: larger than 1 MiB"), std::string::npos) << error;
+    std::remove(large.c_str());
 }
 
 TEST(AdNetworkConsent, UpdateAndFormFollowTheUsersSituation) {

@@ -159,7 +159,11 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
     const std::string failed = "FetchComplete failed. Status: Failure";
     const SourceCase cases[] = {
         {"missing file", "absent.json", failed, "absent.json: no such file", {}},
-        {"malformed JSON", Write("bad.json", R"({"AllAds": tru)"), failed, "malformed JSON", {}},
+        {"malformed JSON",
+         Write("bad.json", R"({"AllAds": tru)"),
+         failed,
+         "bad.json: line 1, column 15: bad JSON",
+         {}},
         {"non-boolean value",
          Write("text.json", R"({"AllAds": true, "home": "yes"})"),
          failed,

@@ -1,7 +1,10 @@
 #include "platform/device/prefs_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +14,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -19,6 +24,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -47,6 +53,68 @@ std::string ReadFile(const fs::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+bool WriteWhole(const std::string& path, std::string_view text) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// This process in a mount namespace of its own, whose mounts stay private to it, so a
+// test can make a folder read-only for root too. False when the system allows neither a
+// plain one (root) nor one inside a user namespace.
+bool OwnMountNamespace(std::string& why) {
+    static const std::string failure = [] {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const uid_t uid = ::geteuid();
+            const gid_t gid = ::getegid();
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return std::string("no mount namespace: ") + std::strerror(errno);
+            const std::string map = "0 " + std::to_string(uid) + " 1";
+            const std::string groups = "0 " + std::to_string(gid) + " 1";
+            if (!WriteWhole("/proc/self/setgroups", "deny") ||
+                !WriteWhole("/proc/self/uid_map", map) || !WriteWhole("/proc/self/gid_map", groups))
+                return std::string("cannot map the user namespace");
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("cannot make the mounts private: ") + std::strerror(errno);
+        return std::string();
+    }();
+    why = failure;
+    return failure.empty();
+}
+
+// `dir` read-only while this lives (a read-only bind mount of it onto itself), the way a
+// full or read-only device refuses every write whoever asks, root included.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(const fs::path& dir) : dir_(dir) {
+        if (!OwnMountNamespace(why_)) return;
+        if (::mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            why_ = std::string("bind mount: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        if (::mount(nullptr, dir_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+            0) {
+            why_ = std::string("read-only remount: ") + std::strerror(errno);
+            Release();
+        }
+    }
+    ~ReadOnlyFolder() { Release(); }
+    void Release() {
+        if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+        mounted_ = false;
+    }
+    bool active() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    fs::path dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
 
 std::vector<std::string> ErrorLines() {
     std::vector<std::string> errors;
@@ -281,19 +349,23 @@ const std::string kBackup = R"({"TotalCash": {"int": 700}})";
 
 const LoadCase kLoadCases[] = {
     {"no file", std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, false},
-    {"no file beside a backup", std::nullopt, kBackup, std::nullopt, std::nullopt, nullptr, false},
+    // A kill between the two renames of an older build left only the backup.
+    {"no file beside a backup", std::nullopt, kBackup, std::nullopt, 700, nullptr, false},
     {"sound file with leftover temp", kMain, kBackup, R"({"TotalCash": {"in)", 1000, nullptr,
      false},
-    {"bad JSON", "TotalCash=1000", kBackup, std::nullopt, 700, "parse error", false},
-    {"truncated", kMain.substr(0, kMain.size() / 2), kBackup, std::nullopt, 700, "parse error",
+    {"bad JSON", "TotalCash=1000", kBackup, std::nullopt, 700, "bad JSON", false},
+    {"truncated", kMain.substr(0, kMain.size() / 2), kBackup, std::nullopt, 700, "bad JSON", false},
+    {"empty file", "", kBackup, std::nullopt, 700, "bad JSON", false},
+    {"invalid UTF-8", "{\"Name\": {\"text\": \"\xff\"}}", kBackup, std::nullopt, 700, "bad JSON",
      false},
-    {"empty file", "", kBackup, std::nullopt, 700, "parse error", false},
-    {"invalid UTF-8", "{\"Name\": {\"text\": \"\xff\"}}", kBackup, std::nullopt, 700, "parse error",
-     false},
-    {"number overflow", R"({"Music": {"float": 1e400}})", kBackup, std::nullopt, 700, "1e400",
-     false},
+    {"number overflow", R"({"Music": {"float": 1e400}})", kBackup, std::nullopt, 700,
+     "line 1, column 21: number out of range", false},
     {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), kBackup, std::nullopt,
-     700, "not a JSON object", false},
+     700, "nested deeper than 100 levels", false},
+    {"key given twice", R"({"TotalCash": {"int": 1}, "TotalCash": {"int": 2}})", kBackup,
+     std::nullopt, 700, "duplicate key \"TotalCash\"", false},
+    {"larger than a prefs file may hold", std::string(kMaxPrefsFileBytes + 1, ' '), kBackup,
+     std::nullopt, 700, "larger than 8 MiB", false},
     {"top level array", "[1000]", kBackup, std::nullopt, 700, "not a JSON object", false},
     {"bare value", R"({"TotalCash": 1000})", kBackup, std::nullopt, 700, "TotalCash", false},
     {"unknown type", R"({"TotalCash": {"bool": true}})", kBackup, std::nullopt, 700,
@@ -314,8 +386,8 @@ const LoadCase kLoadCases[] = {
      "out of 32-bit range", false},
     {"text as number", R"({"Name": {"text": 5}})", kBackup, std::nullopt, 700, "not a string",
      false},
-    {"bad file, no backup", "{", std::nullopt, std::nullopt, std::nullopt, "parse error", false},
-    {"bad file, bad backup", "{", "[]", std::nullopt, std::nullopt, "parse error", true},
+    {"bad file, no backup", "{", std::nullopt, std::nullopt, std::nullopt, "bad JSON", false},
+    {"bad file, bad backup", "{", "[]", std::nullopt, std::nullopt, "bad JSON", true},
 };
 
 TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndTheBackupUsed) {
@@ -392,20 +464,21 @@ TEST_F(PrefsStoreTest, EarlierDamagedFileIsNeverOverwritten) {
     EXPECT_EQ(kept, (std::set<std::string>{"first damage", "second damage"}));
 }
 
-TEST_F(PrefsStoreTest, DamagedFileThatCannotBeMovedIsNeitherReplacedNorBackedUp) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
+TEST_F(PrefsStoreTest, DamagedFileThatCannotBeKeptAsideIsNeitherReplacedNorBackedUp) {
     WriteFile(File("prefs.json"), "damaged");
     WriteFile(File("prefs.json.bak"), kBackup);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    ReadOnlyFolder readOnly(dir_);
+    if (!readOnly.active()) GTEST_SKIP() << readOnly.why();
     PrefsStore::Open(dir_);
     EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
-    EXPECT_TRUE(Log::Contains("could not move it aside"));
+    EXPECT_TRUE(Log::Contains("Could not save prefs to"));
 
     PrefsStore::SetInt("TotalCash", 800);
     EXPECT_FALSE(PrefsStore::Save());
     EXPECT_EQ(ReadFile(File("prefs.json")), "damaged");
+    EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
 
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    readOnly.Release();
     EXPECT_TRUE(PrefsStore::Save());
     EXPECT_EQ(ReadFile(File("prefs.json.corrupt")), "damaged");
     EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
@@ -429,13 +502,41 @@ TEST_F(PrefsStoreTest, DamagedFileThatCannotBeMovedIsNeitherReplacedNorBackedUp)
     ::_exit(0);
 }
 
-TEST_F(PrefsStoreTest, KillDuringFlushesNeverLosesAReportedSave) {
+// The counter a prefs file holds, or 0 when it holds none.
+std::int32_t CounterIn(const fs::path& file) {
+    nlohmann::json doc = nlohmann::json::parse(ReadFile(file), nullptr, false);
+    if (!doc.is_object() || !doc.contains("Counter")) return 0;
+    return doc["Counter"].value("int", 0);
+}
+
+// How a round leaves the folder before its child starts: as the last kill left it, with
+// prefs.json damaged, or with prefs.json gone (a kill inside an older build's recovery).
+enum class Damage { None, Garbled, Missing };
+
+TEST_F(PrefsStoreTest, KillDuringFlushesAndRecoveryNeverLosesAReportedSave) {
+    // MOBTOWN_KILL_ROUNDS=10000 for a long run; the test command keeps it short.
+    const char* rounds = std::getenv("MOBTOWN_KILL_ROUNDS");
+    const int kRounds = rounds ? std::max(1, std::atoi(rounds)) : 60;
     std::mt19937 random(20260101);
     std::uniform_int_distribution<int> killAfterMicros(0, 25000);
-    constexpr int kRounds = 60;
+    // Recovery is over within the first milliseconds of a start.
+    std::uniform_int_distribution<int> killInStartMicros(0, 3000);
     std::int32_t lastReported = 0;
+    int flushedRounds = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        const Damage damage = round % 3 == 1 && fs::exists(File("prefs.json.bak"))
+                                  ? (round % 2 ? Damage::Garbled : Damage::Missing)
+                                  : Damage::None;
+        if (damage != Damage::None) {
+            // Damage loses what only prefs.json held: from here the backup is the floor.
+            lastReported = CounterIn(File("prefs.json.bak"));
+            // A new file under the name: the backup may still be a second name of the
+            // file prefs.json was.
+            fs::remove(File("prefs.json"));
+            if (damage == Damage::Garbled)
+                WriteFile(File("prefs.json"), "{\"Counter\": {\"int\": 1e400}}");
+        }
         int report[2];
         ASSERT_EQ(::pipe(report), 0);
         pid_t child = ::fork();
@@ -445,12 +546,18 @@ TEST_F(PrefsStoreTest, KillDuringFlushesNeverLosesAReportedSave) {
             FlushCounterUntilKilled(dir_, report[1]);
         }
         ::close(report[1]);
-        // Each round lets the child finish one flush first, so the kills land among real
-        // flushes however slow the disk is today.
-        std::int32_t first = 0;
-        if (::read(report[0], &first, sizeof first) == sizeof first)
-            lastReported = std::max(lastReported, first);
-        ::usleep(static_cast<useconds_t>(killAfterMicros(random)));
+        if (damage == Damage::None) {
+            // The round lets the child finish one flush first, so the kills land among real
+            // flushes however slow the disk is today.
+            std::int32_t first = 0;
+            if (::read(report[0], &first, sizeof first) == sizeof first) {
+                lastReported = std::max(lastReported, first);
+                ++flushedRounds;
+            }
+            ::usleep(static_cast<useconds_t>(killAfterMicros(random)));
+        } else {
+            ::usleep(static_cast<useconds_t>(killInStartMicros(random)));
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -461,20 +568,23 @@ TEST_F(PrefsStoreTest, KillDuringFlushesNeverLosesAReportedSave) {
             lastReported = std::max(lastReported, value);
         ::close(report[0]);
 
-        for (const char* name : {"prefs.json", "prefs.json.bak"}) {
-            if (fs::exists(File(name))) {
-                EXPECT_TRUE(nlohmann::json::accept(ReadFile(File(name)))) << name;
-            }
-        }
+        EXPECT_TRUE(nlohmann::json::accept(ReadFile(File("prefs.json.bak"))) ||
+                    !fs::exists(File("prefs.json.bak")));
+        // A kill before the child's recovery leaves the damage for this start to repair;
+        // the start after that finds sound files.
+        Reopen();
+        EXPECT_GE(PrefsStore::GetInt("Counter", 0), lastReported);
+        PrefsStore::Discard();
         Log::Clear();
         Reopen();
         EXPECT_GE(PrefsStore::GetInt("Counter", 0), lastReported);
         EXPECT_TRUE(ErrorLines().empty());
+        EXPECT_TRUE(nlohmann::json::accept(ReadFile(File("prefs.json"))));
         PrefsStore::Discard();
         if (HasFailure()) break;
     }
-    // Every round saw at least one flush of its own.
-    EXPECT_GE(lastReported, kRounds);
+    // Every undamaged round saw at least one flush of its own.
+    EXPECT_GE(flushedRounds, kRounds / 2);
 }
 
 // ---- data folder ----
@@ -569,8 +679,8 @@ TEST_F(DataDirTest, PathThatCannotBeAFolderIsAnError) {
 }
 
 TEST_F(DataDirTest, FolderThatCannotBeWrittenIsAnError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes through permission bits";
-    fs::permissions(root_, fs::perms::owner_read | fs::perms::owner_exec);
+    ReadOnlyFolder readOnly(root_);
+    if (!readOnly.active()) GTEST_SKIP() << readOnly.why();
     std::string error = PrepareDataDir(root_.string());
     EXPECT_NE(error.find(root_.string()), std::string::npos) << error;
 }

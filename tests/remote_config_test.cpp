@@ -43,6 +43,23 @@ class ConfigServer {
         server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"AllAds": true, "home": false})", "application/json");
         });
+        server_.Get("/overflow", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"AllAds": 1e400})", "application/json");
+        });
+        server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"AllAds\": true" + std::string(5000, ' ') + "}", "application/json");
+        });
+        server_.Get("/large-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/json",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 const std::string part(500, ' ');
+                                                 if (offset < 5000)
+                                                     sink.write(part.data(), 500);
+                                                 else
+                                                     sink.done();
+                                                 return true;
+                                             });
+        });
         server_.Get("/error", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content(R"({"AllAds": true})", "application/json");
@@ -96,6 +113,55 @@ class RefusingPort {
   private:
     int socket_;
     int port_ = 0;
+};
+
+// A server on 127.0.0.1 that sends its answer one byte every 20 ms: the head when
+// `inHead`, else a head at once and then the body. Either would take minutes in all.
+class TrickleServer {
+  public:
+    explicit TrickleServer(bool inHead) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+        ::listen(socket_, 1);
+        port_ = ntohs(address.sin_port);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n";
+        const std::string slow = inHead ? "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(10000, 'a')
+                                        : "{" + std::string(9998, ' ') + "}";
+        thread_ = std::thread([this, inHead, head, slow] {
+            const int peer = ::accept(socket_, nullptr, nullptr);
+            if (peer < 0) return;
+            if (!inHead) ::send(peer, head.data(), head.size(), MSG_NOSIGNAL);
+            for (char c : slow) {
+                std::unique_lock lock(mutex_);
+                if (stopped_.wait_for(lock, 20ms, [this] { return stop_; })) break;
+                if (::send(peer, &c, 1, MSG_NOSIGNAL) != 1) break;
+            }
+            ::close(peer);
+        });
+    }
+    ~TrickleServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        ::shutdown(socket_, SHUT_RDWR);
+        thread_.join();
+        ::close(socket_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+  private:
+    int socket_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
 };
 
 class RemoteConfigTest : public ::testing::Test {
@@ -158,7 +224,16 @@ TEST_F(RemoteConfigTest, EachSourceFetchesOrFailsWithItsReason) {
     const SourceCase cases[] = {
         {"missing file", "absent.json", failure, "absent.json: no such file", false, false},
         {"malformed JSON", Write("bad.json", R"({"AllAds": tru)"), failure,
-         "bad.json: malformed JSON", false, false},
+         "bad.json: line 1, column 15: bad JSON", false, false},
+        {"number beyond the double range", Write("overflow.json", R"({"AllAds": 1e400})"), failure,
+         "overflow.json: line 1, column 12: number out of range", false, false},
+        {"key given twice", Write("twice.json", R"({"AllAds": true, "AllAds": false})"), failure,
+         "twice.json: line 1, column 18: duplicate key \"AllAds\"", false, false},
+        {"file larger than a configuration may hold",
+         Write("large.json", "{\"AllAds\": true" + std::string(kMaxRemoteConfigBytes, ' ') + "}"),
+         failure, "large.json: file: larger than 256 KiB", false, false},
+        {"server answering a number beyond the double range", server_.Url("/overflow"), failure,
+         "/overflow: line 1, column 12: number out of range", false, false},
         {"not an object", Write("list.json", "[true, false]"), failure, "not a JSON object", false,
          false},
         {"non-boolean value", Write("text.json", R"({"AllAds": true, "home": "yes"})"), failure,
@@ -169,8 +244,10 @@ TEST_F(RemoteConfigTest, EachSourceFetchesOrFailsWithItsReason) {
         {"server that never answers", server_.Url("/stall"), failure, "request failed (Read)",
          false, false},
         {"nothing listening", refusing.Url(), failure, "request failed (Connection)", false, false},
-        {"https address", "https://127.0.0.1/", failure, "only http:// addresses", false, false},
-        {"bad port", "http://127.0.0.1:99999/", failure, "bad port", false, false},
+        {"https address", "https://127.0.0.1/", failure, "https:// is not built into this game",
+         false, false},
+        {"bad port", "http://127.0.0.1:99999/", failure, "port must be a number from 1 to 65535",
+         false, false},
         {"server answering switches", server_.Url("/ok"), LastFetchStatus::Success, "", true,
          false},
     };
@@ -194,6 +271,41 @@ TEST_F(RemoteConfigTest, EachSourceFetchesOrFailsWithItsReason) {
         EXPECT_EQ(client.GetBool("AllAds"), c.allAds);
         EXPECT_EQ(client.GetBool("home"), c.home);
         EXPECT_FALSE(client.GetBool("next"));  // not defined anywhere
+    }
+}
+
+TEST_F(RemoteConfigTest, AnswerLargerThanTheLimitIsCutOffAndFails) {
+    for (const char* path : {"/large", "/large-chunked"}) {
+        SCOPED_TRACE(path);
+        RemoteConfigSettings settings = Settings(server_.Url(path));
+        settings.maxBytes = 1000;
+        RemoteConfigClient client(settings);
+        const RemoteConfigFetchResult result = Fetch(client);
+        EXPECT_EQ(result.status, LastFetchStatus::Failure);
+        EXPECT_NE(result.error.find("the answer is larger than 1000 bytes"), std::string::npos)
+            << result.error;
+    }
+}
+
+TEST_F(RemoteConfigTest, ServerThatTricklesFailsAtTheDeadline) {
+    for (bool inHead : {true, false}) {
+        SCOPED_TRACE(inHead ? "head" : "body");
+        TrickleServer trickle(inHead);
+        RemoteConfigSettings settings = Settings(trickle.Url());
+        settings.deadlineSeconds = 1;
+        RemoteConfigClient client(settings);
+        std::optional<RemoteConfigFetchResult> result;
+        const auto start = std::chrono::steady_clock::now();
+        client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
+        // The engine ticks the client every frame; so does this loop.
+        ASSERT_TRUE(PumpUntil([&] {
+            client.Tick(0);
+            return result.has_value();
+        }));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(result->status, LastFetchStatus::Failure);
+        EXPECT_NE(result->error.find("no complete answer within 1 s"), std::string::npos)
+            << result->error;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -408,6 +409,24 @@ TEST(ScenarioRun, AGameThatCannotStartFailsEvenAnEmptyScenario) {
         << result.output;
 }
 
+TEST(ScenarioRun, ABadAdNetworkConfigurationIsReportedAsItself) {
+    const fs::path root = MakeTempDir();
+    ASSERT_FALSE(root.empty());
+    fs::copy(kRoot, root, fs::copy_options::recursive);
+    fs::create_directories(root / "config");
+    std::ofstream(root / "config" / "ads.json") << R"({"latency": 1e400})";
+    RunOptions options;
+    options.root = root.string();
+    const ScenarioResult result = RunScenario(options, "t.scn", "frames 1\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output,
+              "t.scn:1: frames 1: the application did not start:\n"
+              "the ad network configuration cannot be used:\n" +
+                  (root / "config" / "ads.json").string() +
+                  ": line 1, column 13: number out of range\n");
+    fs::remove_all(root);
+}
+
 TEST(ScenarioCommandLine, RejectsBadArgumentsWithExitTwo) {
     struct Case {
         std::vector<std::string> args;
@@ -422,7 +441,20 @@ TEST(ScenarioCommandLine, RejectsBadArgumentsWithExitTwo) {
         {{"run", "a.scn", "--seed"}, 2, "mobtown run: --seed needs a value"},
         {{"run", "a.scn", "--step=0"},
          2,
-         "mobtown run: --step takes seconds above 0 and at most 1, not \"0\""},
+         "mobtown run: --step takes seconds from 0.0001 to 1, not \"0\""},
+        {{"run", "a.scn", "--step", "1e-300"}, 2, "--step takes seconds from 0.0001 to 1"},
+        {{"run", "a.scn", "--step", "1e-9"}, 2, "--step takes seconds from 0.0001 to 1"},
+        {{"run", "a.scn", "--step", "1.5"}, 2, "--step takes seconds from 0.0001 to 1"},
+        {{"run", "a.scn", "--remote-config", "https://config.example/"},
+         2,
+         "--remote-config https://config.example/: https:// is not built into this game"},
+        {{"run", "a.scn", "--remote-config=http:///path"}, 2, "no host in the address"},
+        {{"play", "--remote-config", "http://127.0.0.1:0/"},
+         2,
+         "port must be a number from 1 to 65535"},
+        {{"run", "a.scn", "--remote-config", "http://h:65536/"}, 2, "port must be a number from 1"},
+        {{"run", "a.scn", "--remote-config", "http://h:/"}, 2, "port must be a number from 1"},
+        {{"run", "a.scn", "--remote-config", "ftp://h/c.json"}, 2, "only http:// addresses"},
         {{"run", "a.scn", "--memory-mb", "-3"}, 2, "mobtown run: --memory-mb takes a whole number"},
         {{"run", "a.scn", "--fast"}, 2, "mobtown run: unknown option --fast"},
         {{"run", "/nonexistent/a.scn"}, 2, "/nonexistent/a.scn: file:"},

@@ -23,7 +23,10 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     std::error_code ec;
     if (std::filesystem::exists(adsFile, ec)) {
         std::optional<AdsConfig> loaded = LoadAdsConfig(adsFile, error);
-        if (!loaded) return false;
+        if (!loaded) {
+            error = "the ad network configuration cannot be used:\n" + error;
+            return false;
+        }
         adsConfig = *loaded;
     }
     remoteConfig_ = std::make_unique<RemoteConfigClient>(RemoteConfigSettings{
@@ -44,6 +47,7 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     engine_ = std::make_unique<Engine>(EngineSettings{settings_.root});
     engine_->AddService(ads_.get());
     engine_->AddService(&webOpenerReaper_);
+    engine_->AddService(remoteConfig_.get());
     ads_->SetAppHooks(
         {[this] { engine_->SetBackground(true); }, [this] { engine_->SetBackground(false); }});
     engine_->runServices() = {remoteConfig_.get(), ads_.get(), consent_.get()};

@@ -13,6 +13,7 @@
 #include "app/scenario.h"
 #include "app/scenario_values.h"
 #include "app/validate.h"
+#include "platform/services/remote_config.h"
 
 namespace mobtown {
 namespace {
@@ -141,17 +142,22 @@ bool GameOption(Arguments& args, RunOptions& options, std::string& error) {
             error = "--memory-mb takes a whole number of megabytes from 1, not \"" + value + "\"";
         options.memoryMb = static_cast<int>(megabytes.value_or(1));
     } else if (args.Option("--step", &value, error)) {
+        // A tenth of a millisecond already makes `wait 1` ten thousand frames.
+        constexpr double kShortestStep = 1e-4;
         auto step = ParseNumber(value);
-        if (error.empty() && (!step || *step <= 0 || *step > 1))
-            error = "--step takes seconds above 0 and at most 1, not \"" + value + "\"";
+        if (error.empty() && (!step || *step < kShortestStep || *step > 1))
+            error = "--step takes seconds from 0.0001 to 1, not \"" + value + "\"";
         options.step = step.value_or(1.0 / 60);
     } else if (args.Option("--remote-config", &value, error)) {
-        const bool address = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+        const bool address = IsRemoteAddress(value);
+        std::string why;
         std::error_code ec;
         // A file named on the command line is where the person typing it sees it.
         if (!address && !value.empty()) value = std::filesystem::absolute(value, ec).string();
         if (error.empty() && value.empty())
             error = "--remote-config needs a file or an http:// address";
+        else if (error.empty() && address && !ParseHttpSource(value, why))
+            error = "--remote-config " + value + ": " + why;
         options.remoteConfig = value;
     } else if (args.Option("--offline", nullptr, error)) {
         options.offline = true;

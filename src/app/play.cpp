@@ -161,7 +161,7 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
                     out << "  ? " << Printable(outcome.message) << "\n";
                     break;
                 case Status::Fatal:
-                    out << "  a scene did not load:\n" << outcome.message << "\n";
+                    out << "  " << outcome.message << "\n";
                     exitCode = 1;
                     break;
             }

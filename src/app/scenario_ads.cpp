@@ -20,7 +20,7 @@ namespace mobtown {
 // the answer to the game at the end of that frame, so a run replays alike on any machine.
 void HoldForRemoteFetch() {
     using Clock = std::chrono::steady_clock;
-    // Longer than the client's own connect and read time-outs together.
+    // Longer than the client's own deadline, which the loop enforces.
     constexpr auto kLongestFetch = std::chrono::seconds(30);
     const Ref<CallAds> gate = CallAds::instance;  // weak: what the drain runs may end it
     const Clock::time_point deadline = Clock::now() + kLongestFetch;
@@ -30,6 +30,7 @@ void HoldForRemoteFetch() {
     };
     while (awaiting() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (RemoteConfigClient* client = RunServices::remoteConfig()) client->EnforceDeadline();
         MainThreadQueue::Drain();
     }
 }
@@ -134,7 +135,7 @@ bool AdsLatency(const Words& args, Action& action, std::string& error) {
     // An hour is longer than any scenario waits for a load.
     const std::optional<double> seconds =
         args.size() == 1 ? ParseNumber(args[0].text) : std::nullopt;
-    if (!seconds || *seconds < 0 || *seconds > 3600)
+    if (!seconds || *seconds < 0 || *seconds > kMaxAdLatencySeconds)
         return (error = "expected the seconds a load takes, from 0 to 3600"), false;
     action = [seconds = *seconds](Session& s) {
         return Environment(s, [seconds](AdNetwork& n) { n.SetLatency(seconds); });

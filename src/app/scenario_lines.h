@@ -32,7 +32,7 @@ enum class Status {
     Failed,      // a check that does not hold, or a line the game refused (exit 1)
     Unresolved,  // a selector that names nothing (exit 2; `until` keeps waiting)
     Invalid,     // a line that cannot run as written (exit 2)
-    Fatal,       // a scene did not load: the run stops (exit 1)
+    Fatal,       // a scene did not load or the game did not start: the run stops (exit 1)
 };
 struct Outcome {
     Status status = Status::Ok;

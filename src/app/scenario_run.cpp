@@ -124,15 +124,17 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
                 case Status::Invalid:
                     return {2, At(file, line) + Printable(outcome.message) + "\n"};
                 case Status::Fatal:
-                    return {1, At(file, line) + "a scene did not load:\n" + outcome.message + "\n"};
+                    return {1, At(file, line) + outcome.message + "\n"};
             }
         }
         // A run starts the application even when its lines never needed it.
         if (!session.ended())
-            if (Outcome started = session.Running(); started.status != Status::Ok)
-                return {started.status == Status::Fatal ? 1 : 2,
-                        Printable(file) + ": the application did not start:\n" + started.message +
-                            "\n"};
+            if (Outcome started = session.Running(); started.status != Status::Ok) {
+                const bool fatal = started.status == Status::Fatal;  // it names what failed
+                return {fatal ? 1 : 2, Printable(file) + ": " +
+                                           (fatal ? "" : "the application did not start:\n") +
+                                           started.message + "\n"};
+            }
         result.output = std::to_string(session.passed()) + " passed, 0 failed\n";
     }
     return result;

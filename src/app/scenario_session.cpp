@@ -110,7 +110,8 @@ Outcome Session::Launch(bool first) {
     launched_ = true;
     relaunchSetUp_ = false;
     std::string error;
-    if (!app_.Launch(error, beforeBoot)) return End({Status::Fatal, error});
+    if (!app_.Launch(error, beforeBoot))
+        return End({Status::Fatal, "the application did not start:\n" + error});
     return first && setup_.startScene ? CheckStart() : Outcome::Done();
 }
 
@@ -134,7 +135,8 @@ Outcome Session::StartScene() {
     startPending_ = false;
     levelNo_->assign(Arg(setup_.startLevel));
     auto load = engine().LoadScene(*setup_.startScene);
-    if (load->isDone && !load->error.empty()) return End({Status::Fatal, load->error});
+    if (load->isDone && !load->error.empty())
+        return End({Status::Fatal, "a scene did not load:\n" + load->error});
     return Outcome::Done();
 }
 
@@ -148,7 +150,8 @@ Outcome Session::Frame(double seconds) {
     Engine& e = engine();
     e.Step(static_cast<float>(seconds));
     HoldForRemoteFetch();
-    if (!e.fatalError().empty()) return End({Status::Fatal, e.fatalError()});
+    if (!e.fatalError().empty())
+        return End({Status::Fatal, "a scene did not load:\n" + e.fatalError()});
     if (e.quitRequested) {
         // The player's quit: the run ends normally and later lines have nothing to play.
         End(Outcome::Fail("the game quit the application at game time " + FormatSeconds(e.time)));

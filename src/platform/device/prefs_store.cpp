@@ -1,6 +1,7 @@
 #include "platform/device/prefs_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -12,8 +13,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {
@@ -33,9 +36,9 @@ struct Store {
     fs::path dir;  // empty while the store lives in memory only
     Values values;
     bool dirty = false;
-    // False while prefs.json is a damaged file that could not be moved aside: it must
-    // neither become the backup nor be replaced before it is out of the way.
-    bool mainFileTrusted = true;
+    // True while prefs.json is a damaged file: it must never become the backup, and it is
+    // kept aside as the restored store replaces it.
+    bool mainDamaged = false;
 };
 
 Store& Current() {
@@ -125,18 +128,21 @@ std::string ParseEntry(const Json& entry, PrefsValue& out) {
 }
 
 // Returns the problem with the file's contents, or an empty text when they are sound.
+// The strict reader refuses what nlohmann would take silently (a key given twice) or
+// throw on (a number beyond the double range).
 std::string ParseValues(const std::string& text, Values& out) {
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        return e.what();
+    std::vector<std::string> errors;
+    if (!ParseJson(text, "prefs.json", doc, errors)) {
+        std::string problem;
+        for (const std::string& error : errors) problem += (problem.empty() ? "" : "; ") + error;
+        return problem;
     }
     if (!doc.is_object()) return "the file is not a JSON object of keys";
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         PrefsValue value;
         if (std::string problem = ParseEntry(it.value(), value); !problem.empty())
-            return "key \"" + it.key() + "\": " + problem;
+            return Printable("key \"" + it.key() + "\": " + problem);
         out[it.key()] = std::move(value);
     }
     return "";
@@ -155,6 +161,13 @@ FileLoad LoadFile(const fs::path& path) {
         if (errno == ENOENT) return result;
         result.outcome = FileLoad::kDamaged;
         result.problem = "cannot open: " + ErrnoText();
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > static_cast<off_t>(kMaxPrefsFileBytes)) {
+        ::close(fd);
+        result.outcome = FileLoad::kDamaged;
+        result.problem = "larger than " + SizeText(kMaxPrefsFileBytes) + ", the most it may hold";
         return result;
     }
     std::string text;
@@ -177,59 +190,67 @@ FileLoad LoadFile(const fs::path& path) {
     return result;
 }
 
-// Renames a damaged file to the first free name of `file`.corrupt, .corrupt1, ... so that
-// an earlier damaged file is never overwritten. Returns the new name, or empty on failure
-// with `error` set.
-fs::path SetAside(const fs::path& file, std::string& error) {
+// Keeps a damaged file under the first free name of `file`.corrupt, .corrupt1, ... so an
+// earlier damaged file is never overwritten. A second name (a hard link) leaves the file
+// where it is, so the store's file is never missing; a folder, which cannot be linked,
+// is renamed. Returns the name it is kept under, or empty with `error` set.
+fs::path KeepAside(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    const bool folder = fs::is_directory(fs::symlink_status(file, ec));
     for (int n = 0; n < 1000; ++n) {
         fs::path target = WithSuffix(file, n == 0 ? ".corrupt" : ".corrupt" + std::to_string(n));
-        std::error_code ec;
         if (fs::exists(fs::symlink_status(target, ec))) continue;
-        fs::rename(file, target, ec);
-        if (ec) {
-            error = ec.message();
-            return {};
-        }
-        return target;
+        if (folder ? ::rename(file.c_str(), target.c_str()) == 0
+                   : ::link(file.c_str(), target.c_str()) == 0)
+            return target;
+        if (errno == EEXIST) continue;
+        error = ErrnoText();
+        return {};
     }
     error = "every .corrupt name is taken";
     return {};
 }
 
-// Logs the damage and moves the file aside. False when it could not be moved.
-bool ReportDamaged(const fs::path& file, const std::string& problem) {
-    std::string error;
-    fs::path aside = SetAside(file, error);
-    if (aside.empty()) {
-        Log::Error("Saved prefs file " + Quoted(file) + " is damaged (" + problem +
-                   "); could not move it aside: " + error);
-        return false;
-    }
-    Log::Error("Saved prefs file " + Quoted(file) + " is damaged (" + problem + "); kept as " +
-               Quoted(aside));
-    return true;
+std::string DamagedText(const fs::path& file, const std::string& problem) {
+    return "Saved prefs file " + Quoted(file) + " is damaged (" + problem + ")";
 }
 
+// What the store starts from when prefs.json is missing or damaged. Nothing is moved or
+// rewritten here: a kill at any moment of a start leaves the files as they were.
 Store LoadStore(const fs::path& dir) {
     Store store;
     store.dir = dir;
     fs::path main = MainFile(dir);
+    fs::path backup = WithSuffix(main, ".bak");
     FileLoad loaded = LoadFile(main);
-    if (loaded.outcome != FileLoad::kDamaged) {
+    if (loaded.outcome == FileLoad::kLoaded) {
         store.values = std::move(loaded.values);
         return store;
     }
-    store.mainFileTrusted = ReportDamaged(main, loaded.problem);
-    // What the store starts from is not what prefs.json holds, so the next flush writes.
-    store.dirty = true;
-    fs::path backup = WithSuffix(main, ".bak");
     FileLoad fromBackup = LoadFile(backup);
+    if (loaded.outcome == FileLoad::kMissing && fromBackup.outcome == FileLoad::kMissing)
+        return store;  // a first run
+    if (loaded.outcome == FileLoad::kDamaged) {
+        Log::Error(Printable(DamagedText(main, loaded.problem)));
+        store.mainDamaged = true;
+    }
+    // What the store starts from is not what prefs.json holds, so it is written at once.
+    store.dirty = true;
     if (fromBackup.outcome == FileLoad::kLoaded) {
         store.values = std::move(fromBackup.values);
-        Log::Info("Saved prefs restored from backup " + Quoted(backup));
+        Log::Info(
+            "Saved prefs restored from backup " + Quoted(backup) +
+            (loaded.outcome == FileLoad::kMissing ? " (" + Quoted(main) + " was missing)" : ""));
         return store;
     }
-    if (fromBackup.outcome == FileLoad::kDamaged) ReportDamaged(backup, fromBackup.problem);
+    if (fromBackup.outcome == FileLoad::kDamaged) {
+        // The next flush replaces the backup, so the damaged one is kept first.
+        std::string error;
+        fs::path aside = KeepAside(backup, error);
+        Log::Error(Printable(DamagedText(backup, fromBackup.problem) +
+                             (aside.empty() ? "; could not keep it aside: " + error
+                                            : "; kept as " + Quoted(aside))));
+    }
     Log::Info("Saved prefs start empty: no readable backup " + Quoted(backup));
     return store;
 }
@@ -307,30 +328,37 @@ void KeepBackup(const fs::path& main) {
 bool Flush(Store& store) {
     if (store.dir.empty() || !store.dirty) return true;
     fs::path main = MainFile(store.dir);
-    std::error_code ec;
-    if (!store.mainFileTrusted && fs::exists(fs::symlink_status(main, ec))) {
-        std::string error;
-        fs::path aside = SetAside(main, error);
-        if (aside.empty()) {
-            Log::Error("Could not save prefs to " + Quoted(main) +
-                       ": the damaged file there cannot be moved aside: " + error);
-            return false;
-        }
-        Log::Info("Damaged saved prefs file kept as " + Quoted(aside));
-        store.mainFileTrusted = true;
+    const std::string bytes = DumpValues(store.values);
+    if (bytes.size() > kMaxPrefsFileBytes) {
+        Log::Error("Could not save prefs to " + Quoted(main) + ": the store needs " +
+                   std::to_string(bytes.size()) + " bytes, more than the " +
+                   SizeText(kMaxPrefsFileBytes) + " a prefs file may hold");
+        return false;
     }
+    // The new file is whole on the device before anything else moves: until it replaces
+    // prefs.json, a kill leaves the previous files as they were.
     fs::path temp = WithSuffix(main, ".tmp");
-    std::string problem = WriteSynced(temp, DumpValues(store.values));
-    if (problem.empty()) {
+    std::string problem = WriteSynced(temp, bytes);
+    if (problem.empty() && store.mainDamaged) {
+        // The damaged file must not become the backup: the backup is what restored this
+        // store. It is kept aside under a second name and then replaced.
+        std::string error;
+        fs::path aside = KeepAside(main, error);
+        if (aside.empty())
+            problem = "the damaged file there cannot be kept aside: " + error;
+        else
+            Log::Info("Damaged saved prefs file kept as " + Quoted(aside));
+    } else if (problem.empty()) {
         KeepBackup(main);
-        if (::rename(temp.c_str(), main.c_str()) != 0)
-            problem = "cannot replace " + Quoted(main) + ": " + ErrnoText();
     }
+    if (problem.empty() && ::rename(temp.c_str(), main.c_str()) != 0)
+        problem = "cannot replace " + Quoted(main) + ": " + ErrnoText();
     if (!problem.empty()) {
         ::unlink(temp.c_str());
         Log::Error("Could not save prefs to " + Quoted(main) + ": " + problem);
         return false;
     }
+    store.mainDamaged = false;
     // Without this the rename itself may not survive a power cut.
     problem = SyncDir(store.dir);
     if (!problem.empty()) {
@@ -365,6 +393,8 @@ const T* Stored(std::string_view key) {
 void PrefsStore::Open(const std::string& dataDir) {
     Flush(Current());
     Current() = LoadStore(dataDir);
+    // A restored store goes to the device before the game changes anything.
+    Flush(Current());
 }
 
 bool PrefsStore::Close() {

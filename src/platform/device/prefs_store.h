@@ -5,6 +5,7 @@
 // prefs.json.bak. There is one store per application run, reached through static calls:
 //     int cash = PrefsStore::GetInt("TotalCash", 0);
 // Until Open is called the store is empty and kept in memory only.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,10 @@
 
 namespace mobtown {
 
+// The most a prefs file may hold: a larger file is read as damaged, and a store that
+// would need more is not written.
+inline constexpr std::size_t kMaxPrefsFileBytes = std::size_t{8} << 20;
+
 // One stored value, with its type.
 using PrefsValue = std::variant<std::int32_t, float, std::string>;
 
@@ -20,9 +25,11 @@ class PrefsStore {
   public:
     PrefsStore() = delete;
 
-    // Starts the run's store on `dataDir`, loading prefs.json (a missing file is an empty
-    // store). A damaged file is logged, moved aside as prefs.json.corrupt and replaced by
-    // the backup when that reads, else by an empty store. The store open before is flushed.
+    // Starts the run's store on `dataDir`, loading prefs.json. A damaged or missing
+    // prefs.json beside a readable prefs.json.bak restores the backup; with neither the
+    // store starts empty. A restored store is written at once, and only once it is written
+    // does a damaged file go aside as prefs.json.corrupt, so a kill at any moment loses
+    // nothing that was flushed. The store open before is flushed.
     static void Open(const std::string& dataDir);
     // Flushes, then leaves an empty in-memory store. False when the flush failed.
     static bool Close();

@@ -286,8 +286,15 @@ std::string LineAndColumn(const std::string& text, size_t offset) {
     return Locator(text).At(offset);
 }
 
+std::string SizeText(size_t bytes) {
+    if (bytes >= (size_t{1} << 20) && bytes % (size_t{1} << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 bool ReadTextFile(const std::string& path, const std::string& shownName, std::string& text,
-                  std::vector<std::string>& errors) {
+                  std::vector<std::string>& errors, size_t maxBytes) {
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(path, ec);
     const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
@@ -295,9 +302,8 @@ bool ReadTextFile(const std::string& path, const std::string& shownName, std::st
         errors.push_back(Printable(shownName + ": file: cannot be read"));
         return false;
     }
-    if (size > kMaxFileBytes) {
-        errors.push_back(Printable(shownName + ": file: larger than " +
-                                   std::to_string(kMaxFileBytes >> 20) + " MiB"));
+    if (size > maxBytes) {
+        errors.push_back(Printable(shownName + ": file: larger than " + SizeText(maxBytes)));
         return false;
     }
     std::ifstream in(path, std::ios::binary);

@@ -60,9 +60,11 @@ ParseResult ParseTemplateFile(const std::string& root, const std::string& path);
 // of them empty, "." or "..", and no backslash or control character.
 bool IsContainedPath(const std::string& relative);
 
-// Reads a whole file of at most kMaxFileBytes; errors as "FILE: file: MESSAGE".
+// Reads a whole file of at most `maxBytes`; errors as "FILE: file: MESSAGE".
 bool ReadTextFile(const std::string& path, const std::string& shownName, std::string& text,
-                  std::vector<std::string>& errors);
+                  std::vector<std::string>& errors, size_t maxBytes = kMaxFileBytes);
+// "64 MiB", "1 KiB", "100 bytes": a size limit as messages name it.
+std::string SizeText(size_t bytes);
 // Parses JSON text. Bad JSON, nesting deeper than kMaxJsonDepth, numbers out of range and
 // duplicate keys are errors "FILE: line L, column C: MESSAGE".
 bool ParseJson(const std::string& text, const std::string& shownName, Json& out,

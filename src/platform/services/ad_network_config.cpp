@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
+
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 
@@ -13,7 +12,11 @@ namespace {
 constexpr std::array<std::string_view, kAdFormatCount> kFormatNames = {
     "interstitial", "app_open", "rewarded", "rewarded_interstitial", "banner"};
 
-using Json = nlohmann::json;
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
 
 bool ReadFill(const Json& fill, AdsConfig& config, std::string& error) {
     if (!fill.is_object()) {
@@ -50,7 +53,7 @@ bool ReadReward(const Json& reward, AdsConfig& config, std::string& error) {
             error = "\"reward\": \"type\" must be a text";
             return false;
         } else if (key == "amount") {
-            error = "\"reward\": \"amount\" must be a whole number >= 0";
+            error = "\"reward\": \"amount\" must be a whole number from 0 to 2147483647";
             return false;
         } else {
             error = "\"reward\": unknown key \"" + key + "\"";
@@ -71,51 +74,48 @@ std::optional<AdFormat> ParseAdFormat(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<AdsConfig> ParseAdsConfig(std::string_view text, std::string& error) {
+std::optional<AdsConfig> ParseAdsConfig(std::string_view text, std::string& error,
+                                        const std::string& shownName) {
     Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = std::string("malformed JSON: ") + e.what();
+    std::vector<std::string> errors;
+    // The strict reader: a key given twice or a number beyond the double range is an
+    // error of the file, never an exception.
+    if (!ParseJson(std::string(text), shownName, document, errors)) {
+        error = Joined(errors);
         return std::nullopt;
     }
-    if (!document.is_object()) {
-        error = "the ad network configuration must be a JSON object";
+    auto refuse = [&](const std::string& problem) {
+        error = Printable(shownName + ": " + problem);
         return std::nullopt;
-    }
+    };
+    if (!document.is_object()) return refuse("the ad network configuration must be a JSON object");
     AdsConfig config;
     for (const auto& [key, value] : document.items()) {
         if (key == "fill") {
-            if (!ReadFill(value, config, error)) return std::nullopt;
+            if (!ReadFill(value, config, error)) return refuse(error);
         } else if (key == "latency") {
-            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
-                value.get<double>() < 0) {
-                error = "\"latency\" must be a number of seconds >= 0";
-                return std::nullopt;
-            }
-            config.latency = value.get<double>();
+            const double seconds = value.is_number() ? value.get<double>() : -1;
+            if (!(seconds >= 0 && seconds <= kMaxAdLatencySeconds))
+                return refuse("\"latency\" must be a number of seconds from 0 to " +
+                              std::to_string(static_cast<int>(kMaxAdLatencySeconds)));
+            config.latency = seconds;
         } else if (key == "reward") {
-            if (!ReadReward(value, config, error)) return std::nullopt;
+            if (!ReadReward(value, config, error)) return refuse(error);
         } else {
-            error = "unknown key \"" + key + "\"";
-            return std::nullopt;
+            return refuse("unknown key \"" + key + "\"");
         }
     }
     return config;
 }
 
 std::optional<AdsConfig> LoadAdsConfig(const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, ec) || !in) {
-        error = path + ": cannot read the file";
+    std::string text;
+    std::vector<std::string> errors;
+    if (!ReadTextFile(path, path, text, errors, kMaxAdsConfigBytes)) {
+        error = Joined(errors);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::optional<AdsConfig> config = ParseAdsConfig(text.str(), error);
-    if (!config) error = path + ": " + error;
-    return config;
+    return ParseAdsConfig(text, error, path);
 }
 
 }  // namespace mobtown

@@ -6,7 +6,7 @@
 //   {
 //     "fill": { "interstitial": true, "app_open": true, "rewarded": true,
 //               "rewarded_interstitial": true, "banner": true },
-//     "latency": 0.5,                             seconds a load takes, >= 0
+//     "latency": 0.5,                             seconds a load takes, 0 to 3600
 //     "reward": { "type": "coins", "amount": 10 } what a watched rewarded ad grants
 //   }
 #include <array>
@@ -36,8 +36,15 @@ struct AdsConfig {
     bool Fills(AdFormat format) const { return fill[static_cast<std::size_t>(format)]; }
 };
 
-// Empty with the reason in `error` when the text is not a valid configuration.
-std::optional<AdsConfig> ParseAdsConfig(std::string_view text, std::string& error);
+// Bounds of the file and its values; a load takes as long as a scenario's `ads latency`
+// may make it.
+inline constexpr std::size_t kMaxAdsConfigBytes = std::size_t{1} << 20;
+inline constexpr double kMaxAdLatencySeconds = 3600;
+
+// Empty with the reason in `error` when the text is not a valid configuration; the
+// reason starts with `shownName`.
+std::optional<AdsConfig> ParseAdsConfig(std::string_view text, std::string& error,
+                                        const std::string& shownName = "ads.json");
 // The same for a file; the error names the file.
 std::optional<AdsConfig> LoadAdsConfig(const std::string& path, std::string& error);
 

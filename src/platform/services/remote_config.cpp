@@ -4,15 +4,14 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <ctime>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <thread>
+#include <vector>
 
-#include "platform/core/main_thread.h"
+#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 
@@ -50,37 +49,19 @@ std::string_view LastFetchStatusName(LastFetchStatus status) {
     return "Pending";
 }
 
-namespace {
-
-using Switches = std::map<std::string, bool>;
-
-struct FetchOutcome {
-    bool ok = false;
-    Switches values;
-    std::string error;
-};
-
-FetchOutcome Failed(std::string error) {
-    return {false, {}, std::move(error)};
-}
-
-struct HttpSource {
-    std::string host;
-    int port = 80;
-    std::string path = "/";
-};
-
-bool IsUrl(std::string_view source) {
+bool IsRemoteAddress(std::string_view source) {
     return source.find("://") != std::string_view::npos;
 }
 
-std::optional<HttpSource> ParseHttpUrl(std::string_view url, std::string& error) {
+std::optional<HttpSource> ParseHttpSource(std::string_view address, std::string& error) {
     constexpr std::string_view scheme = "http://";
-    if (url.substr(0, scheme.size()) != scheme) {
-        error = "only http:// addresses are supported";
+    if (address.substr(0, scheme.size()) != scheme) {
+        error = address.substr(0, 8) == "https://"
+                    ? "https:// is not built into this game; give an http:// address"
+                    : "only http:// addresses are supported";
         return std::nullopt;
     }
-    std::string_view rest = url.substr(scheme.size());
+    std::string_view rest = address.substr(scheme.size());
     HttpSource source;
     const size_t slash = rest.find('/');
     if (slash != std::string_view::npos) {
@@ -98,8 +79,8 @@ std::optional<HttpSource> ParseHttpUrl(std::string_view url, std::string& error)
         int port = 0;
         const char* last = digits.data() + digits.size();
         const auto [end, failure] = std::from_chars(digits.data(), last, port);
-        if (failure != std::errc() || end != last || port < 1 || port > 65535) {
-            error = "bad port in the address";
+        if (digits.empty() || failure != std::errc() || end != last || port < 1 || port > 65535) {
+            error = "the port must be a number from 1 to 65535";
             return std::nullopt;
         }
         source.port = port;
@@ -107,23 +88,49 @@ std::optional<HttpSource> ParseHttpUrl(std::string_view url, std::string& error)
     return source;
 }
 
+namespace {
+
+using Switches = std::map<std::string, bool>;
+
+struct FetchOutcome {
+    bool ok = false;
+    Switches values;
+    std::string error;
+};
+
+FetchOutcome Failed(std::string error) {
+    return {false, {}, std::move(error)};
+}
+
 // A document is usable only when it is an object whose every value is a boolean; the
-// runner's values replace the source's own before that check.
-FetchOutcome ParseSwitches(const std::string& text, const Switches& overrides) {
+// runner's values replace the source's own before that check. The strict reader turns
+// what the JSON library would throw on (a number beyond the double range) into an error.
+FetchOutcome ParseSwitches(const std::string& text, const std::string& source,
+                           const Switches& overrides) {
     nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return Failed(std::string("malformed JSON: ") + e.what());
-    }
-    if (!document.is_object()) return Failed("the configuration is not a JSON object");
+    std::vector<std::string> errors;
+    if (!ParseJson(text, source, document, errors)) return Failed(errors.front());
+    if (!document.is_object()) return Failed(source + ": the configuration is not a JSON object");
     for (const auto& [key, value] : overrides) document[key] = value;
     FetchOutcome outcome{true, {}, {}};
     for (const auto& [key, value] : document.items()) {
-        if (!value.is_boolean()) return Failed("value of \"" + key + "\" is not a boolean");
+        if (!value.is_boolean())
+            return Failed(Printable(source + ": value of \"" + key + "\" is not a boolean"));
         outcome.values[key] = value.get<bool>();
     }
     return outcome;
+}
+
+FetchOutcome ReadFileSource(const std::string& root, const std::string& source,
+                            std::size_t maxBytes, const Switches& overrides) {
+    std::filesystem::path path(source);
+    if (path.is_relative()) path = std::filesystem::path(root) / path;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return Failed(source + ": no such file");
+    std::string text;
+    std::vector<std::string> errors;
+    if (!ReadTextFile(path.string(), source, text, errors, maxBytes)) return Failed(errors.front());
+    return ParseSwitches(text, source, overrides);
 }
 
 std::chrono::microseconds Micros(double seconds) {
@@ -139,45 +146,46 @@ std::string UtcNowText() {
     return text;
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 }  // namespace
 
-// One fetch in flight. The worker thread owns it together with the client, so the
-// client can be destroyed while the worker still waits on the network.
+// One HTTP fetch in flight, shared by the game thread and the worker.
 struct RemoteConfigClient::FetchJob {
-    // Copied on the game thread when the fetch starts.
-    std::string root;
+    // Set on the game thread before the worker starts.
     std::string source;
     Switches overrides;
     double connectTimeoutSeconds = 0;
     double readTimeoutSeconds = 0;
+    std::size_t maxBytes = 0;
+    SteadyClock::time_point deadline;
 
     std::mutex mutex;
     bool abandoned = false;
     httplib::Client* http = nullptr;  // the request in progress, so Abandon can cut it
 
-    void Abandon() {
+    // False when it was abandoned before.
+    bool Abandon() {
         std::lock_guard lock(mutex);
+        if (abandoned) return false;
         abandoned = true;
         if (http) http->stop();
+        return true;
     }
 
     FetchOutcome Run() {
-        if (IsUrl(source)) return RunHttp();
-        std::filesystem::path path(source);
-        if (path.is_relative()) path = std::filesystem::path(root) / path;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return Failed(source + ": no such file");
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in) return Failed(source + ": cannot read the file");
-        return Prefixed(ParseSwitches(text.str(), overrides));
+        // An exception must not end the game from this thread: it is a failed fetch.
+        try {
+            return Prefixed(RunHttp());
+        } catch (const std::exception& e) {
+            return Prefixed(Failed(std::string("the fetch failed: ") + e.what()));
+        }
     }
 
     FetchOutcome RunHttp() {
         std::string error;
-        const std::optional<HttpSource> address = ParseHttpUrl(source, error);
-        if (!address) return Failed(source + ": " + error);
+        const std::optional<HttpSource> address = ParseHttpSource(source, error);
+        if (!address) return Failed(error);
         httplib::Client client(address->host, address->port);
         client.set_connection_timeout(Micros(connectTimeoutSeconds));
         client.set_read_timeout(Micros(readTimeoutSeconds));
@@ -186,19 +194,49 @@ struct RemoteConfigClient::FetchJob {
             if (abandoned) return Failed("abandoned");
             http = &client;
         }
-        httplib::Result result = client.Get(address->path);
+        // Why the answer was cut off by this side, when it was.
+        std::string refused;
+        std::string body;
+        auto onHead = [&](const httplib::Response& response) {
+            if (response.status != 200) {
+                refused = "HTTP status " + std::to_string(response.status);
+                return false;
+            }
+            const std::string length = response.get_header_value("Content-Length");
+            std::uint64_t announced = 0;
+            std::from_chars(length.data(), length.data() + length.size(), announced);
+            if (announced > maxBytes) refused = "the answer is larger than " + SizeText(maxBytes);
+            return refused.empty();
+        };
+        auto onBody = [&](const char* data, size_t size) {
+            if (SteadyClock::now() > deadline)
+                refused = "no complete answer within " + SecondsText();
+            else if (body.size() + size > maxBytes)
+                refused = "the answer is larger than " + SizeText(maxBytes);
+            else
+                body.append(data, size);
+            return refused.empty();
+        };
+        httplib::Result result = client.Get(address->path, onHead, onBody);
         {
             std::lock_guard lock(mutex);
             http = nullptr;
         }
-        if (!result) return Failed(source + ": request failed (" + to_string(result.error()) + ")");
-        if (result->status != 200)
-            return Failed(source + ": HTTP status " + std::to_string(result->status));
-        return Prefixed(ParseSwitches(result->body, overrides));
+        if (!refused.empty()) return Failed(refused);
+        if (!result) return Failed("request failed (" + to_string(result.error()) + ")");
+        return ParseSwitches(body, source, overrides);
     }
 
+    std::string SecondsText() const {
+        return std::to_string(static_cast<int>(
+                   std::ceil(std::chrono::duration<double>(deadline - started).count()))) +
+               " s";
+    }
+    SteadyClock::time_point started;
+
     FetchOutcome Prefixed(FetchOutcome outcome) const {
-        if (!outcome.ok) outcome.error = source + ": " + outcome.error;
+        if (!outcome.ok && outcome.error.rfind(source, 0) != 0)
+            outcome.error = source + ": " + outcome.error;
         return outcome;
     }
 };
@@ -213,11 +251,13 @@ struct RemoteConfigClient::State {
     std::optional<Switches> fetched;  // fetched and not yet activated
     Switches active;
     RemoteConfigInfo info;
-    std::shared_ptr<FetchJob> job;  // the fetch in flight
+    bool fetching = false;           // from Fetch until its completion has run
+    std::shared_ptr<FetchJob> http;  // the HTTP fetch in flight, if any
     std::function<void(const RemoteConfigFetchResult&)> fetchDone;
 
     void Finish(const FetchOutcome& outcome) {
-        job.reset();
+        fetching = false;
+        http.reset();
         RemoteConfigFetchResult result;
         if (outcome.ok) {
             fetched = outcome.values;
@@ -255,7 +295,8 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigSettings settings)
 }
 
 RemoteConfigClient::~RemoteConfigClient() {
-    if (state_->job) state_->job->Abandon();
+    if (state_->http) state_->http->Abandon();
+    if (http_.joinable()) http_.join();
 }
 
 void RemoteConfigClient::CheckAndFixDependencies(std::function<void(DependencyStatus)> done) {
@@ -282,7 +323,7 @@ void RemoteConfigClient::SetDefaults(std::map<std::string, bool> defaults,
 
 void RemoteConfigClient::Fetch(std::function<void(const RemoteConfigFetchResult&)> done) {
     State& state = *state_;
-    if (state.job) {
+    if (state.fetching) {
         PostIfAlive(state_, [done = std::move(done)](State&) {
             RemoteConfigFetchResult refused;
             refused.isCompleted = false;
@@ -291,29 +332,51 @@ void RemoteConfigClient::Fetch(std::function<void(const RemoteConfigFetchResult&
         });
         return;
     }
+    state.fetching = true;
     state.fetchDone = std::move(done);
+    const RemoteConfigSettings& settings = state.settings;
     if (state.offline) {
-        state.job = std::make_shared<FetchJob>();  // busy until the failure is delivered
         PostIfAlive(state_, [](State& alive) { alive.Finish(Failed("network unavailable")); });
         return;
     }
+    if (!IsRemoteAddress(settings.source)) {
+        // A file is read at once; its completion still arrives like the network's.
+        FetchOutcome outcome =
+            ReadFileSource(settings.root, settings.source, settings.maxBytes, state.overrides);
+        PostIfAlive(state_,
+                    [outcome = std::move(outcome)](State& alive) { alive.Finish(outcome); });
+        return;
+    }
     auto job = std::make_shared<FetchJob>();
-    job->root = state.settings.root;
-    job->source = state.settings.source;
+    job->source = settings.source;
     job->overrides = state.overrides;
-    job->connectTimeoutSeconds = state.settings.connectTimeoutSeconds;
-    job->readTimeoutSeconds = state.settings.readTimeoutSeconds;
-    state.job = job;
-    // Detached: the job keeps what the worker needs, and a result that comes back after
-    // the client is gone is dropped.
-    std::thread([job, weak = std::weak_ptr<State>(state_)] {
+    job->connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    job->readTimeoutSeconds = settings.readTimeoutSeconds;
+    job->maxBytes = settings.maxBytes;
+    job->started = SteadyClock::now();
+    job->deadline = job->started + std::chrono::duration_cast<SteadyClock::duration>(
+                                       std::chrono::duration<double>(settings.deadlineSeconds));
+    state.http = job;
+    // The worker of the fetch before has posted its result already.
+    if (http_.joinable()) http_.join();
+    http_ = std::thread([job, weak = std::weak_ptr<State>(state_)] {
         FetchOutcome outcome = job->Run();
         std::lock_guard lock(job->mutex);
         if (job->abandoned) return;
-        MainThreadQueue::Post([weak, outcome = std::move(outcome)] {
-            if (std::shared_ptr<State> alive = weak.lock()) alive->Finish(outcome);
+        MainThreadQueue::Post([weak, job, outcome = std::move(outcome)] {
+            std::shared_ptr<State> alive = weak.lock();
+            if (alive && alive->http == job) alive->Finish(outcome);
         });
-    }).detach();
+    });
+}
+
+void RemoteConfigClient::EnforceDeadline() {
+    std::shared_ptr<FetchJob> job = state_->http;
+    if (!job || SteadyClock::now() <= job->deadline || !job->Abandon()) return;
+    PostIfAlive(state_, [job](State& alive) {
+        if (alive.http == job)
+            alive.Finish(Failed(job->source + ": no complete answer within " + job->SecondsText()));
+    });
 }
 
 RemoteConfigInfo RemoteConfigClient::Info() const {

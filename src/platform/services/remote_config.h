@@ -1,16 +1,35 @@
 #pragma once
 // Client of the remote configuration service: the switches the operators flip on the
 // server reach the game through it. The source is a JSON object of key -> boolean, read
-// from a file or over plain HTTP on a worker thread; every completion is handed to the
-// game thread through MainThreadQueue, so the game never waits on the network.
+// from a file on the game thread or over plain HTTP on the client's one worker thread;
+// every completion is handed to the game thread through MainThreadQueue, so the game
+// never waits on the network. A fetch has an overall deadline and a size limit, so no
+// server can hold it or fill the memory.
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+
+#include "platform/core/main_thread.h"
 
 namespace mobtown {
+
+// The most a configuration document may hold, from a file or a server.
+inline constexpr std::size_t kMaxRemoteConfigBytes = std::size_t{256} << 10;
+
+// An address the client can fetch from: "http://host[:port][/path]".
+struct HttpSource {
+    std::string host;
+    int port = 80;
+    std::string path = "/";
+};
+// True when `source` names an address rather than a file (it holds "://").
+bool IsRemoteAddress(std::string_view source);
+// Empty with the reason in `error` when the address is not one the client can fetch.
+std::optional<HttpSource> ParseHttpSource(std::string_view address, std::string& error);
 
 // Outcome of the dependency check, as the platform's service layer reports it.
 enum class DependencyStatus {
@@ -49,16 +68,20 @@ struct RemoteConfigSettings {
     std::string source = "config/remote_config.json";
     double connectTimeoutSeconds = 3;
     double readTimeoutSeconds = 3;
+    // However the server trickles its answer, a fetch fails once this has passed.
+    double deadlineSeconds = 10;
+    std::size_t maxBytes = kMaxRemoteConfigBytes;
     // Text of the device's date and time, read on the game thread when a fetch succeeds;
     // the application passes its clock. Unset: the machine's UTC time.
     std::function<std::string()> clock;
 };
 
-class RemoteConfigClient {
+class RemoteConfigClient : public Service {
   public:
     explicit RemoteConfigClient(RemoteConfigSettings settings = {});
-    // A fetch still running is abandoned: its result is never delivered.
-    ~RemoteConfigClient();
+    // A fetch still running is abandoned (its result is never delivered) and the worker
+    // thread joined.
+    ~RemoteConfigClient() override;
     RemoteConfigClient(const RemoteConfigClient&) = delete;
     RemoteConfigClient& operator=(const RemoteConfigClient&) = delete;
 
@@ -85,10 +108,16 @@ class RemoteConfigClient {
     // What the dependency check reports (Available unless the device lacks services).
     void SetDependencyStatus(DependencyStatus status);
 
+    // A fetch past its deadline is cut off and fails. The engine calls it every frame
+    // (Tick) and the scenario runner while it waits for a fetch.
+    void EnforceDeadline();
+    void Tick(double) override { EnforceDeadline(); }
+
   private:
     struct State;
     struct FetchJob;
     std::shared_ptr<State> state_;
+    std::thread http_;  // the worker of the latest HTTP fetch
 };
 
 }  // namespace mobtown
