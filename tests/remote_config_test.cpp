@@ -95,39 +95,37 @@ class ConfigServer {
     bool release_ = false;
 };
 
+// A TCP socket bound to a free port of 127.0.0.1; `port` takes the port.
+int BoundLoopbackSocket(int& port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return socket;
+}
+
 // A port on 127.0.0.1 that is taken but not listening, so connecting is refused.
 class RefusingPort {
   public:
-    RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
+    RefusingPort() : socket_(BoundLoopbackSocket(port_)) {}
     ~RefusingPort() { ::close(socket_); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
   private:
-    int socket_;
     int port_ = 0;
+    int socket_;
 };
 
 // A server on 127.0.0.1 that sends its answer one byte every 20 ms: the head when
 // `inHead`, else a head at once and then the body. Either would take minutes in all.
 class TrickleServer {
   public:
-    explicit TrickleServer(bool inHead) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+    explicit TrickleServer(bool inHead) : socket_(BoundLoopbackSocket(port_)) {
         ::listen(socket_, 1);
-        port_ = ntohs(address.sin_port);
         const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n";
         const std::string slow = inHead ? "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(10000, 'a')
                                         : "{" + std::string(9998, ' ') + "}";
@@ -156,8 +154,8 @@ class TrickleServer {
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
   private:
-    int socket_;
     int port_ = 0;
+    int socket_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable stopped_;
