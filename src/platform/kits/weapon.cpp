@@ -12,6 +12,7 @@ void Weapon::Describe(Describer<Weapon>& d) {
     MOBTOWN_FIELD(d, damage);
     MOBTOWN_FIELD(d, fireRate);
     MOBTOWN_FIELD(d, range);
+    MOBTOWN_FIELD(d, onPickedUp);
 }
 
 GunStats Weapon::Stats() const {
@@ -27,6 +28,7 @@ void Weapon::OnTriggerEnter(Collider& other) {
     if (!shooter || !shooter->isActiveAndEnabled()) return;
     shooter->Equip(Stats());
     gameObject()->SetActive(false);
+    onPickedUp.Invoke();
 }
 
 }  // namespace mobtown

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/object.h"
+#include "platform/ui/event.h"
 
 namespace mobtown {
 
@@ -29,6 +30,7 @@ class Weapon : public Script {
     float damage = 25;   // health one hit takes
     float fireRate = 2;  // shots per second
     float range = 20;    // metres to the farthest enemy it can hit
+    Event onPickedUp;
 };
 
 }  // namespace mobtown
