@@ -3,21 +3,15 @@
 // and overlaps no other button shown with it.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "menu/level_selection.h"
-#include "menu/main_menu.h"
-#include "platform/core/engine.h"
-#include "platform/device/prefs_store.h"
+#include "menu_scene_fixture.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
 namespace {
 
-constexpr int kMenuScene = 2;
-constexpr float kFrame = 1.0f / 60;
 constexpr Rect kScreen{0, 0, 1280, 720};
 
 bool Inside(const Rect& inner, const Rect& outer) {
@@ -31,28 +25,11 @@ bool Overlap(const Rect& a, const Rect& b) {
            b.y < a.y + a.height;
 }
 
-class MainMenuLayoutTest : public ::testing::Test {
+class MainMenuLayoutTest : public MenuSceneTest {
   protected:
     void SetUp() override {
-        Log::Clear();
-        PrefsStore::Discard();
-        engine_ = std::make_unique<Engine>();
-        ASSERT_TRUE(engine_->LoadSceneNow(kMenuScene)) << engine_->fatalError();
-        Frames(1);
-        menu = MainMenu::ins.get();
-        ASSERT_NE(menu, nullptr);
-    }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(kFrame);
-    }
-    GameObject* Find(const std::string& path) {
-        GameObject* found = engine_->FindPath(path);
-        EXPECT_NE(found, nullptr) << path;
-        return found;
+        MenuSceneTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartMenu());
     }
 
     // Checks the buttons shown now; `screen` names the state in failure messages.
@@ -83,9 +60,6 @@ class MainMenuLayoutTest : public ::testing::Test {
                     << shown[i]->gameObject()->Path() << " overlaps "
                     << shown[j]->gameObject()->Path();
     }
-
-    std::unique_ptr<Engine> engine_;
-    MainMenu* menu = nullptr;
 };
 
 TEST_F(MainMenuLayoutTest, EveryScreenHasTappableLabelledButtonsThatDoNotOverlap) {

@@ -3,18 +3,14 @@
 // field, on the card and in the store; and the age within 15 to 100 whatever was saved.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/saved_keys.h"
-#include "menu/main_menu.h"
 #include "menu/player_name.h"
-#include "platform/core/engine.h"
+#include "menu_scene_fixture.h"
 #include "platform/core/utf8.h"
-#include "platform/device/prefs_store.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -87,36 +83,10 @@ TEST(PlayerName, KeepsWhatAPersonMeantAndNothingThatBreaksALineOrTheFile) {
     }
 }
 
-constexpr int kMenuScene = 2;
-constexpr float kFrame = 1.0f / 60;
-
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public MenuSceneTest {
   protected:
-    void SetUp() override {
-        Log::Clear();
-        PrefsStore::Discard();
-    }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
-    // A new application run into the menu scene, on the store as the test left it.
-    void StartMenu() {
-        engine_.reset();
-        engine_ = std::make_unique<Engine>();
-        ASSERT_TRUE(engine_->LoadSceneNow(kMenuScene)) << engine_->fatalError();
-        Frames(1);
-        menu = MainMenu::ins.get();
-        ASSERT_NE(menu, nullptr);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(kFrame);
-    }
     Slider& Age() { return *menu->ageSlider.get(); }
     std::string AgeShown() { return menu->ageText.get()->text; }
-
-    std::unique_ptr<Engine> engine_;
-    MainMenu* menu = nullptr;
 };
 
 TEST_F(ProfileTest, TypedNamesReachTheFieldTheCardAndTheStoreAsKept) {

@@ -1,0 +1,61 @@
+// The menu shell's operations that no play-through reaches the way a player does: the
+// saved-key test, quitting, a link the opener refuses, and a control index outside the
+// table.
+#include "menu/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "menu_scene_fixture.h"
+#include "platform/kits/vehicle.h"
+
+namespace mobtown {
+namespace {
+
+class MainMenuTest : public MenuSceneTest {
+  protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartMenu());
+    }
+};
+
+TEST_F(MainMenuTest, CheckPrefsIsTrueForAKeyNeverWrittenOrHoldingZero) {
+    EXPECT_TRUE(MainMenu::CheckPrefs("NeverWritten"));
+    PrefsStore::SetInt("Zero", 0);
+    EXPECT_TRUE(MainMenu::CheckPrefs("Zero"));
+    PrefsStore::SetInt("One", 1);
+    EXPECT_FALSE(MainMenu::CheckPrefs("One"));
+    PrefsStore::SetInt("Minus", -1);
+    EXPECT_FALSE(MainMenu::CheckPrefs("Minus"));
+}
+
+TEST_F(MainMenuTest, QuitAsksTheApplicationToClose) {
+    EXPECT_FALSE(engine_->quitRequested);
+    menu->QuitGame();
+    EXPECT_TRUE(engine_->quitRequested);
+}
+
+TEST_F(MainMenuTest, OnlyWebAddressesAreOpened) {
+    menu->OpenLink("https://mobtown.example.com/privacy");
+    EXPECT_TRUE(Log::Contains("Open URL: https://mobtown.example.com/privacy"));
+    EXPECT_FALSE(Log::Contains("Open URL refused"));
+    for (const char* link : {"file:///etc/passwd", "--help", "javascript:alert(1)", ""}) {
+        SCOPED_TRACE(link);
+        Log::Clear();
+        menu->OpenLink(link);
+        EXPECT_TRUE(Log::Contains("Open URL refused"));
+    }
+}
+
+TEST_F(MainMenuTest, AControlIndexOutsideTheTableLeavesTheKitAlone) {
+    menu->ChangeControl(2);
+    ASSERT_EQ(MobileControl::Mode(), MobileControl::Tilt);
+    Log::Clear();
+    menu->ChangeControl(3);
+    EXPECT_EQ(MobileControl::Mode(), MobileControl::Tilt);
+    for (const ObjRef& image : menu->ControlChangeImages) EXPECT_FALSE(image.get()->activeSelf());
+    EXPECT_TRUE(Log::Contains("ControlChangeImages[3]"));
+}
+
+}  // namespace
+}  // namespace mobtown
