@@ -25,6 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
+#include "platform/kits/health.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -223,6 +224,24 @@ TEST_F(LevelPlayTest, TheTollAdPaysOnlyWhenWatchedEvenWithAdsOff) {
     EXPECT_TRUE(On(gm->UI));
     EXPECT_FLOAT_EQ(gm->PlayerCarRb.get()->drag, 0.01f);
     EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 1500);
+}
+
+TEST_F(LevelPlayTest, TheHealthRefillAndTheEnemyShout) {
+    ASSERT_NO_FATAL_FAILURE(StartLevel(1));
+    auto* health = director->PlayerCharacterMainObj.get()->GetComponent<Health>();
+    ASSERT_TRUE(health);
+    health->TakeDamage(60);
+    gm->PlayerHealthIncrease();
+    EXPECT_FLOAT_EQ(health->currentHealth, health->maxHealth);
+
+    for (int shout = 0; shout < 5; ++shout) {
+        for (const Ref<AudioSource>& sound : gm->EnemySounds) sound.Call(&AudioSource::Stop);
+        gm->AIPlayeRandomSound();
+        int playing = 0;
+        for (const Ref<AudioSource>& sound : gm->EnemySounds)
+            playing += sound.get() && sound.get()->isPlaying() ? 1 : 0;
+        EXPECT_EQ(playing, 1);
+    }
 }
 
 // ---- fail ----
