@@ -244,11 +244,12 @@ void CallAds::Reward_Scene_2() {
     ShowRewarded(reward_Scene_2);
 }
 
-bool CallAds::RequestRewarded(int rewardKind) {
+bool CallAds::RequestRewarded(int rewardKind, RewardedPlacement placement) {
+    const bool menu = placement == RewardedPlacement::Menu;
     AdmobAdManager::Reward = rewardKind;
-    instance.Call(&CallAds::Reward_Scene_2);
+    instance.Call(menu ? &CallAds::Reward_Scene_1 : &CallAds::Reward_Scene_2);
     AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
-    return reward_Scene_2 && AllAds;
+    return (menu ? reward_Scene_1 : reward_Scene_2) && AllAds;
 }
 
 void CallAds::Splash_Inter() {

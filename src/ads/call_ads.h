@@ -62,11 +62,13 @@ class CallAds : public Script {
     // ---- rewarded placements (the caller has written AdmobAdManager::Reward) ----
     void Reward_Scene_1();
     void Reward_Scene_2();
-    // A level screen's offer of a rewarded ad that grants `rewardKind`: the ad manager
-    // learns what to grant, the Reward_Scene_2 ad is asked for and the manager's notice
-    // shows until it comes. False when that placement's ads are off: the caller grants at
-    // once.
-    static bool RequestRewarded(int rewardKind);
+    // Where a screen offers a rewarded ad: the menu's placement (Reward_Scene_1) or a
+    // level's (Reward_Scene_2).
+    enum class RewardedPlacement { Menu, Level };
+    // A screen's offer of a rewarded ad that grants `rewardKind`: the ad manager learns
+    // what to grant, the placement's ad is asked for and the manager's notice shows until
+    // it comes. False when that placement's ads are off, so the caller may grant at once.
+    static bool RequestRewarded(int rewardKind, RewardedPlacement placement);
 
     // ---- interstitial placements: each leaves the time scale at 1 ----
     void Splash_Inter();

@@ -147,7 +147,8 @@ void AnimationsHandler::TpsPlayer() {
 }
 
 void AnimationsHandler::SkipBtonFn() {
-    if (!CallAds::RequestRewarded(reward_kind::SkipIntro)) SkipFnCall();
+    if (!CallAds::RequestRewarded(reward_kind::SkipIntro, CallAds::RewardedPlacement::Level))
+        SkipFnCall();
 }
 
 void AnimationsHandler::SkipFnCall() {

@@ -198,7 +198,7 @@ void GameManager::PayToolTax() {
 
 // The ad pays the toll only once it has been watched; with ads off it pays nothing.
 void GameManager::WatchAdToPayTax() {
-    CallAds::RequestRewarded(reward_kind::PayTax);
+    CallAds::RequestRewarded(reward_kind::PayTax, CallAds::RewardedPlacement::Level);
 }
 
 void GameManager::PayTaxAdFnCall() {

@@ -187,7 +187,7 @@ Routine GameManager::FailDely() {
 
 void GameManager::RequestReward(int rewardKind, void (GameManager::*grant)()) {
     // While these ads are off the reward is the player's at once.
-    if (!CallAds::RequestRewarded(rewardKind)) (this->*grant)();
+    if (!CallAds::RequestRewarded(rewardKind, CallAds::RewardedPlacement::Level)) (this->*grant)();
 }
 
 void GameManager::After_1_Reward() {

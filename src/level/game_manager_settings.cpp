@@ -213,7 +213,8 @@ void GameManager::InsPnlOk() {
 // ---- speed profiles ----
 
 void GameManager::RequestSpeed(int rewardKind, int profile) {
-    if (!CallAds::RequestRewarded(rewardKind)) ChangeSpeedFns(profile);
+    if (!CallAds::RequestRewarded(rewardKind, CallAds::RewardedPlacement::Level))
+        ChangeSpeedFns(profile);
 }
 
 void GameManager::Rewad_2x() {

@@ -232,9 +232,7 @@ void MainMenu::ShowAndHideButtonLeftBanner(bool Show) {
 // The ad manager pays the coins itself once the ad has rewarded; with the placement
 // switched off nothing is shown and nothing is granted.
 void MainMenu::Get_100_Coins() {
-    AdmobAdManager::Reward = reward_kind::Coins100;
-    CallAds::instance.Call(&CallAds::Reward_Scene_1);
-    AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
+    CallAds::RequestRewarded(reward_kind::Coins100, CallAds::RewardedPlacement::Menu);
 }
 
 void MainMenu::WheelEnter() {

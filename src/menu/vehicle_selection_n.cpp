@@ -127,10 +127,7 @@ void VehicleSelectionN::Buy() {
 }
 
 void VehicleSelectionN::Show_Reward() {
-    AdmobAdManager::Reward = reward_kind::UnlockVehicle;
-    CallAds::instance.Call(&CallAds::Reward_Scene_1);
-    if (AdmobAdManager* manager = AdmobAdManager::instance.get())
-        SetShown(manager->NoNetPanel, true);
+    CallAds::RequestRewarded(reward_kind::UnlockVehicle, CallAds::RewardedPlacement::Menu);
 }
 
 // The vehicle unlocked is the one on show when the reward arrives.
