@@ -170,6 +170,12 @@ TEST(ScenarioRun, PlaysTheFixtureAsAPlayerWouldAndCountsTheChecks) {
         let clicks = RunnerGame.clicks
         call RunnerGame.AddPoints ${clicks}
         expect field RunnerGame.points 7
+        let more = ${clicks} * 3
+        call RunnerGame.AddPoints ${more}
+        expect field RunnerGame.points 13
+        let half = ${more} / 4
+        let whole = ${half} + 11.5
+        expect field RunnerGame.points ${whole}
         kill 2
         expect field RunnerGame.kills 2
         expect field /Enemies/B:Health.currentHealth 100
@@ -179,7 +185,7 @@ TEST(ScenarioRun, PlaysTheFixtureAsAPlayerWouldAndCountsTheChecks) {
         call RunnerGame.SlowDown 0.5
         expect engine timeScale 0.5
     )");
-    EXPECT_EQ(result.output, "20 passed, 0 failed\n");
+    EXPECT_EQ(result.output, "22 passed, 0 failed\n");
     EXPECT_EQ(result.exitCode, 0);
 }
 
@@ -225,6 +231,12 @@ TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
          "t.scn:2: seed 4: set-up lines come before the first line that lets time pass\n"},
         {"call RunnerGame.AddPoints ${n}", 2,
          "t.scn:1: call RunnerGame.AddPoints ${n}: no `let n = ...` before this line\n"},
+        {"let n = 3 / 0", 2,
+         "t.scn:1: let n = 3 / 0: division by zero (usage: let NAME = SELECTOR | pref KEY | A + "
+         "B)\n"},
+        {"let n = pref Cash\ncall RunnerGame.AddPoints ${n}", 2,
+         "t.scn:2: call RunnerGame.AddPoints ${n}: the operation takes a whole number, not "
+         "\"missing\"\n"},
         {"quit\nwait 1", 2,
          "t.scn:2: wait 1: the scenario ended at `quit`: nothing runs after it\n"},
         {"call RunnerGame.AddPoints many", 2,

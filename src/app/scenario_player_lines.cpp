@@ -1,8 +1,13 @@
 // Lines that act as the player: taps, slides, typing, drags, contacts, enemies dying, and
 // calls into the game as its scene events would make them.
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
 #include "app/scenario_builtin_lines.h"
 #include "app/scenario_session.h"
 #include "app/scenario_values.h"
+#include "platform/device/prefs_store.h"
 #include "platform/kits/health.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/touch.h"
@@ -269,14 +274,70 @@ bool Call(const Words& args, Action& action, std::string& error) {
     return true;
 }
 
+// What the store holds under `key`, as `let NAME = pref KEY` stores it.
+std::string PrefText(const std::string& key) {
+    std::optional<PrefsValue> stored = PrefsStore::Find(key);
+    if (!stored) return "missing";
+    if (auto* i = std::get_if<std::int32_t>(&*stored)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&*stored)) return FormatValue(Value::Of(*f), false);
+    return std::get<std::string>(*stored);
+}
+
+// A sum, difference, product or quotient of two numbers; whole results read without a
+// decimal point, so they compare with stored integers.
+bool Arithmetic(const Word& a, const std::string& op, const Word& b, std::string& out,
+                std::string& error) {
+    std::optional<double> x = ParseNumber(a.text), y = ParseNumber(b.text);
+    if (!x || !y) return (error = "expected numbers on both sides of " + op), false;
+    double r = 0;
+    if (op == "+")
+        r = *x + *y;
+    else if (op == "-")
+        r = *x - *y;
+    else if (op == "*")
+        r = *x * *y;
+    else if (*y == 0)
+        return (error = "division by zero"), false;
+    else
+        r = *x / *y;
+    if (!std::isfinite(r)) return (error = "the result is out of range"), false;
+    char text[64];
+    if (r == std::trunc(r) && std::fabs(r) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", r);
+    else
+        std::snprintf(text, sizeof text, "%.9g", r);
+    out = text;
+    return true;
+}
+
 bool Let(const Words& args, Action& action, std::string& error) {
-    Selector selector;
-    if (args.size() != 3 || args[1].text != "=" || args[1].quoted)
-        return (error = "expected NAME = SELECTOR"), false;
+    constexpr const char* kForms = "expected NAME = SELECTOR, NAME = pref KEY or NAME = A + B";
+    if (args.size() < 3 || args[1].text != "=" || args[1].quoted) return (error = kForms), false;
     const std::string& name = args[0].text;
     bool plain = !name.empty();
     for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!plain) return (error = "a name is made of letters, digits and _"), false;
+    if (args.size() == 4 && args[2].text == "pref" && !args[2].quoted) {
+        action = [name, key = args[3].text](Session& s) {
+            s.Let(name, PrefText(key));
+            return Outcome::Done();
+        };
+        return true;
+    }
+    if (args.size() == 5) {
+        const std::string& op = args[3].text;
+        if (args[3].quoted || (op != "+" && op != "-" && op != "*" && op != "/"))
+            return (error = kForms), false;
+        std::string result;
+        if (!Arithmetic(args[2], op, args[4], result, error)) return false;
+        action = [name, result](Session& s) {
+            s.Let(name, result);
+            return Outcome::Done();
+        };
+        return true;
+    }
+    if (args.size() != 3) return (error = kForms), false;
+    Selector selector;
     if (!SelectorWord(args[2], selector, error)) return false;
     action = [name, selector](Session& s) {
         Selected selected;
@@ -318,7 +379,9 @@ std::vector<LineHandler> PlayerLines() {
         {"kill", plays, "kill [N]", "N (default 1) living enemies lose all their health", Kill},
         {"call", plays, "call SELECTOR.Operation [ARG]", "calls an operation on a live component",
          Call},
-        {"let", plays, "let NAME = SELECTOR", "stores what SELECTOR reads now as ${NAME}", Let},
+        {"let", plays, "let NAME = SELECTOR | pref KEY | A + B",
+         "stores what SELECTOR or the store under KEY holds now, or a sum (- * /), as ${NAME}",
+         Let},
     };
 }
 
