@@ -103,8 +103,10 @@ TEST_F(AdNetworkTest, LoadsFillByFormatSettingUnitAndNetwork) {
          AdFormat::Interstitial, kOwnUnit, -1, ""},
         {"all off", [](AdNetwork& n) { n.SetFillAll(false); }, AdFormat::AppOpen, kOwnUnit, 3,
          "No fill."},
-        {"test unit, fill off", [](AdNetwork& n) { n.SetFillAll(false); }, AdFormat::Rewarded,
-         kTestRewarded, -1, ""},
+        {"test unit, fill on", [](AdNetwork&) {}, AdFormat::Rewarded, kTestRewarded, -1, ""},
+        // A test unit fills only when the network can serve.
+        {"test unit, fill off", [](AdNetwork& n) { n.SetFill(AdFormat::Rewarded, false); },
+         AdFormat::Rewarded, kTestRewarded, 3, "No fill."},
         {"offline, test unit", [](AdNetwork& n) { n.SetOffline(true); }, AdFormat::Rewarded,
          kTestRewarded, 2, "Network error."},
         {"empty unit", [](AdNetwork&) {}, AdFormat::RewardedInterstitial, "", 1,

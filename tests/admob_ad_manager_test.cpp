@@ -252,7 +252,7 @@ TEST_F(AdmobAdManagerTest, SceneDataConfiguresTheManagerBeforeItWakes) {
          "rewardedVideoID": "ca-app-pub-1111111111111111/1000000004", "wantToShowVideoAd": true,
          "appOpenAdID": "", "showAppOpenAd": true,
          "admobBannerIds": ["ca-app-pub-1111111111111111/2000000001", ""],
-         "NoNetPanel": "/Ads/NoNetPanel"}],
+         "NoNetPanel": "/Ads/NoNetPanel", "Reward": 7}],
         "children": [{"name": "NoNetPanel", "active": false, "components": [{"type": "Image"}]}]}]})";
     ParseResult parsed = ParseText(text, "scenes/boot.json", FileKind::Scene);
     ASSERT_TRUE(parsed.blueprint) << parsed.errors.front();
@@ -261,6 +261,7 @@ TEST_F(AdmobAdManagerTest, SceneDataConfiguresTheManagerBeforeItWakes) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->NoNetPanel.get(), engine.FindPath("/Ads/NoNetPanel"));
     EXPECT_EQ(m->admobBannerIds.Count(), 2);
+    EXPECT_EQ(AdmobAdManager::Reward, 7) << "the pending kind's start value";
     Run(1.0);
     ASSERT_TRUE(m->_interstitialAd && m->_rewardedAd && m->appOpenAd && m->_rewardedInterstitialAd);
     EXPECT_EQ(m->_interstitialAd->adUnitId(), kOwnInterstitial);
@@ -268,7 +269,7 @@ TEST_F(AdmobAdManagerTest, SceneDataConfiguresTheManagerBeforeItWakes) {
     EXPECT_EQ(m->appOpenAd->adUnitId(), AdmobAdManager::kTestAppOpenUnit);
 
     for (const char* field :
-         {R"("Reward": 3)", R"("bannerInc": 1)", R"("wentToBackground": true)"}) {
+         {R"("Reward": "skip")", R"("bannerInc": 1)", R"("wentToBackground": true)"}) {
         SCOPED_TRACE(field);
         const std::string bad = std::string(R"({"scene": "Boot", "objects": [{"name": "Ads",
             "components": [{"type": "AdmobAdManager", )") +

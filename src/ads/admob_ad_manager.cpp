@@ -19,7 +19,8 @@ MOBTOWN_TYPE(AdmobAdManager)
 void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {
     using M = AdmobAdManager;
     MOBTOWN_INSTANCE(d, instance);
-    MOBTOWN_STATIC(d, Reward, 0);
+    // The scene may give the pending kind a start value.
+    MOBTOWN_SCENE_STATIC(d, Reward, 0);
 
     MOBTOWN_FIELD(d, ShowTestAds);
     MOBTOWN_FIELD(d, stopShowingAds);

@@ -206,7 +206,7 @@ void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext&
     for (auto it = json.begin(); it != json.end(); ++it) {
         const std::string& key = it.key();
         const FieldInfo* field = type.FindField(key);
-        if (field && !field->isStatic && field->load) {
+        if (field && field->load) {
             auto at = ctx.Field(key);
             field->load(self, it.value(), ctx);
             continue;

@@ -286,6 +286,16 @@ class Describer {
         type_.fields.push_back(std::move(f));
     }
 
+    // A class-level field whose start value the scene data of the component may give:
+    // loading the component writes it.
+    template <class F>
+    void StaticFromScene(const char* name, F* variable, F initial = F{}) {
+        Static(name, variable, initial);
+        type_.fields.back().load = [variable](void*, const Json& j, LoadContext& ctx) {
+            Codec<F>::Load(*variable, j, ctx);
+        };
+    }
+
     // The class-level instance through which other controllers reach this one.
     void Instance(const char* name, Ref<T>* variable) {
         Static(name, variable);
@@ -351,5 +361,7 @@ TypeInfo BuildType(const char* name) {
 #define MOBTOWN_FIELD(d, member) (d).Field(#member, &MOBTOWN_SELF(d)::member)
 #define MOBTOWN_STATIC(d, member, ...) \
     (d).Static(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
+#define MOBTOWN_SCENE_STATIC(d, member, ...) \
+    (d).StaticFromScene(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
 #define MOBTOWN_INSTANCE(d, member) (d).Instance(#member, &MOBTOWN_SELF(d)::member)
 #define MOBTOWN_OP(d, member) (d).Op(#member, &MOBTOWN_SELF(d)::member)

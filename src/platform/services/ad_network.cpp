@@ -28,10 +28,6 @@ void Call(const std::function<void()>& hook) {
 }
 }  // namespace
 
-bool IsTestAdUnit(std::string_view adUnitId) {
-    return adUnitId.starts_with(kTestAdUnitPrefix);
-}
-
 std::string AdError::ToString() const {
     return "Code: " + std::to_string(code) + ", Domain: " + domain + ", Message: " + message;
 }
@@ -73,7 +69,8 @@ std::optional<AdError> AdNetworkCore::LoadError(AdFormat format,
                                                 const std::string& adUnitId) const {
     if (offline) return SdkError(2, "Network error.");
     if (adUnitId.empty()) return SdkError(1, "Invalid request: the ad unit ID is empty.");
-    if (IsTestAdUnit(adUnitId) || config.Fills(format)) return std::nullopt;
+    // Test units too: a network that cannot serve leaves them empty as well.
+    if (config.Fills(format)) return std::nullopt;
     return SdkError(3, "No fill.");
 }
 
@@ -119,8 +116,8 @@ void AdNetworkCore::Show(FullScreenAd& ad, std::function<void(const AdReward&)> 
     Log::Info("Ad shown: " + std::string(AdFormatName(ad.format())) + " " + ad.adUnitId());
     const std::uint64_t showing = ++showsStarted;
     const AdValue value{1000 + static_cast<std::int64_t>(random() % 49000), "USD"};
-    open = OpenAd{target, std::move(onReward), showing, value, false, now,
-                  userAction == AdUserAction::Watch};
+    open = OpenAd{
+        target, std::move(onReward), showing, value, false, now, userAction == AdUserAction::Watch};
     auto endIfStillOpen = [this, showing](Ending ending) {
         return [this, showing, ending] {
             if (open && open->showing == showing) EndOpenAd(ending);

@@ -22,10 +22,6 @@ namespace mobtown {
 
 struct AdNetworkCore;
 
-// Ad units of the network's own test publisher: they always fill.
-inline constexpr std::string_view kTestAdUnitPrefix = "ca-app-pub-3940256099942544/";
-bool IsTestAdUnit(std::string_view adUnitId);
-
 struct AdRequest {
     std::set<std::string> keywords;
     std::map<std::string, std::string> extras;
