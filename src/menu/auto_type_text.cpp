@@ -1,6 +1,7 @@
 #include "menu/auto_type_text.h"
 
 #include "platform/core/describe.h"
+#include "platform/core/switches.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/ui.h"
 
@@ -27,7 +28,7 @@ void AutoTypeText::OnDisable() {
     if (!typing_ || gameObject()->activeInHierarchy()) return;
     typing_ = false;
     if (Text* label = GetComponent<Text>()) label->text = word;
-    sound.Call(&GameObject::SetActive, false);
+    SetShown(sound, false);
 }
 
 Routine AutoTypeText::TypeText() {
@@ -35,7 +36,7 @@ Routine AutoTypeText::TypeText() {
     const std::string typed = word;
     if (Text* label = GetComponent<Text>()) label->text.clear();
     typing_ = true;
-    sound.Call(&GameObject::SetActive, true);
+    SetShown(sound, true);
     // Whole characters, so the label never holds half of one.
     for (size_t at = 0; at < typed.size();) {
         const size_t length = NextCodePoint(typed, at).length;
@@ -44,7 +45,7 @@ Routine AutoTypeText::TypeText() {
         co_await Wait(letterPause);
     }
     typing_ = false;
-    sound.Call(&GameObject::SetActive, false);
+    SetShown(sound, false);
 }
 
 }  // namespace mobtown

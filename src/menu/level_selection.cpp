@@ -5,6 +5,7 @@
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/ui/ui.h"
 
@@ -46,20 +47,18 @@ void LevelSelection::Start() {
 void LevelSelection::UnlockLevels() {
     for (int i = 0; i < UnLockbtn.Count(); ++i) {
         if (PrefsStore::GetInt(keys::UnlockLevel(i), 0) != 1) continue;
-        if (GameObject* entry = UnLockbtn[i].get())
-            if (Button* button = entry->GetComponent<Button>()) button->interactable = true;
-        Lockbtn[i].Call(&GameObject::SetActive, false);
+        if (Button* button = ComponentOf<Button>(UnLockbtn[i])) button->interactable = true;
+        SetShown(Lockbtn[i], false);
     }
     // The mark of a completed first level follows that level's own key.
-    if (PrefsStore::GetInt(keys::UnlockLevel(0), 0) == 0)
-        Level1CompleteImage.Call(&GameObject::SetActive, false);
+    if (PrefsStore::GetInt(keys::UnlockLevel(0), 0) == 0) SetShown(Level1CompleteImage, false);
 }
 
 void LevelSelection::LevelSelect(int No) {
     LevelNo = No;
-    LevelPanel.Call(&GameObject::SetActive, false);
+    SetShown(LevelPanel, false);
     CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
-    LoadingPanel.Call(&GameObject::SetActive, true);
+    SetShown(LoadingPanel, true);
     StartRoutine("ChangeScene", ChangeScene());
 }
 

@@ -188,7 +188,7 @@ void MainMenu::ChangeGraphicsSettings(int Index) {
 
 void MainMenu::OpenNextPanel(GameObject* Panel) {
     SetAllShown(Panels, false);
-    if (Panel) Panel->SetActive(true);
+    SetShown(Panel, true);
 }
 
 void MainMenu::PrivecyPanelFn() {

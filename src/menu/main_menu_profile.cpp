@@ -22,9 +22,9 @@ constexpr float kTabStepSeconds = 0.5f;
 
 // Hides every entry of both lists, then shows entry `index` of each.
 void Choose(const List<ObjRef>& buttons, const List<ObjRef>& shown, int index) {
-    for (const ObjRef& object : buttons) SetShown(object, false);
+    SetAllShown(buttons, false);
     SetShown(buttons[index], true);
-    for (const ObjRef& object : shown) SetShown(object, false);
+    SetAllShown(shown, false);
     SetShown(shown[index], true);
 }
 
@@ -183,8 +183,8 @@ Routine MainMenu::ChangeProfiles(int Index) {
 }
 
 void MainMenu::ChangeProfileBtons(int index) {
-    for (const ObjRef& page : ProfilePanels) SetShown(page, false);
-    for (const ObjRef& highlight : ProfileSelectedBtons) SetShown(highlight, false);
+    SetAllShown(ProfilePanels, false);
+    SetAllShown(ProfileSelectedBtons, false);
     SetShown(ProfilePanels[index], true);
     SetShown(ProfileSelectedBtons[index], true);
     // During the first run each tab becomes clickable once it has been reached.
