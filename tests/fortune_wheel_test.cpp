@@ -15,6 +15,7 @@
 #include "platform/device/clock.h"
 #include "platform/device/prefs_store.h"
 #include "platform/device/random.h"
+#include "platform/scene/scene_file.h"
 #include "scene_run.h"
 #include "wheel/fortune_wheel_config.h"
 #include "wheel/timer_for_spin.h"
@@ -268,6 +269,34 @@ TEST_F(FortuneWheelTest, ClosingTheScreenMidSpinResumesTheSpinAndPaysOnce) {
     Seconds(2.7);
     EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), prize);
     EXPECT_FALSE(wheel->spinning);
+}
+
+TEST_F(FortuneWheelTest, SpinSettingsOutsideTheirRangesAreSceneErrors) {
+    struct Case {
+        const char* field;
+        int value;
+        const char* error;
+    };
+    for (Case c : {Case{"duration", 1, "duration: expected a whole number from 2 to 10, not 1"},
+                   Case{"duration", 11, "from 2 to 10, not 11"},
+                   Case{"speedMultiplier", 0,
+                        "speedMultiplier: expected a whole number from 1 to "
+                        "5, not 0"},
+                   Case{"speedMultiplier", 6, "from 1 to 5, not 6"}}) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        Json scene = Json::parse(WheelScene(16));
+        scene["objects"][0]["children"][0]["components"][1][c.field] = c.value;
+        ParseResult parsed = ParseText(scene.dump(), "wheel.json", FileKind::Scene);
+        std::vector<std::string> errors = parsed.errors;
+        if (parsed.blueprint) {
+            Engine run{EngineSettings{"/nonexistent"}};
+            for (const std::string& e : run.Build(*parsed.blueprint, nullptr, false))
+                errors.push_back(e);
+        }
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("FortuneWheelConfig"), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(FortuneWheelTest, FormattedValuesCarryThousandsSeparators) {

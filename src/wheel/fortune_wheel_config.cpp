@@ -14,8 +14,8 @@ MOBTOWN_TYPE(FortuneWheelConfig)
 void FortuneWheelConfig::Describe(Describer<FortuneWheelConfig>& d) {
     MOBTOWN_FIELD(d, prizes);
     MOBTOWN_FIELD(d, tingSound);
-    MOBTOWN_FIELD(d, speedMultiplier);
-    MOBTOWN_FIELD(d, duration);
+    MOBTOWN_FIELD_IN_RANGE(d, speedMultiplier, 1, 5);
+    MOBTOWN_FIELD_IN_RANGE(d, duration, 2, 10);
     MOBTOWN_FIELD(d, illuminatiDots);
     MOBTOWN_FIELD(d, animationCurve);
     MOBTOWN_STATIC(d, _instance);

@@ -258,6 +258,19 @@ class Describer {
         type_.fields.push_back(std::move(f));
     }
 
+    // A whole number that scene data must give within [min, max].
+    void Field(const char* name, int T::*member, int min, int max) {
+        Field(name, member);
+        type_.fields.back().load = [member, min, max](void* self, const Json& j, LoadContext& ctx) {
+            int value = 0;
+            if (const char* error = ReadInt(j, value)) return ctx.Error(error);
+            if (value < min || value > max)
+                return ctx.Error("expected a whole number from " + std::to_string(min) + " to " +
+                                 std::to_string(max) + ", not " + std::to_string(value));
+            SelfAs<T>(self)->*member = value;
+        };
+    }
+
     // A value the runner can read but scene data does not set.
     template <class Getter>
     void ReadOnly(const char* name, Getter getter) {
@@ -359,6 +372,8 @@ TypeInfo BuildType(const char* name) {
 // takes the name of its member, so the two cannot drift apart.
 #define MOBTOWN_SELF(d) std::remove_reference_t<decltype(d)>::Self
 #define MOBTOWN_FIELD(d, member) (d).Field(#member, &MOBTOWN_SELF(d)::member)
+#define MOBTOWN_FIELD_IN_RANGE(d, member, min, max) \
+    (d).Field(#member, &MOBTOWN_SELF(d)::member, min, max)
 #define MOBTOWN_STATIC(d, member, ...) \
     (d).Static(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
 #define MOBTOWN_SCENE_STATIC(d, member, ...) \
