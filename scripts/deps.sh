@@ -3,7 +3,7 @@
 # missing ones; otherwise it prints the exact apt-get line and stops.
 set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libcpp-httplib-dev
+          libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
           pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev fonts-dejavu-core
           xvfb xdotool)
 missing=()

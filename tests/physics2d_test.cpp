@@ -89,6 +89,38 @@ TEST_F(Physics2DTest, TurningSegmentEntersThePointerByItsTrueShape) {
     EXPECT_EQ(Take(), (Journal{"Segment trigger Pointer", "Pointer trigger Segment"}));
 }
 
+TEST_F(Physics2DTest, OnlyTurnsThatBringTheSegmentUnderThePointerMeetIt) {
+    // A segment's trigger sits near the rim, straight up from the hub; the pointer is fixed
+    // at the top.
+    struct Case {
+        float wheelAngle;
+        bool underPointer;
+    };
+    for (const Case& c : std::vector<Case>{{0, true},
+                                           {5, true},
+                                           {-5, true},
+                                           {22.5f, false},
+                                           {90, false},
+                                           {180, false},
+                                           {360, true}}) {
+        SCOPED_TRACE(c.wheelAngle);
+        Engine fresh{EngineSettings{"/nonexistent"}};
+        GameObject* wheel = fresh.CreateObject("Wheel");
+        wheel->AddComponent<Rigidbody2D>();
+        wheel->localEulerAngles.z = c.wheelAngle;
+        GameObject* segment = fresh.CreateObject("Segment", wheel);
+        segment->localPosition = {0, 3, 0};
+        segment->AddComponent<BoxCollider2D>()->size = {0.8f, 1.6f};
+        segment->GetComponent<BoxCollider2D>()->isTrigger = true;
+        segment->AddComponent<Contact2DProbe>();
+        GameObject* pointer = fresh.CreateObject("Pointer");
+        pointer->localPosition = {0, 3.2f, 0};
+        pointer->AddComponent<CircleCollider2D>()->radius = 0.2f;
+        fresh.Step(1.0f / 60);
+        EXPECT_EQ(Take().size(), c.underPointer ? 1u : 0u);
+    }
+}
+
 TEST_F(Physics2DTest, ShapesFollowTheirObjectsThroughTheHierarchy) {
     // A pin one unit out along a parent turned a quarter turn stands straight above it.
     GameObject* rim = engine.CreateObject("Rim");

@@ -259,6 +259,80 @@ TEST_F(PhysicsTest, BodyMovesAtThePhysicsStepBeforeContactsAreFound) {
     EXPECT_NEAR(car.object->position().x, 0.5f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, ASolidBodyIsStoppedByAWallAndPushesNothingKinematic) {
+    Box("Wall", {10, 0, 0}, false, false, nullptr, {2, 3, 20});
+    Made crate = Box("Crate", {0, 0, 0}, false, true);
+    auto* body = crate.object->GetComponent<Rigidbody>();
+    for (int i = 0; i < 180; ++i) {
+        body->SetVelocity({8, 0, 0});
+        Step();
+    }
+    // The wall's face is at x = 9; the crate is half a metre deep.
+    EXPECT_NEAR(crate.object->position().x, 8.5f, 0.05f);
+
+    Made post = Box("Post", {0, 0, 5}, false, true);
+    post.object->GetComponent<Rigidbody>()->isKinematic = true;
+    crate.object->localPosition = {-3, 0, 5};
+    for (int i = 0; i < 120; ++i) {
+        body->SetVelocity({6, 0, 0});
+        Step();
+    }
+    EXPECT_EQ(post.object->position(), (Vec3{0, 0, 5}));
+    EXPECT_NEAR(crate.object->position().x, -1, 0.05f);
+    EXPECT_EQ(Take(), Journal{});  // solid against solid is no trigger contact
+}
+
+TEST_F(PhysicsTest, AKinematicBodyMeetsAVolumeWithoutABody) {
+    Booth();
+    Made car = Box("Car", {5, 0, 0}, false, true);
+    car.object->GetComponent<Rigidbody>()->isKinematic = true;
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    car.object->localPosition.x = 1;
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth enter Car(Untagged)", "Car enter Booth(ToolTax)"}));
+    // Turning dynamic inside the volume is no new contact.
+    car.object->GetComponent<Rigidbody>()->isKinematic = false;
+    Step();
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+}
+
+TEST_F(PhysicsTest, DragSlowsABodyToRestAndSpeedReadsItsMotion) {
+    Made car = Box("Car", {}, false, true);
+    auto* body = car.object->GetComponent<Rigidbody>();
+    body->SetVelocity({3, 0, 4});
+    EXPECT_FLOAT_EQ(body->speed(), 5);
+    EXPECT_EQ(body->velocity(), (Vec3{3, 0, 4}));
+    Step();
+    EXPECT_NEAR(car.object->position().z, 4.0f / 60, 1e-4f);
+    body->drag = 10;
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_LT(body->speed(), 0.01f);
+    const Vec3 rest = car.object->position();
+    EXPECT_LT(rest.z, 1.0f);
+    body->isKinematic = true;
+    EXPECT_EQ(body->speed(), 0);
+}
+
+TEST_F(PhysicsTest, TheWorldStepsAtAFixedRateWhateverTheFrames) {
+    const auto travel = [](float frame, int frames) {
+        Engine run{EngineSettings{"/nonexistent"}};
+        GameObject* puck = run.CreateObject("Puck");
+        puck->AddComponent<Collider>();
+        auto* body = puck->AddComponent<Rigidbody>();
+        body->drag = 1;
+        run.Step(frame);  // into the world
+        body->SetVelocity({10, 0, 0});
+        for (int i = 0; i < frames; ++i) run.Step(frame);
+        return puck->position().x;
+    };
+    const float sixtieths = travel(1.0f / 60, 120);
+    EXPECT_GT(sixtieths, 5);
+    EXPECT_NEAR(travel(1.0f / 30, 60), sixtieths, 1e-3f);
+    EXPECT_NEAR(travel(1.0f / 240, 480), sixtieths, 1e-3f);
+}
+
 TEST_F(PhysicsTest, SceneFieldsLoad) {
     ParseResult parsed = ParseText(R"({"scene": "P", "objects": [{"name": "Car", "components": [
         {"type": "Rigidbody", "drag": 10, "isKinematic": true, "freezeRotation": true},

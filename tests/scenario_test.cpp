@@ -189,6 +189,51 @@ TEST(ScenarioRun, PlaysTheFixtureAsAPlayerWouldAndCountsTheChecks) {
     EXPECT_EQ(result.exitCode, 0);
 }
 
+TEST(ScenarioRun, HandsHoldUntilChangedAndGroundAndNumberChecksCompare) {
+    const ScenarioResult result = Play(R"(
+        input drive 0.5 -1
+        input move 0.2 0.3
+        input fire on
+        frames 2
+        expect field Input.heldThrottle 0.5
+        expect field Input.heldSteer <= -1
+        expect field Input.heldMoveY > 0.29
+        expect field Input.heldFire true
+        input drive 0 0
+        expect field Input.heldThrottle 0
+        expect field Input.heldMoveX 0.2          # the stick stays where it was
+        click /Canvas/Play
+        expect field RunnerGame.clicks >= 1
+        expect field RunnerGame.clicks < 1.5
+        expect near /Car /Zone 50
+        expect far /Car /Zone 49.9
+    )");
+    EXPECT_EQ(result.output, "10 passed, 0 failed\n");
+    EXPECT_EQ(result.exitCode, 0);
+
+    struct Case {
+        const char* script;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"expect field RunnerGame.clicks > 0", 1,
+         "t.scn:1: expect field RunnerGame.clicks > 0: found 0\n"},
+        {"expect near /Car /Zone 10", 1, "t.scn:1: expect near /Car /Zone 10: found them 50 m apart\n"},
+        {"expect far /Car /Zone 50", 1, "t.scn:1: expect far /Car /Zone 50: found them 50 m apart\n"},
+        {"input drive 1.5 0", 2, "t.scn:1: input drive 1.5 0: expected THROTTLE STEER, each from -1 to 1 (usage: input drive THROTTLE STEER)\n"},
+        {"input fire maybe", 2, "t.scn:1: input fire maybe: expected on or off (usage: input fire on|off)\n"},
+        {"expect field RunnerGame.playerName > 3", 2,
+         "t.scn:1: expect field RunnerGame.playerName > 3: RunnerGame.playerName holds \"\", not a number\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScenarioResult r = Play(c.script);
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+    }
+}
+
 TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
     struct Case {
         const char* script;

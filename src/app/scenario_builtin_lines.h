@@ -10,6 +10,7 @@ namespace mobtown {
 std::vector<LineHandler> SetUpLines();   // device, seed, clock set, prefs, start
 std::vector<LineHandler> TimeLines();    // wait, frames, until, clock jumps, restart...
 std::vector<LineHandler> PlayerLines();  // click, press, slide, type, drag, enter, kill, call, let
+std::vector<LineHandler> InputLines();   // input move, input drive, input fire
 std::vector<LineHandler> ExpectLines();  // expect ...
 std::vector<LineHandler> AdLines();      // remote, network, ads ..., ad, expect ads/banner
 std::vector<LineHandler> ShotLines();    // shot

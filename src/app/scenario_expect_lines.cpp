@@ -112,14 +112,66 @@ bool Text(const Words& args, Action& action, std::string& error) {
     return true;
 }
 
+// `<`, `>`, `<=` or `>=` between a number the game holds and one the line names.
+bool Compares(const std::string& op, double found, double wanted) {
+    if (op == "<") return found < wanted;
+    if (op == ">") return found > wanted;
+    if (op == "<=") return found <= wanted;
+    return found >= wanted;
+}
+
 bool Field(const Words& args, Action& action, std::string& error) {
     Selector selector;
-    if (!Arity(args, 2, "a selector and a value", error) || !SelectorWord(args[0], selector, error))
+    const bool comparison = args.size() == 3 && !args[1].quoted &&
+                            (args[1].text == "<" || args[1].text == ">" || args[1].text == "<=" ||
+                             args[1].text == ">=");
+    if (comparison) {
+        if (!SelectorWord(args[0], selector, error)) return false;
+        auto wanted = ParseNumber(args[2].text);
+        if (!wanted) return (error = "expected a number after " + args[1].text), false;
+        action = [selector, op = args[1].text, wanted = *wanted](Session& s) {
+            Selected selected;
+            if (Outcome o = Select(s, selector, selected); o.status != Status::Ok) return o;
+            const Value& v = selected.value;
+            if (v.kind != Value::Kind::Int && v.kind != Value::Kind::Float)
+                return Outcome::Invalid(selector.text + " holds " + FormatValue(v, true) +
+                                        ", not a number");
+            return Compares(op, v.number, wanted) ? Outcome::Done()
+                                                  : Outcome::Fail("found " + FormatValue(v, true));
+        };
+        return true;
+    }
+    if (!Arity(args, 2, "a selector and a value, or a selector, <, >, <= or >= and a number",
+               error) ||
+        !SelectorWord(args[0], selector, error))
         return false;
     action = [selector, wanted = args[1]](Session& s) {
         Selected selected;
         if (Outcome o = Select(s, selector, selected); o.status != Status::Ok) return o;
         return MatchValue(s, selected, wanted);
+    };
+    return true;
+}
+
+// `expect near` / `expect far`: two objects within / beyond a distance on the ground.
+bool Near(const Words& args, Action& action, std::string& error, bool wantNear) {
+    Selector a, b;
+    if (!Arity(args, 3, "two selectors and metres", error) || !SelectorWord(args[0], a, error) ||
+        !SelectorWord(args[1], b, error))
+        return false;
+    auto metres = ParseNumber(args[2].text);
+    if (!metres || *metres < 0) return (error = "expected the metres as a number from 0"), false;
+    action = [a, b, metres = *metres, wantNear](Session& s) {
+        GameObject* first = nullptr;
+        GameObject* second = nullptr;
+        if (Outcome o = SelectObject(s, a, first); o.status != Status::Ok) return o;
+        if (Outcome o = SelectObject(s, b, second); o.status != Status::Ok) return o;
+        const Vec3 apart = first->position() - second->position();
+        const double distance = std::hypot(apart.x, apart.z);
+        if ((distance <= metres) == wantNear) return Outcome::Done();
+        return Outcome::Fail("found them " + FormatValue(Value::Of(static_cast<float>(distance)),
+                                                         false) +
+                             " m apart");
     };
     return true;
 }
@@ -223,6 +275,10 @@ bool EnabledLine(const Words& a, Action& act, std::string& e) {
     return Enabled(a, act, e, wanted);
 }
 template <bool wanted>
+bool NearLine(const Words& a, Action& act, std::string& e) {
+    return Near(a, act, e, wanted);
+}
+template <bool wanted>
 bool LogLines(const Words& a, Action& act, std::string& e) {
     return Logged(a, act, e, wanted);
 }
@@ -242,13 +298,18 @@ std::vector<LineHandler> ExpectLines() {
          EnabledLine<false>},
         {"expect text", checks, "expect text SELECTOR \"TEXT\"",
          "the label's or input field's text", Text},
-        {"expect field", checks, "expect field SELECTOR VALUE", "a field equals VALUE", Field},
+        {"expect field", checks, "expect field SELECTOR [<|>|<=|>=] VALUE",
+         "a field equals VALUE (or compares so with the number)", Field},
         {"expect pref", checks, "expect pref KEY VALUE|missing",
          "the store holds VALUE under KEY (or no KEY)", Pref},
         {"expect engine", checks, "expect engine NAME VALUE",
          "engine state: scene, timeScale, targetFrameRate...", EngineLine},
         {"expect pose", checks, "expect pose SELECTOR SELECTOR",
          "two objects stand at the same place and rotation", Pose},
+        {"expect near", checks, "expect near SELECTOR SELECTOR METRES",
+         "two objects stand within METRES of each other on the ground", NearLine<true>},
+        {"expect far", checks, "expect far SELECTOR SELECTOR METRES",
+         "two objects stand beyond METRES of each other on the ground", NearLine<false>},
         {"expect log", checks, "expect log \"TEXT\"", "a log line of the run contains TEXT",
          LogLines<true>},
         {"expect no-log", checks, "expect no-log \"TEXT\"", "no log line of the run contains TEXT",

@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"
+#include "platform/device/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/health.h"
@@ -51,9 +52,13 @@ void RegisterEngineTypes() {
              &Script::StaticType(),
              &WaypointFollower::StaticType(),
              &CameraController::StaticType(),
+             &CharacterMovement::StaticType(),
+             &OnFootControls::StaticType(),
+             &Input::StaticType(),
              &HitMarker::StaticType(),
              &CarController::StaticType(),
              &ChaseCamera::StaticType(),
+             &DrivingControls::StaticType(),
              &MobileControl::StaticType(),
              &TrafficNetworkManager::StaticType(),
              &TrafficSpawner::StaticType(),

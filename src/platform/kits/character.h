@@ -1,16 +1,55 @@
 #pragma once
-// The third-person character kit: the camera rig's controller and the hit-marker effect.
+// The third-person character kit: walking, the on-foot controls, the camera rig's
+// controller and the hit-marker effect.
 // The character's health is the kit's Health component (health.h).
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 
 namespace mobtown {
 
-// The controller of the camera rig that follows the character on foot.
-class CameraController : public Behaviour {
-    MOBTOWN_COMPONENT(CameraController, Behaviour)
+// The controller of the camera rig that follows the character on foot: it keeps over its
+// `target` and, once the character has faced away for `autoRecenterDelay` seconds, turns
+// back behind it.
+class CameraController : public Script {
+    MOBTOWN_COMPONENT(CameraController, Script)
   public:
     // Seconds without camera input after which the view turns back behind the character.
     float autoRecenterDelay = 1;
+    ObjRef target;
+    void LateUpdate() override;
+
+  private:
+    float facedAway_ = 0;
+};
+
+// The on-foot character's legs: each physics step it walks (runs, with the stick pushed
+// past 0.7) where the move stick of `Input` points, seen from `view` (the camera rig;
+// itself when none), turning to face the way it goes. Its Rigidbody's colliders are
+// what it bumps with: walls and cars stop it.
+class CharacterMovement : public Script, private PhysicsDriver {
+    MOBTOWN_COMPONENT(CharacterMovement, Script)
+  public:
+    float walkSpeed = 2.2f;  // m/s
+    float runSpeed = 5.5f;   // m/s
+    float turnSpeed = 720;   // degrees a second
+    ObjRef view;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void FixedStep(float dt) override;
+};
+
+// The on-foot move stick and fire button of the character's HUD: while on screen it hands
+// `Input` what the player's hands hold; off screen it gives nothing.
+class OnFootControls : public Script {
+    MOBTOWN_COMPONENT(OnFootControls, Script)
+  public:
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    bool giving_ = false;
 };
 
 // The mark that flashes on screen when the character's shot hits: the Image on its object

@@ -2,12 +2,16 @@
 // The vehicle kit: the car controller of each player car, the chase camera that follows
 // the car in play, and the control scheme of the driving HUD.
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 
 namespace mobtown {
 
-// The drive of one car: its engine and its tuning. The engine runs while the controller
-// is enabled on an active car, unless it was stopped; enabling it again starts it again.
-class CarController : public Script {
+// The drive of one car. While the controller is enabled it works the car's Rigidbody each
+// physics step: the tyres hold the car against sliding sideways up to their grip, and
+// while the engine runs the pedals and steering of `Input` drive it. The engine runs while
+// the controller is enabled on an active car, unless it was stopped; enabling it again
+// starts it again. A kinematic body is not driven.
+class CarController : public Script, private PhysicsDriver {
     MOBTOWN_COMPONENT(CarController, Script)
   public:
     void OnEnable() override;
@@ -16,20 +20,50 @@ class CarController : public Script {
     void StopEngine();
     bool engineRunning() const { return engineRunning_; }
 
-    // Tuning in the kit's units; a speed profile sets all three.
-    float topSpeed = 60;
-    float maxEngineTorque = 220;
-    float highSpeedSteerSpeed = 110;  // the speed at which steering reaches its high-speed angle
+    // Tuning in the kit's units; a speed profile sets the first three.
+    float topSpeed = 60;              // km/h, the engine pushes no further
+    float maxEngineTorque = 220;      // the drive at full throttle (20 N at the wheels each)
+    float highSpeedSteerSpeed = 110;  // km/h at which steering has narrowed to its high-speed angle
+    float maxSteerAngle = 35;         // degrees, at a standstill
+    float highSpeedSteerAngle = 8;    // degrees, from highSpeedSteerSpeed on
+    float grip = 1.2f;                // sideways hold of the tyres, in g
+    float wheelBase = 2.6f;           // metres between the axles
+
+    // What it applies this step, -1..1: throttle (below 0 brake, then reverse) and steer.
+    float throttle() const { return throttle_; }
+    float steer() const { return steer_; }
 
   private:
+    void FixedStep(float dt) override;
+
     bool engineRunning_ = false;
+    float throttle_ = 0;
+    float steer_ = 0;
 };
 
-// The camera that chases the car being driven.
-class ChaseCamera : public Behaviour {
-    MOBTOWN_COMPONENT(ChaseCamera, Behaviour)
+// The camera that chases the car being driven: behind and above it, turning with it.
+class ChaseCamera : public Script {
+    MOBTOWN_COMPONENT(ChaseCamera, Script)
   public:
     Ref<CarController> target;
+    float distance = 6.5f;  // metres behind the car
+    float height = 2.5f;    // metres above it
+    void LateUpdate() override;
+};
+
+// The pedals and steering of the driving HUD. While on screen it hands `Input` what the
+// player's hands hold as the control scheme in force passes it on: the touch arrows
+// steer full left or right, the steering wheel turns at a hand's pace, tilting the phone
+// answers with a short lag. Off screen it gives nothing.
+class DrivingControls : public Script {
+    MOBTOWN_COMPONENT(DrivingControls, Script)
+  public:
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    float steer_ = 0;
+    bool giving_ = false;
 };
 
 // The control scheme of the driving HUD, one for every car, for the whole application run.

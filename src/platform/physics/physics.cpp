@@ -8,51 +8,33 @@
 namespace mobtown {
 namespace {
 
-void Store(Vec3 v, float out[3]) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegreesPerRadian = 180.0f / kPi;
+// Smaller hand moves than these are the rounding of poses written back, not moves.
+constexpr float kMovedMetres = 1e-3f;
+constexpr float kMovedRadians = 1e-4f;
+constexpr float kFriction = 0.3f;
+
+// Where an object stands on the ground plane, as Box2D sees it: (x, z), and the turn that
+// carries Box2D's x axis (the world's x) onto the object's own x axis.
+struct GroundPose {
+    b2Vec2 p;
+    float angle;
+};
+
+GroundPose PoseOf(const GameObject& object) {
+    const Vec3 at = object.position();
+    const Vec3 xAxis = object.rotation().Rotate({1, 0, 0});
+    return {{at.x, at.z}, std::atan2(xAxis.z, xAxis.x)};
 }
 
-// Two boxes are apart exactly when their shadows are apart on one of fifteen axes: the
-// three edge directions of each box and the nine cross products of one edge direction of
-// each (the separating axis theorem for oriented boxes).
-template <class Placed>
-bool BoxesOverlap(const Placed& a, const Placed& b) {
-    // Parallel edges make some cross products vanish; the tolerance keeps those axes from
-    // separating boxes that meet.
-    constexpr float kTolerance = 1e-6f;
-    float r[3][3], absR[3][3], t[3];
-    float between[3];
-    for (int k = 0; k < 3; ++k) between[k] = b.center[k] - a.center[k];
-    for (int i = 0; i < 3; ++i) {
-        t[i] = between[0] * a.axes[i][0] + between[1] * a.axes[i][1] + between[2] * a.axes[i][2];
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = a.axes[i][0] * b.axes[j][0] + a.axes[i][1] * b.axes[j][1] +
-                      a.axes[i][2] * b.axes[j][2];
-            absR[i][j] = std::fabs(r[i][j]) + kTolerance;
-        }
-    }
-    const float* ea = a.half;
-    const float* eb = b.half;
-    for (int i = 0; i < 3; ++i) {
-        const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-        if (std::fabs(t[i]) > ea[i] + rb) return false;
-    }
-    for (int j = 0; j < 3; ++j) {
-        const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
-        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
-            const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
-        }
-    }
-    return true;
+float AngleApart(float a, float b) {
+    return std::remainder(a - b, 2 * kPi);
+}
+
+bool Moved(b2Vec2 a, float angleA, b2Vec2 b, float angleB) {
+    return std::fabs(a.x - b.x) > kMovedMetres || std::fabs(a.y - b.y) > kMovedMetres ||
+           std::fabs(AngleApart(angleA, angleB)) > kMovedRadians;
 }
 
 }  // namespace
@@ -65,6 +47,9 @@ void Rigidbody::Describe(Describer<Rigidbody>& d) {
     MOBTOWN_FIELD(d, drag);
     MOBTOWN_FIELD(d, isKinematic);
     MOBTOWN_FIELD(d, freezeRotation);
+    MOBTOWN_FIELD(d, mass);
+    d.ReadOnly("speed", [](const Rigidbody& r) { return r.speed(); });
+    d.ReadOnly("velocity", [](const Rigidbody& r) { return r.velocity(); });
 }
 
 void Rigidbody::MovePosition(Vec3 position) {
@@ -85,6 +70,46 @@ void Rigidbody::Queue() {
     gameObject()->engine().GetSystem<PhysicsWorld>().QueueMove(*this);
 }
 
+Vec3 Rigidbody::velocity() const {
+    if (!body_ || isKinematic || body_->GetType() != b2_dynamicBody) return {};
+    const b2Vec2 v = body_->GetLinearVelocity();
+    return {v.x, 0, v.y};
+}
+
+float Rigidbody::speed() const {
+    const Vec3 v = velocity();
+    return std::hypot(v.x, v.z);
+}
+
+void Rigidbody::SetVelocity(Vec3 velocity) {
+    if (body_) body_->SetLinearVelocity({velocity.x, velocity.z});
+}
+
+float Rigidbody::yawRate() const {
+    if (!body_ || isKinematic || body_->GetType() != b2_dynamicBody) return 0;
+    return -body_->GetAngularVelocity() * kDegreesPerRadian;
+}
+
+void Rigidbody::SetYawRate(float degreesPerSecond) {
+    if (body_) body_->SetAngularVelocity(-degreesPerSecond / kDegreesPerRadian);
+}
+
+void Rigidbody::AddForce(Vec3 force) {
+    if (body_) body_->ApplyForceToCenter({force.x, force.z}, true);
+}
+
+void Rigidbody::AddImpulse(Vec3 impulse) {
+    if (body_) body_->ApplyLinearImpulseToCenter({impulse.x, impulse.z}, true);
+}
+
+void Rigidbody::OnActivated() {
+    gameObject()->engine().GetSystem<PhysicsWorld>().Add(*this);
+}
+
+void Rigidbody::OnDeactivated() {
+    gameObject()->engine().GetSystem<PhysicsWorld>().Remove(*this);
+}
+
 // ---- Collider ----
 
 MOBTOWN_TYPE(Collider)
@@ -93,6 +118,7 @@ void Collider::Describe(Describer<Collider>& d) {
     MOBTOWN_FIELD(d, isTrigger);
     MOBTOWN_FIELD(d, center);
     MOBTOWN_FIELD(d, size);
+    MOBTOWN_FIELD(d, radius);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -113,19 +139,31 @@ void Collider::OnEnabledChanged(bool now) {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(Engine&) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     colliders_.reserve(256);
-    placed_.reserve(256);
+    bodies_.reserve(64);
     moves_.reserve(64);
     contacts_.reserve(64);
     messages_.reserve(64);
+    box2d_.onContact = [this](b2Fixture& a, b2Fixture& b, bool touching) {
+        OnContact(a, b, touching);
+    };
+    box2d_.canMeet = [this](const b2Fixture& a, const b2Fixture& b) { return CanMeet(a, b); };
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The Box2D world goes with its bodies; the components keep no use of them after this.
+    box2d_.onContact = nullptr;
 }
 
 void PhysicsWorld::Add(Collider& collider) {
+    collider.order_ = nextOrder_++;
     colliders_.push_back(&collider);
+    rebuild_ = true;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
+    DropFixture(collider);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider),
                      colliders_.end());
     contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
@@ -135,8 +173,55 @@ void PhysicsWorld::Remove(Collider& collider) {
                     contacts_.end());
 }
 
+void PhysicsWorld::Add(Rigidbody& body) {
+    if (body.body_) return;
+    const GroundPose pose = PoseOf(*body.gameObject());
+    b2BodyDef def;
+    def.type = body.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.position = pose.p;
+    def.angle = pose.angle;
+    def.linearDamping = std::max(body.drag, 0.0f);
+    def.angularDamping = 0.5f;
+    def.fixedRotation = body.freezeRotation;
+    body.body_ = box2d_.world().CreateBody(&def);
+    body.placed_ = pose.p;
+    body.placedAngle_ = pose.angle;
+    body.massDirty_ = true;
+    bodies_.push_back(&body);
+    rebuild_ = true;  // the colliders below it become its fixtures
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+    if (!body.body_) return;
+    // Its fixtures go with it; the colliders that are still on find a new home.
+    for (Collider* collider : colliders_) {
+        if (collider->home_ != &body) continue;
+        if (collider->own_) {
+            DropFixture(*collider);
+        } else {
+            collider->fixture_ = nullptr;
+            collider->home_ = nullptr;
+        }
+    }
+    box2d_.world().DestroyBody(body.body_);
+    body.body_ = nullptr;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    rebuild_ = true;
+}
+
 void PhysicsWorld::QueueMove(Rigidbody& body) {
     moves_.emplace_back(&body);
+}
+
+void PhysicsWorld::AddDriver(Component& owner, PhysicsDriver& driver) {
+    RemoveDriver(owner);
+    drivers_.push_back(Driver{Ref<Component>(&owner), &driver});
+}
+
+void PhysicsWorld::RemoveDriver(Component& owner) {
+    drivers_.erase(std::remove_if(drivers_.begin(), drivers_.end(),
+                                  [&](const Driver& d) { return d.owner.get() == &owner; }),
+                   drivers_.end());
 }
 
 const char* PhysicsWorld::WhyNoContact(const Collider& a, const Collider& b) {
@@ -170,18 +255,8 @@ PhysicsWorld::Contact* PhysicsWorld::Find(const Collider& a, const Collider& b) 
 
 void PhysicsWorld::PhysicsStep() {
     if (!moves_.empty()) ApplyMoves();
-    if (contacts_.empty() && !AnyTrigger()) return;
-    Place();
-    FindOverlaps();
-    for (Contact& c : contacts_) {
-        const bool now = c.overlap || (c.forced && !WhyNoContact(*c.rawA, *c.rawB));
-        if (now != c.touching) messages_.push_back(Message{c.a, c.b, now});
-        c.touching = now;
-    }
-    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
-                                   [](const Contact& c) { return !c.touching && !c.forced; }),
-                    contacts_.end());
-    if (!messages_.empty()) Dispatch();
+    const int steps = box2d_.StepsFor(engine_.deltaTime);
+    for (int i = 0; i < steps; ++i) FixedStep();
 }
 
 void PhysicsWorld::ApplyMoves() {
@@ -198,54 +273,195 @@ void PhysicsWorld::ApplyMoves() {
     moves_.clear();
 }
 
-bool PhysicsWorld::AnyTrigger() const {
-    return std::any_of(colliders_.begin(), colliders_.end(),
-                       [](const Collider* c) { return c->isTrigger; });
+void PhysicsWorld::FixedStep() {
+    if (rebuild_) Build();
+    Place();
+    for (size_t i = 0; i < drivers_.size(); ++i) {
+        const Driver driver = drivers_[i];  // a driver may switch others off
+        if (driver.owner.get()) driver.driver->FixedStep(Box2DWorld::kStep);
+    }
+    box2d_.Step();
+    ReadBack();
+    Report();
 }
 
-void PhysicsWorld::Place() {
-    placed_.clear();
+void PhysicsWorld::Build() {
+    rebuild_ = false;
     for (Collider* collider : colliders_) {
-        const GameObject* object = collider->gameObject();
-        const Quat turn = object->rotation();
-        Placed p;
-        p.collider = collider;
-        p.body = collider->attachedRigidbody();
-        Store(object->position() + turn.Rotate(collider->center), p.center);
-        Store(turn.Rotate({1, 0, 0}), p.axes[0]);
-        Store(turn.Rotate({0, 1, 0}), p.axes[1]);
-        Store(turn.Rotate({0, 0, 1}), p.axes[2]);
-        Store({std::fabs(collider->size.x) / 2, std::fabs(collider->size.y) / 2,
-               std::fabs(collider->size.z) / 2},
-              p.half);
-        for (int k = 0; k < 3; ++k)
-            p.reach[k] = std::fabs(p.axes[0][k]) * p.half[0] + std::fabs(p.axes[1][k]) * p.half[1] +
-                         std::fabs(p.axes[2][k]) * p.half[2];
-        placed_.push_back(p);
+        Rigidbody* home = collider->attachedRigidbody();
+        if (home && !home->body_) home = nullptr;
+        if (collider->fixture_ && home == collider->home_) continue;
+        DropFixture(*collider);
+        MakeFixture(*collider);
     }
 }
 
-void PhysicsWorld::FindOverlaps() {
-    for (Contact& c : contacts_) c.overlap = false;
-    // Each trigger against every other collider; a pair of triggers is met once.
-    for (size_t i = 0; i < placed_.size(); ++i) {
-        const Placed& a = placed_[i];
-        if (!a.collider->isTrigger) continue;
-        for (size_t j = 0; j < placed_.size(); ++j) {
-            const Placed& b = placed_[j];
-            if (j == i || (b.collider->isTrigger && j < i) || a.body == b.body) continue;
-            bool apart = false;
-            for (int k = 0; k < 3 && !apart; ++k)
-                apart = std::fabs(a.center[k] - b.center[k]) > a.reach[k] + b.reach[k];
-            if (apart || !BoxesOverlap(a, b)) continue;
-            Contact* contact = Find(*a.collider, *b.collider);
-            if (!contact) {
-                contacts_.push_back(Contact{a.collider, b.collider, a.collider, b.collider});
-                contact = &contacts_.back();
-            }
-            contact->overlap = true;
+void PhysicsWorld::MakeFixture(Collider& collider) {
+    Rigidbody* home = collider.attachedRigidbody();
+    if (home && !home->body_) home = nullptr;
+    collider.home_ = home;
+    const GroundPose pose = PoseOf(*collider.gameObject());
+    // The shape's frame on the Box2D body that carries it.
+    b2Vec2 offset{collider.center.x, collider.center.z};
+    float angle = 0;
+    b2Body* carrier = nullptr;
+    if (collider.isTrigger || !home) {
+        b2BodyDef def;
+        def.type = collider.isTrigger ? b2_dynamicBody : b2_staticBody;
+        def.position = pose.p;
+        def.angle = pose.angle;
+        collider.own_ = carrier = box2d_.world().CreateBody(&def);
+        collider.ownPlaced_ = pose.p;
+        collider.ownAngle_ = pose.angle;
+    } else {
+        carrier = home->body_;
+        const GroundPose base = PoseOf(*home->gameObject());
+        const b2Rot toBase(-base.angle);
+        const b2Rot turn(pose.angle - base.angle);
+        offset = b2Mul(toBase, pose.p - base.p) + b2Mul(turn, offset);
+        angle = pose.angle - base.angle;
+        home->massDirty_ = true;
+    }
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef def;
+    if (collider.radius > 0) {
+        circle.m_p = offset;
+        circle.m_radius = std::max(collider.radius, b2_linearSlop);
+        def.shape = &circle;
+    } else {
+        box.SetAsBox(BoxHalf(collider.size.x), BoxHalf(collider.size.z), offset, angle);
+        def.shape = &box;
+    }
+    def.density = collider.isTrigger ? 0.0f : 1.0f;
+    def.friction = kFriction;
+    def.isSensor = collider.isTrigger;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    collider.fixture_ = carrier->CreateFixture(&def);
+    collider.madeCenter_ = collider.center;
+    collider.madeSize_ = collider.size;
+    collider.madeRadius_ = collider.radius;
+    collider.madeTrigger_ = collider.isTrigger;
+}
+
+void PhysicsWorld::DropFixture(Collider& collider) {
+    if (collider.own_) {
+        box2d_.world().DestroyBody(collider.own_);
+    } else if (collider.fixture_) {
+        collider.fixture_->GetBody()->DestroyFixture(collider.fixture_);
+        if (collider.home_) collider.home_->massDirty_ = true;
+    }
+    collider.own_ = nullptr;
+    collider.fixture_ = nullptr;
+    collider.home_ = nullptr;
+}
+
+// Gives Box2D the bodies' settings and the poses the game set by hand since the last step.
+void PhysicsWorld::Place() {
+    for (Rigidbody* body : bodies_) {
+        b2Body* b = body->body_;
+        const b2BodyType type = body->isKinematic ? b2_kinematicBody : b2_dynamicBody;
+        if (b->GetType() != type) {
+            b->SetType(type);
+            body->massDirty_ = true;
+        }
+        if (b->IsFixedRotation() != body->freezeRotation) {
+            b->SetFixedRotation(body->freezeRotation);
+            body->massDirty_ = true;
+        }
+        b->SetLinearDamping(std::max(body->drag, 0.0f));
+        if (type == b2_dynamicBody && (body->massDirty_ || body->appliedMass_ != body->mass)) {
+            b->ResetMassData();
+            b2MassData data;
+            b->GetMassData(&data);
+            const float mass = std::max(body->mass, 1e-3f);
+            data.I = data.I > 0 ? data.I * (mass / data.mass) : mass * 0.25f;
+            data.mass = mass;
+            b->SetMassData(&data);
+            body->appliedMass_ = body->mass;
+            body->massDirty_ = false;
+        }
+        const GroundPose pose = PoseOf(*body->gameObject());
+        if (Moved(pose.p, pose.angle, body->placed_, body->placedAngle_)) {
+            b->SetTransform(pose.p, pose.angle);
+            body->placed_ = pose.p;
+            body->placedAngle_ = pose.angle;
+        }
+        if (type == b2_kinematicBody) {
+            b->SetLinearVelocity({0, 0});
+            b->SetAngularVelocity(0);
         }
     }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider& c = *colliders_[i];
+        if (c.center != c.madeCenter_ || c.size != c.madeSize_ || c.radius != c.madeRadius_ ||
+            c.isTrigger != c.madeTrigger_) {
+            DropFixture(c);
+            MakeFixture(c);
+            continue;
+        }
+        if (!c.own_) continue;
+        const GroundPose pose = PoseOf(*c.gameObject());
+        if (!Moved(pose.p, pose.angle, c.ownPlaced_, c.ownAngle_)) continue;
+        c.own_->SetTransform(pose.p, pose.angle);
+        c.own_->SetLinearVelocity({0, 0});
+        c.ownPlaced_ = pose.p;
+        c.ownAngle_ = pose.angle;
+    }
+}
+
+// Carries what Box2D moved back to the objects.
+void PhysicsWorld::ReadBack() {
+    for (Rigidbody* body : bodies_) {
+        b2Body* b = body->body_;
+        if (b->GetType() != b2_dynamicBody) continue;
+        const b2Vec2 p = b->GetPosition();
+        const float angle = b->GetAngle();
+        const float turn = AngleApart(angle, body->placedAngle_);
+        if (p == body->placed_ && turn == 0) continue;
+        GameObject* object = body->gameObject();
+        object->SetPosition({p.x, object->position().y, p.y});
+        if (turn != 0)
+            object->SetRotation(Quat::AxisAngle({0, 1, 0}, -turn * kDegreesPerRadian) *
+                                object->rotation());
+        body->placed_ = p;
+        body->placedAngle_ = angle;
+    }
+}
+
+void PhysicsWorld::OnContact(b2Fixture& a, b2Fixture& b, bool touching) {
+    if (!a.IsSensor() && !b.IsSensor()) return;
+    Collider* first = Box2DWorld::Owner<Collider>(a);
+    Collider* second = Box2DWorld::Owner<Collider>(b);
+    Contact* contact = Find(*first, *second);
+    if (!contact) {
+        if (!touching) return;
+        // The trigger speaks first; of two triggers, the one switched on first.
+        if (!first->isTrigger || (second->isTrigger && second->order_ < first->order_))
+            std::swap(first, second);
+        contacts_.push_back(Contact{first, second, first, second});
+        contact = &contacts_.back();
+    }
+    contact->overlap = touching;
+}
+
+bool PhysicsWorld::CanMeet(const b2Fixture& a, const b2Fixture& b) const {
+    const Collider* first = Box2DWorld::Owner<Collider>(a);
+    const Collider* second = Box2DWorld::Owner<Collider>(b);
+    if (a.IsSensor() || b.IsSensor()) return WhyNoContact(*first, *second) == nullptr;
+    return !first->home_ || first->home_ != second->home_;
+}
+
+void PhysicsWorld::Report() {
+    for (Contact& c : contacts_) {
+        const bool now = c.overlap || (c.forced && !WhyNoContact(*c.rawA, *c.rawB));
+        if (now != c.touching) messages_.push_back(Message{c.a, c.b, now});
+        c.touching = now;
+    }
+    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
+                                   [](const Contact& c) { return !c.touching && !c.forced; }),
+                    contacts_.end());
+    if (!messages_.empty()) Dispatch();
 }
 
 void PhysicsWorld::Dispatch() {

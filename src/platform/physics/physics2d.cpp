@@ -11,18 +11,6 @@ namespace {
 
 constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
 
-// The circle around a placed shape, for a cheap first test of a pair.
-void Bound(const Shape2D& shape, Vec2& center, float& reach) {
-    if (const auto* box = std::get_if<OrientedBox>(&shape)) {
-        center = box->center;
-        reach = std::hypot(box->halfSize.x, box->halfSize.y);
-    } else {
-        const auto& circle = std::get<Circle>(shape);
-        center = circle.center;
-        reach = circle.radius;
-    }
-}
-
 }  // namespace
 
 void Codec<Vec2>::Load(Vec2& v, const Json& j, LoadContext& ctx) {
@@ -95,64 +83,96 @@ Shape2D CircleCollider2D::LocalShape() const {
 
 // ---- PhysicsWorld2D ----
 
-PhysicsWorld2D::PhysicsWorld2D(Engine&) {
-    colliders_.reserve(128);
+PhysicsWorld2D::PhysicsWorld2D(Engine& engine) : engine_(engine) {
     placed_.reserve(128);
-    contacts_.reserve(64);
     messages_.reserve(64);
+    box2d_.onContact = [this](b2Fixture& a, b2Fixture& b, bool touching) {
+        if (!touching) return;
+        Collider2D* first = Box2DWorld::Owner<Collider2D>(a);
+        Collider2D* second = Box2DWorld::Owner<Collider2D>(b);
+        // The one switched on first speaks first.
+        for (const Placed& p : placed_) {
+            if (p.collider == second) std::swap(first, second);
+            if (p.collider == first || p.collider == second) break;
+        }
+        messages_.push_back(Message{first, second});
+    };
+    box2d_.canMeet = [](const b2Fixture& a, const b2Fixture& b) {
+        // Both without a body, or both of one body: this pair never meets.
+        return Box2DWorld::Owner<Collider2D>(a)->attachedRigidbody() !=
+               Box2DWorld::Owner<Collider2D>(b)->attachedRigidbody();
+    };
 }
 
 void PhysicsWorld2D::Add(Collider2D& collider) {
-    colliders_.push_back(&collider);
+    placed_.push_back(Placed{&collider, nullptr, {}, {0, 0}, 0});
+    Make(placed_.back());
 }
 
 void PhysicsWorld2D::Remove(Collider2D& collider) {
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider),
-                     colliders_.end());
-    contacts_.erase(
-        std::remove_if(contacts_.begin(), contacts_.end(),
-                       [&](const Contact& c) { return c.a == &collider || c.b == &collider; }),
-        contacts_.end());
+    for (auto it = placed_.begin(); it != placed_.end(); ++it)
+        if (it->collider == &collider) {
+            box2d_.world().DestroyBody(it->body);
+            placed_.erase(it);
+            return;
+        }
 }
 
-void PhysicsWorld2D::Place() {
-    placed_.clear();
-    for (Collider2D* collider : colliders_) {
-        Placed p{collider, collider->attachedRigidbody(), collider->WorldShape(), {}, 0};
-        Bound(p.shape, p.center, p.reach);
-        placed_.push_back(p);
+void PhysicsWorld2D::Make(Placed& placed) {
+    if (placed.body) box2d_.world().DestroyBody(placed.body);
+    const GameObject* object = placed.collider->gameObject();
+    const Vec3 position = object->position();
+    const Vec3 xAxis = object->rotation().Rotate({1, 0, 0});
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(position.x, position.y);
+    def.angle = std::atan2(xAxis.y, xAxis.x);
+    placed.body = box2d_.world().CreateBody(&def);
+    placed.at = def.position;
+    placed.angle = def.angle;
+    placed.shape = placed.collider->LocalShape();
+
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef fixture;
+    if (const auto* b = std::get_if<OrientedBox>(&placed.shape)) {
+        box.SetAsBox(BoxHalf(2 * b->halfSize.x), BoxHalf(2 * b->halfSize.y),
+                     {b->center.x, b->center.y}, b->angle / kDegreesPerRadian);
+        fixture.shape = &box;
+    } else {
+        const auto& c = std::get<Circle>(placed.shape);
+        circle.m_p.Set(c.center.x, c.center.y);
+        circle.m_radius = std::max(c.radius, b2_linearSlop);
+        fixture.shape = &circle;
     }
+    fixture.isSensor = true;
+    fixture.userData.pointer = reinterpret_cast<uintptr_t>(placed.collider);
+    placed.body->CreateFixture(&fixture);
 }
 
 void PhysicsWorld2D::PhysicsStep() {
-    if (colliders_.size() < 2) return;  // and so no contact is left either
-    Place();
-    for (Contact& c : contacts_) c.overlap = false;
+    const int steps = box2d_.StepsFor(engine_.deltaTime);
+    for (int i = 0; i < steps; ++i) FixedStep();
+}
+
+void PhysicsWorld2D::FixedStep() {
     for (size_t i = 0; i < placed_.size(); ++i) {
-        const Placed& a = placed_[i];
-        for (size_t j = i + 1; j < placed_.size(); ++j) {
-            const Placed& b = placed_[j];
-            // Both without a body, or both of one body: this pair never meets.
-            if (a.body == b.body) continue;
-            const Vec2 between = b.center - a.center;
-            const float reach = a.reach + b.reach;
-            if (between.x * between.x + between.y * between.y > reach * reach) continue;
-            if (!Overlaps(a.shape, b.shape)) continue;
-            auto known = std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) {
-                return (c.a == a.collider && c.b == b.collider) ||
-                       (c.a == b.collider && c.b == a.collider);
-            });
-            if (known != contacts_.end()) {
-                known->overlap = true;
-            } else {
-                contacts_.push_back(Contact{a.collider, b.collider, true});
-                messages_.push_back(Message{a.collider, b.collider});
-            }
+        Placed& p = placed_[i];
+        if (!(p.collider->LocalShape() == p.shape)) {
+            Make(p);
+            continue;
         }
+        const GameObject* object = p.collider->gameObject();
+        const Vec3 position = object->position();
+        const Vec3 xAxis = object->rotation().Rotate({1, 0, 0});
+        const b2Vec2 at(position.x, position.y);
+        const float angle = std::atan2(xAxis.y, xAxis.x);
+        if (at == p.at && angle == p.angle) continue;
+        p.body->SetTransform(at, angle);
+        p.at = at;
+        p.angle = angle;
     }
-    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
-                                   [](const Contact& c) { return !c.overlap; }),
-                    contacts_.end());
+    box2d_.Step();
     if (!messages_.empty()) Dispatch();
 }
 

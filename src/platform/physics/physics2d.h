@@ -1,9 +1,10 @@
 #pragma once
 // Flat trigger areas and colliders (the fortune wheel: a fixed pointer, the segments'
-// trigger areas and the rim pins on the turning wheel). A shape moves with its object's
-// world position and turn about z through the hierarchy. Each physics step finds the
-// pairs that overlap; a pair that did not overlap at the step before sends the scripts
-// OnTriggerEnter2D when either of the two is a trigger, OnCollisionEnter2D otherwise.
+// trigger areas and the rim pins on the turning wheel), in a Box2D world of their own in
+// screen space. A shape moves with its object's world position and turn about z through
+// the hierarchy. A pair that starts to overlap sends the scripts OnTriggerEnter2D when
+// either of the two is a trigger, OnCollisionEnter2D otherwise; shapes report and never
+// push each other.
 //
 // As in the engines the scenes were authored for, a pair takes part only when at least
 // one of the two belongs to a Rigidbody2D (on its object or an ancestor), and colliders of
@@ -16,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/type_info.h"
+#include "platform/physics/box2d_world.h"
 #include "platform/physics/geometry2d.h"
 
 namespace mobtown {
@@ -75,28 +77,25 @@ class PhysicsWorld2D : public System {
     void Remove(Collider2D& collider);
 
   private:
+    // Each collider is a sensor on a body of its own that follows its object.
     struct Placed {
         Collider2D* collider;
-        Rigidbody2D* body;
-        Shape2D shape;
-        Vec2 center;  // of a circle around the shape
-        float reach;  // its radius
-    };
-    struct Contact {
-        const Collider2D* a;
-        const Collider2D* b;
-        bool overlap;  // in this step
+        b2Body* body;
+        Shape2D shape;  // as the fixture was made, in the object's frame
+        b2Vec2 at;
+        float angle;
     };
     struct Message {
         Ref<Collider2D> a, b;
     };
 
-    void Place();
+    void Make(Placed& placed);
+    void FixedStep();
     void Dispatch();
 
-    std::vector<Collider2D*> colliders_;
+    Engine& engine_;
+    Box2DWorld box2d_;
     std::vector<Placed> placed_;
-    std::vector<Contact> contacts_;
     std::vector<Message> messages_;
 };
 

@@ -55,8 +55,12 @@ void UIElement::Describe(Describer<UIElement>& d) {
 }
 
 bool UIElement::IsShown() const {
-    if (!isActiveAndEnabled()) return false;
-    for (GameObject* at = gameObject(); at; at = at->parent())
+    return ShownOnScreen(*this);
+}
+
+bool ShownOnScreen(const Behaviour& component) {
+    if (!component.isActiveAndEnabled()) return false;
+    for (GameObject* at = component.gameObject(); at; at = at->parent())
         if (const Canvas* canvas = at->GetComponent<Canvas>(); canvas && !canvas->enabled())
             return false;
     return true;

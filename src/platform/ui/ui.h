@@ -37,6 +37,10 @@ class Canvas : public Behaviour {
     MOBTOWN_COMPONENT(Canvas, Behaviour)
 };
 
+// Whether a component is on screen: active and enabled, with no disabled Canvas on its
+// object or above it.
+bool ShownOnScreen(const Behaviour& component);
+
 // The base of every widget.
 class UIElement : public Behaviour {
     MOBTOWN_COMPONENT(UIElement, Behaviour)

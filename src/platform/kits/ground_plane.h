@@ -1,0 +1,50 @@
+#pragma once
+// Small sums on the ground plane (x, z) that the kits share: which way an object faces,
+// turns in degrees about the vertical (positive turns +z towards +x), and easing.
+#include <cmath>
+
+#include "platform/core/object.h"
+
+namespace mobtown::ground {
+
+constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
+
+// The facing of an object: the degrees that turn +z onto its forward.
+inline float Yaw(const GameObject& object) {
+    const Vec3 forward = object.rotation().Rotate({0, 0, 1});
+    return std::atan2(forward.x, forward.z) * kDegreesPerRadian;
+}
+
+// The unit vector on the ground a yaw points along, as (x, z) in a Vec2.
+inline Vec2 Along(float yaw) {
+    const float radians = yaw / kDegreesPerRadian;
+    return {std::sin(radians), std::cos(radians)};
+}
+
+// Its right hand: +x for a yaw of 0.
+inline Vec2 RightOf(float yaw) {
+    const float radians = yaw / kDegreesPerRadian;
+    return {std::cos(radians), -std::sin(radians)};
+}
+
+inline float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// The turn from `from` to `to`, within -180..180.
+inline float DeltaAngle(float from, float to) {
+    return std::remainder(to - from, 360.0f);
+}
+
+inline float MoveTowards(float value, float target, float step) {
+    if (std::fabs(target - value) <= step) return target;
+    return value + (target > value ? step : -step);
+}
+
+// The share of the way to close in a frame of `dt` for a follower that closes `rate` of
+// the gap each second, whatever the frame length.
+inline float Ease(float rate, float dt) {
+    return 1 - std::exp(-rate * dt);
+}
+
+}  // namespace mobtown::ground

@@ -1,0 +1,103 @@
+// The character on foot as a player feels it: it walks where the stick points as the
+// camera rig sees it, runs past 0.7, cannot walk through a wall, and the rig follows it;
+// the HUD's stick gives nothing while the HUD is hidden.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/device/input.h"
+#include "platform/kits/character.h"
+#include "platform/kits/ground_plane.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class CharacterTest : public ::testing::Test {
+  protected:
+    CharacterTest() {
+        rig = engine.CreateObject("Rig");
+        rig->localEulerAngles = {0, 90, 0};  // the camera looks along +x
+        player = engine.CreateObject("Player");
+        body = player->AddComponent<Rigidbody>();
+        body->mass = 80;
+        body->freezeRotation = true;
+        player->AddComponent<Collider>()->radius = 0.4f;
+        legs = player->AddComponent<CharacterMovement>();
+        legs->view = rig;
+    }
+    void Walk(Vec2 stick, float seconds) {
+        for (int i = 0; i < std::lround(seconds / kFrame); ++i) {
+            Input::GiveMove(stick, false);
+            engine.Step(kFrame);
+        }
+    }
+
+    Engine engine{EngineSettings{"/nonexistent"}};
+    GameObject* rig = nullptr;
+    GameObject* player = nullptr;
+    Rigidbody* body = nullptr;
+    CharacterMovement* legs = nullptr;
+};
+
+TEST_F(CharacterTest, WalksWhereTheStickPointsAsTheCameraSeesItAndRunsPastSevenTenths) {
+    Walk({0, 0.5f}, 2);  // "forward" is where the rig looks: +x
+    const Vec3 walked = player->position();
+    EXPECT_NEAR(walked.x, 2 * legs->walkSpeed * 0.5f / 0.7f, 0.1f);
+    EXPECT_NEAR(walked.z, 0, 0.05f);
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*player), 90), 0, 1);  // it faces its way
+
+    Walk({1, 0}, 1);  // to the right of a camera looking along +x is -z
+    EXPECT_NEAR(player->position().z, -legs->runSpeed, 0.15f);
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*player), 180), 0, 1);
+
+    Walk({0, 0}, 0.5f);
+    EXPECT_LT(body->speed(), 1e-3f);  // letting go stands still
+}
+
+TEST_F(CharacterTest, AWallStopsTheCharacter) {
+    GameObject* wall = engine.CreateObject("Wall");
+    wall->localPosition = {5, 0, 0};
+    wall->AddComponent<Collider>()->size = {1, 3, 10};  // its face at x = 4.5
+    Walk({0, 1}, 4);
+    EXPECT_NEAR(player->position().x, 4.1f, 0.05f);
+    Walk({0.7f, 0.7f}, 1);  // pushed along it, it slides
+    EXPECT_LT(player->position().x, 4.15f);
+    EXPECT_LT(player->position().z, -2);
+}
+
+TEST_F(CharacterTest, TheRigFollowsAndTurnsBehindAfterItsDelay) {
+    auto* camera = rig->AddComponent<CameraController>();
+    camera->target = player;
+    camera->autoRecenterDelay = 1;
+    Walk({-1, 0}, 0.5f);  // to the left of the rig: the character turns to face +z
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*player), 0), 0, 1);
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*rig), 90), 0, 1) << "not before its delay";
+    Walk({0, 0}, 3);
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*rig), 0), 0, 5);
+    const Vec3 apart = rig->position() - player->position();
+    EXPECT_LT(std::hypot(apart.x, apart.z), 0.05f);
+}
+
+TEST_F(CharacterTest, TheHudStickGivesWhatTheHandHoldsOnlyWhileShown) {
+    GameObject* hud = engine.CreateObject("PlayerHUD");
+    auto* canvas = hud->AddComponent<Canvas>();
+    hud->AddComponent<OnFootControls>();
+    Input::Hold(Hands{{0, 1}, 0, 0, true});
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::move(), (Vec2{0, 1}));
+    EXPECT_TRUE(Input::fire());
+    for (int i = 0; i < 60; ++i) engine.Step(kFrame);
+    EXPECT_GT(player->position().x, 4);
+    canvas->SetEnabled(false);  // in the car
+    engine.Step(kFrame);
+    EXPECT_EQ(Input::move(), (Vec2{0, 0}));
+    EXPECT_FALSE(Input::fire());
+}
+
+}  // namespace
+}  // namespace mobtown
