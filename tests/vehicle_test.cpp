@@ -88,16 +88,20 @@ struct Profile {
 };
 constexpr Profile kProfiles[] = {{60, 220, 110}, {80, 270, 140}, {40, 170, 90}};
 
+TestCar MakeCar(Engine& engine, const Profile& p) {
+    const TestCar car = MakeCar(engine);
+    car.controller->topSpeed = p.topSpeed;
+    car.controller->maxEngineTorque = p.torque;
+    car.controller->highSpeedSteerSpeed = p.steerSpeed;
+    return car;
+}
+
 TEST_F(VehicleTest, EachSpeedProfileReachesItsTopSpeedAndNoMore) {
     for (const Profile& p : kProfiles) {
         SCOPED_TRACE(p.topSpeed);
         Engine run{EngineSettings{"/nonexistent"}};
-        const TestCar made = MakeCar(run);
+        const TestCar made = MakeCar(run, p);
         Rigidbody* rb = made.body;
-        CarController* c = made.controller;
-        c->topSpeed = p.topSpeed;
-        c->maxEngineTorque = p.torque;
-        c->highSpeedSteerSpeed = p.steerSpeed;
         float top = 0;
         for (int i = 0; i < 60 * 20; ++i) {
             Input::GiveDrive(1, 0);
@@ -106,18 +110,14 @@ TEST_F(VehicleTest, EachSpeedProfileReachesItsTopSpeedAndNoMore) {
         }
         EXPECT_GT(rb->speed() * kKmh, p.topSpeed * 0.97f);
         EXPECT_LE(top, p.topSpeed * 1.01f);
-        EXPECT_FLOAT_EQ(c->throttle(), 1);
+        EXPECT_FLOAT_EQ(made.controller->throttle(), 1);
     }
 }
 
 TEST_F(VehicleTest, AStrongerProfilePullsHarder) {
     const auto secondsTo30 = [](const Profile& p) {
         Engine run{EngineSettings{"/nonexistent"}};
-        const TestCar made = MakeCar(run);
-        Rigidbody* rb = made.body;
-        CarController* c = made.controller;
-        c->topSpeed = p.topSpeed;
-        c->maxEngineTorque = p.torque;
+        Rigidbody* rb = MakeCar(run, p).body;
         int frames = 0;
         while (rb->speed() * kKmh < 30 && frames < 6000) {
             Input::GiveDrive(1, 0);
