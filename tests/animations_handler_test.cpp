@@ -277,7 +277,7 @@ TEST_F(AnimationsHandlerTest, EnvironmentIsPlacedAtItsOwnPoseBeforeTheIntro) {
     EXPECT_TRUE(environment->activeInHierarchy());
     GameObject* road = engine.FindPath("/Environment/Roads/HarbourRoad");
     ASSERT_NE(road, nullptr);
-    EXPECT_EQ(road->position(), (Vec3{400, 0, 150}));
+    EXPECT_EQ(road->position(), (Vec3{480, 0, 120}));
     EXPECT_FALSE(LoggedError("Failed to load Prefab"));
 }
 

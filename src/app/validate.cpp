@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/validate_city.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 
@@ -77,6 +78,8 @@ std::vector<std::string> ValidateFiles(const std::string& root,
         Check(engine, ParseTemplateFile(root, path), errors);
         ++checked;
     }
+    // The map is checked once its files are good.
+    if (errors.empty()) errors = CheckCity(root).faults;
     return errors;
 }
 

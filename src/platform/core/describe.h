@@ -280,6 +280,15 @@ class Describer {
         type_.fields.push_back(std::move(f));
     }
 
+    // A member the runner can read whole (a list, a record) that scene data does not set.
+    template <class F>
+    void ReadOnlyMember(const char* name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](void* self) { return Codec<F>::Read(SelfAs<T>(self)->*member); };
+        type_.fields.push_back(std::move(f));
+    }
+
     // A class-level field; every application run starts it at `initial`.
     template <class F>
     void Static(const char* name, F* variable, F initial = F{}) {

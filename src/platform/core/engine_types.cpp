@@ -9,6 +9,7 @@
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
+#include "platform/kits/road_network.h"
 #include "platform/kits/shooter.h"
 #include "platform/kits/timeline.h"
 #include "platform/kits/traffic.h"
@@ -65,6 +66,8 @@ void RegisterEngineTypes() {
              &MinimapCamera::StaticType(),
              &MinimapDisplay::StaticType(),
              &RouteDrawer::StaticType(),
+             &Road::StaticType(),
+             &RoadNetwork::StaticType(),
              &MinimapMarker::StaticType(),
              &Health::StaticType(),
              &Weapon::StaticType(),

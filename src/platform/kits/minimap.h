@@ -1,6 +1,7 @@
 #pragma once
 // The minimap kit: the cameras that look down on the city, the display that shows one of
 // them, the route drawn on it and the markers of what it shows.
+#include "platform/core/list.h"
 #include "platform/core/object.h"
 
 namespace mobtown {
@@ -17,12 +18,32 @@ class MinimapDisplay : public Behaviour {
     Ref<MinimapCamera> shownCamera;
 };
 
-// The route line on the minimap, from one point of the city to another.
-class RouteDrawer : public Behaviour {
-    MOBTOWN_COMPONENT(RouteDrawer, Behaviour)
+// The route line on the minimap: the shortest way along the city's roads from `start` to
+// `destination` (straight across when the city has no roads), found again whenever
+// either end has moved more than `recomputeDistance` metres from where it was then.
+class RouteDrawer : public Script {
+    MOBTOWN_COMPONENT(RouteDrawer, Script)
   public:
     ObjRef start;
     ObjRef destination;
+    float recomputeDistance = 10;
+
+    // The route's turning points on the ground, from start to destination, and its metres.
+    const List<Vec3>& path() const { return path_; }
+    float length() const { return length_; }
+    // Finds the route now.
+    void Recompute();
+
+    void OnEnable() override;
+    void Update() override;
+
+  private:
+    List<Vec3> path_;
+    float length_ = 0;
+    ObjRef foundStart_, foundDestination_;
+    Vec3 startAt_, destinationAt_;
+    const void* network_ = nullptr;
+    bool found_ = false;
 };
 
 // The icon of an object on the minimap.

@@ -1,0 +1,213 @@
+#include "platform/kits/road_network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+
+namespace mobtown {
+namespace {
+
+// Every network switched on, in the order they came on.
+std::vector<RoadNetwork*>& Networks() {
+    static std::vector<RoadNetwork*> networks;
+    return networks;
+}
+
+float Apart(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+MOBTOWN_TYPE(Road)
+
+void Road::Describe(Describer<Road>& d) {
+    MOBTOWN_FIELD(d, from);
+    MOBTOWN_FIELD(d, to);
+    MOBTOWN_FIELD(d, lanes);
+    MOBTOWN_FIELD(d, width);
+}
+
+MOBTOWN_TYPE(RoadNetwork)
+
+void RoadNetwork::Describe(Describer<RoadNetwork>& d) {
+    MOBTOWN_FIELD(d, junctions);
+    MOBTOWN_FIELD(d, roads);
+}
+
+void RoadNetwork::OnEnabledChanged(bool now) {
+    auto& networks = Networks();
+    networks.erase(std::remove(networks.begin(), networks.end(), this), networks.end());
+    if (now) networks.push_back(this);
+}
+
+RoadNetwork* RoadNetwork::Active(const Engine& engine) {
+    for (RoadNetwork* network : Networks())
+        if (&network->gameObject()->engine() == &engine) return network;
+    return nullptr;
+}
+
+Vec3 RoadNetwork::Junction(int index) const {
+    const Vec3 at = gameObject()->position() + junctions[index];
+    return {at.x, 0, at.z};
+}
+
+float RoadNetwork::Length(int road) const {
+    const Road& r = roads[road];
+    return Apart(Junction(r.from), Junction(r.to));
+}
+
+std::vector<std::string> RoadNetwork::Faults() const {
+    std::vector<std::string> faults;
+    const int count = junctions.Count();
+    std::vector<std::vector<int>> next(count);
+    for (int i = 0; i < roads.Count(); ++i) {
+        const Road& r = roads.items[i];
+        const std::string name = "roads[" + std::to_string(i) + "]";
+        if (r.from < 0 || r.from >= count || r.to < 0 || r.to >= count) {
+            faults.push_back(name + ": no junction " + std::to_string(r.from < 0 || r.from >= count ? r.from : r.to));
+            continue;
+        }
+        if (r.from == r.to) {
+            faults.push_back(name + ": leads from junction " + std::to_string(r.from) + " to itself");
+            continue;
+        }
+        if (r.lanes < 2 || r.lanes % 2 != 0 || r.width <= 0)
+            faults.push_back(name + ": a two-way road needs an even number of lanes and a width");
+        next[r.from].push_back(r.to);
+        next[r.to].push_back(r.from);
+    }
+    if (count == 0) return faults;
+    std::vector<bool> reached(count, false);
+    std::vector<int> todo{0};
+    reached[0] = true;
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        for (int n : next[at]) {
+            if (reached[n]) continue;
+            reached[n] = true;
+            todo.push_back(n);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (!reached[i])
+            faults.push_back("junctions[" + std::to_string(i) + "]: no road leads there from junction 0");
+    return faults;
+}
+
+RoadNetwork::OnRoad RoadNetwork::Nearest(Vec3 point) const {
+    OnRoad best;
+    best.distance = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < roads.Count(); ++i) {
+        const Road& r = roads.items[i];
+        if (r.from < 0 || r.to < 0 || r.from >= junctions.Count() || r.to >= junctions.Count()) continue;
+        const Vec3 a = Junction(r.from), b = Junction(r.to);
+        const float length = Apart(a, b);
+        if (length <= 0) continue;
+        const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
+        const float along = std::clamp((point.x - a.x) * dx + (point.z - a.z) * dz, 0.0f, length);
+        const Vec3 on{a.x + dx * along, 0, a.z + dz * along};
+        const float distance = Apart(point, on);
+        if (distance < best.distance) best = OnRoad{i, along, on, distance};
+    }
+    return best;
+}
+
+bool RoadNetwork::OnSurface(Vec3 point) const {
+    for (int i = 0; i < roads.Count(); ++i) {
+        const Road& r = roads.items[i];
+        if (r.from < 0 || r.to < 0 || r.from >= junctions.Count() || r.to >= junctions.Count()) continue;
+        const Vec3 a = Junction(r.from), b = Junction(r.to);
+        const float length = Apart(a, b);
+        if (length <= 0) continue;
+        const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
+        const float along = std::clamp((point.x - a.x) * dx + (point.z - a.z) * dz, 0.0f, length);
+        if (Apart(point, {a.x + dx * along, 0, a.z + dz * along}) <= r.width / 2) return true;
+    }
+    return false;
+}
+
+Vec3 RoadNetwork::LanePoint(int road, int lane, float along) const {
+    const Road& r = roads[road];
+    const Vec3 a = Junction(r.from), b = Junction(r.to);
+    const float length = Apart(a, b);
+    if (length <= 0) return a;
+    const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
+    const int lanes = std::max(r.lanes, 1);
+    const float right = r.width / 2 - r.width / lanes * (std::clamp(lane, 0, lanes - 1) + 0.5f);
+    along = std::clamp(along, 0.0f, length);
+    // The right hand of the way from `from` to `to`.
+    return {a.x + dx * along + dz * right, 0, a.z + dz * along - dx * right};
+}
+
+bool RoadNetwork::ShortestPath(Vec3 from, Vec3 to, std::vector<Vec3>& path, float& length) const {
+    path.clear();
+    length = 0;
+    const OnRoad start = Nearest(from), goal = Nearest(to);
+    if (start.road < 0 || goal.road < 0) return false;
+    // Junctions, then the start and the goal as nodes of their own on their roads.
+    const int count = junctions.Count();
+    const int startNode = count, goalNode = count + 1;
+    struct Edge {
+        int to;
+        float metres;
+    };
+    std::vector<std::vector<Edge>> next(count + 2);
+    const auto link = [&](int a, int b, float metres) {
+        next[a].push_back({b, metres});
+        next[b].push_back({a, metres});
+    };
+    for (int i = 0; i < roads.Count(); ++i) {
+        const Road& r = roads.items[i];
+        if (r.from < 0 || r.to < 0 || r.from >= count || r.to >= count || r.from == r.to) continue;
+        link(r.from, r.to, Length(i));
+    }
+    const auto onRoad = [&](int node, const OnRoad& at) {
+        const Road& r = roads.items[at.road];
+        link(node, r.from, at.along);
+        link(node, r.to, Length(at.road) - at.along);
+    };
+    onRoad(startNode, start);
+    onRoad(goalNode, goal);
+    if (start.road == goal.road) link(startNode, goalNode, std::fabs(goal.along - start.along));
+    const auto where = [&](int node) {
+        return node == startNode ? start.point : node == goalNode ? goal.point : Junction(node);
+    };
+
+    // A*: the straight distance to the goal never overestimates the road distance.
+    std::vector<float> best(count + 2, std::numeric_limits<float>::infinity());
+    std::vector<int> cameFrom(count + 2, -1);
+    using Entry = std::pair<float, int>;  // estimated total, node
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    best[startNode] = 0;
+    open.push({Apart(start.point, goal.point), startNode});
+    while (!open.empty()) {
+        const auto [estimate, node] = open.top();
+        open.pop();
+        if (node == goalNode) break;
+        if (estimate - Apart(where(node), goal.point) > best[node] + 1e-3f) continue;  // stale
+        for (const Edge& e : next[node]) {
+            const float metres = best[node] + e.metres;
+            if (metres >= best[e.to]) continue;
+            best[e.to] = metres;
+            cameFrom[e.to] = node;
+            open.push({metres + Apart(where(e.to), goal.point), e.to});
+        }
+    }
+    if (cameFrom[goalNode] < 0) return false;
+    std::vector<Vec3> turns;
+    for (int node = goalNode; node != -1; node = cameFrom[node]) turns.push_back(where(node));
+    std::reverse(turns.begin(), turns.end());
+    path.push_back({from.x, 0, from.z});
+    path.insert(path.end(), turns.begin(), turns.end());
+    path.push_back({to.x, 0, to.z});
+    length = start.distance + best[goalNode] + goal.distance;
+    return true;
+}
+
+}  // namespace mobtown

@@ -1,0 +1,62 @@
+#pragma once
+// The city's roads: junctions on the ground plane and the two-way roads between them.
+// Each road carries `lanes` lanes in all, half of them each way, traffic keeping to the
+// right; `width` is kerb to kerb. The network answers where the nearest road is, whether
+// a point lies on a road, where a lane runs, and the shortest way along the roads from
+// one point to another (A* over the junctions). Junctions are given in the network
+// object's frame of position (it is not turned).
+#include <vector>
+
+#include "platform/core/list.h"
+#include "platform/core/object.h"
+
+namespace mobtown {
+
+struct Road {
+    MOBTOWN_RECORD(Road)
+    int from = 0;
+    int to = 0;
+    int lanes = 2;
+    float width = 8;
+};
+
+class RoadNetwork : public Behaviour {
+    MOBTOWN_COMPONENT(RoadNetwork, Behaviour)
+  public:
+    List<Vec3> junctions;
+    List<Road> roads;
+
+    // The network of the city in play: the first one switched on, null when none is.
+    static RoadNetwork* Active(const Engine& engine);
+
+    Vec3 Junction(int index) const;
+    // Why the roads do not make one network (a road to a missing junction, a road from a
+    // junction to itself, a part cut off from the rest); empty when they do.
+    std::vector<std::string> Faults() const;
+
+    // A point on a road: which road, how many metres from its `from` junction, where.
+    struct OnRoad {
+        int road = -1;
+        float along = 0;
+        Vec3 point;
+        float distance = 0;  // from the point asked about, on the ground
+    };
+    OnRoad Nearest(Vec3 point) const;
+    // Whether a ground point lies on a road, kerb to kerb (junctions included).
+    bool OnSurface(Vec3 point) const;
+    // The middle of a lane, `along` metres from the road's `from` junction. Lanes are
+    // numbered across the road from the right-hand kerb as seen going from `from` to `to`:
+    // the first half run that way, the others back.
+    Vec3 LanePoint(int road, int lane, float along) const;
+    float Length(int road) const;
+
+    // The shortest way along the roads from `from` to `to`: the two points, the nearest
+    // road points to them, and the junctions between, in order. False, with `path`
+    // empty, when there are no roads or none joins them.
+    bool ShortestPath(Vec3 from, Vec3 to, std::vector<Vec3>& path, float& length) const;
+
+  protected:
+    void OnEnabledChanged(bool now) override;
+};
+
+}  // namespace mobtown
