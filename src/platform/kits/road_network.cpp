@@ -100,35 +100,32 @@ std::vector<std::string> RoadNetwork::Faults() const {
     return faults;
 }
 
+bool RoadNetwork::Project(int road, Vec3 point, OnRoad& out) const {
+    const Road& r = roads.items[road];
+    if (r.from < 0 || r.to < 0 || r.from >= junctions.Count() || r.to >= junctions.Count())
+        return false;
+    const Vec3 a = Junction(r.from), b = Junction(r.to);
+    const float length = Apart(a, b);
+    if (length <= 0) return false;
+    const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
+    const float along = std::clamp((point.x - a.x) * dx + (point.z - a.z) * dz, 0.0f, length);
+    const Vec3 on{a.x + dx * along, 0, a.z + dz * along};
+    out = OnRoad{road, along, on, Apart(point, on)};
+    return true;
+}
+
 RoadNetwork::OnRoad RoadNetwork::Nearest(Vec3 point) const {
-    OnRoad best;
+    OnRoad best, here;
     best.distance = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < roads.Count(); ++i) {
-        const Road& r = roads.items[i];
-        if (r.from < 0 || r.to < 0 || r.from >= junctions.Count() || r.to >= junctions.Count()) continue;
-        const Vec3 a = Junction(r.from), b = Junction(r.to);
-        const float length = Apart(a, b);
-        if (length <= 0) continue;
-        const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
-        const float along = std::clamp((point.x - a.x) * dx + (point.z - a.z) * dz, 0.0f, length);
-        const Vec3 on{a.x + dx * along, 0, a.z + dz * along};
-        const float distance = Apart(point, on);
-        if (distance < best.distance) best = OnRoad{i, along, on, distance};
-    }
+    for (int i = 0; i < roads.Count(); ++i)
+        if (Project(i, point, here) && here.distance < best.distance) best = here;
     return best;
 }
 
 bool RoadNetwork::OnSurface(Vec3 point) const {
-    for (int i = 0; i < roads.Count(); ++i) {
-        const Road& r = roads.items[i];
-        if (r.from < 0 || r.to < 0 || r.from >= junctions.Count() || r.to >= junctions.Count()) continue;
-        const Vec3 a = Junction(r.from), b = Junction(r.to);
-        const float length = Apart(a, b);
-        if (length <= 0) continue;
-        const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
-        const float along = std::clamp((point.x - a.x) * dx + (point.z - a.z) * dz, 0.0f, length);
-        if (Apart(point, {a.x + dx * along, 0, a.z + dz * along}) <= r.width / 2) return true;
-    }
+    OnRoad here;
+    for (int i = 0; i < roads.Count(); ++i)
+        if (Project(i, point, here) && here.distance <= roads.items[i].width / 2) return true;
     return false;
 }
 

@@ -57,6 +57,10 @@ class RoadNetwork : public Behaviour {
 
   protected:
     void OnEnabledChanged(bool now) override;
+
+  private:
+    // `point` seen from road `road`: its nearest point there; false for a broken road.
+    bool Project(int road, Vec3 point, OnRoad& out) const;
 };
 
 }  // namespace mobtown
