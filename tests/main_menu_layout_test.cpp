@@ -74,6 +74,7 @@ TEST_F(MainMenuLayoutTest, EveryScreenHasTappableLabelledButtonsThatDoNotOverlap
         CheckScreen("profile tab " + std::to_string(tab));
     }
     menu->ProfilePrefsSetFn();
+    CheckScreen("fortune wheel");
     menu->WheelBack();
     CheckScreen("main menu");
     menu->OpenNextPanel(Find("/All/Canvas/SettingsPanel"));
