@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/window/pointer_target.h"
+#include "app/window/sprite_view.h"
 #include "app/window/world_view.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
@@ -200,6 +201,7 @@ void DrawImage(Context& c, const Image& image, Box b) {
 }
 
 void DrawWidgets(Context& c, GameObject& object) {
+    DrawSprite(c.painter, c.space, object);
     const Button* button = object.GetComponent<Button>();
     const Slider* slider = object.GetComponent<Slider>();
     const InputField* field = object.GetComponent<InputField>();

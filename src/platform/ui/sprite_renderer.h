@@ -12,6 +12,9 @@ class SpriteRenderer : public Behaviour {
   public:
     std::string sprite;    // the image's name; empty draws nothing
     int sortingOrder = 0;  // higher draws over lower
+    // The picture's size in world units, centred on its object and turned with it.
+    float width = 0;
+    float height = 0;
 };
 
 }  // namespace mobtown
