@@ -211,6 +211,19 @@ TEST_F(VehicleTest, ACarCannotDriveThroughABuilding) {
     EXPECT_GT(furthest, 27);  // it got there
 }
 
+TEST_F(VehicleTest, CarsCollideWithEachOther) {
+    const TestCar parked = MakeCar(engine);
+    parked.controller->SetEnabled(false);  // nobody at the wheel
+    parked.object->localPosition = {0, 0, 20};
+    float gap = 20;
+    for (int i = 0; i < 60 * 6; ++i) {
+        Drive(1, 0, kFrame);
+        gap = std::min(gap, parked.object->position().z - car->position().z);
+    }
+    EXPECT_GT(gap, 4.5f - 0.1f);  // never closer than nose to tail
+    EXPECT_GT(parked.object->position().z, 25);  // shoved along the road
+}
+
 TEST_F(VehicleTest, TheHudHandsOnTheHandsByTheSchemeAndNothingOffScreen) {
     GameObject* hud = engine.CreateObject("UI");
     hud->AddComponent<Canvas>();
