@@ -60,7 +60,8 @@ constexpr std::string_view kPlayUsage =
     "\n"
     "options:\n"
     "  --data-dir DIR             where the save store lives (default: $MOBTOWN_DATA_DIR,\n"
-    "                             else $XDG_DATA_HOME/mobtown, else ~/.local/share/mobtown)\n";
+    "                             else $XDG_DATA_HOME/mobtown, else ~/.local/share/mobtown)\n"
+    "  --record FILE.scn          write the session as a scenario that `mobtown run` replays\n";
 
 constexpr std::string_view kValidateUsage =
     "usage: mobtown validate [--root DIR] [FILE...]\n"
@@ -239,17 +240,23 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
 int Play(Arguments& args, std::ostream& out, std::ostream& err) {
     const Usage usage{"play", err};
     RunOptions options;
+    std::string record;
     while (!args.Done()) {
         std::string error;
         if (IsHelp(args.Peek())) {
             out << kPlayUsage << kGameOptions;
             return 0;
         }
+        if (args.Option("--record", &record, error)) {
+            if (error.empty() && record.empty()) error = "--record needs a file";
+            if (!error.empty()) return usage.Error(error);
+            continue;
+        }
         if (!GameOption(args, options, error))
             return usage.Error("unknown argument " + args.Peek());
         if (!error.empty()) return usage.Error(error);
     }
-    return RunPlay(options, std::cin, out, ::isatty(STDIN_FILENO) == 1);
+    return RunPlay(options, std::cin, out, ::isatty(STDIN_FILENO) == 1, record);
 }
 
 int Validate(Arguments& args, std::ostream& out, std::ostream& err) {

@@ -1,10 +1,13 @@
 #include "app/play.h"
 
 #include <cstdio>
+#include <fstream>
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 
+#include "app/session_recorder.h"
 #include "platform/core/describe.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/web.h"
@@ -75,7 +78,9 @@ void ShowChanges(const Screen& before, const Screen& after, std::ostream& out) {
 void Help(std::ostream& out) {
     out << "Type one line at a time; `#` starts a comment.\n"
            "  help                          this list\n"
-           "  look                          the shown labels and the buttons you can press\n";
+           "  look                          the shown labels and the buttons you can press\n"
+           "  pin                           with --record: checks of the state now go into "
+           "the recording\n";
     for (const LineHandler& handler : LineHandlers()) {
         std::string usage = handler.usage;
         usage.resize(std::max<size_t>(usage.size() + 1, 30), ' ');
@@ -100,12 +105,36 @@ void ShowScreen(Session& session, std::ostream& out) {
     });
 }
 
+// Lines a recording keeps as they were typed: what the player did. Time is counted in
+// steps instead, set-up is taken from the launch, checks are the player's own.
+bool KeptAsTyped(const PreparedLine& line) {
+    const LineRole role = line.handler->role;
+    if (role != LineRole::Plays && role != LineRole::PassesTime) return false;
+    for (const char* counted : {"wait", "frames", "until", "quit", "let"})
+        if (line.handler->keyword == counted) return false;
+    return true;
+}
+
+void FinishRecording(SessionRecorder& recorder, std::ostream& out) {
+    std::string error;
+    if (recorder.Finish(error))
+        out << "  recorded in " << Printable(recorder.path()) << "\n";
+    else
+        out << "  the recording " << Printable(recorder.path()) << ": " << Printable(error) << "\n";
+}
+
 }  // namespace
 
-int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool interactive) {
+int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool interactive,
+            const std::string& recordPath) {
     const DataDirResult dataDir = ResolveDataDir(options.dataDir);
     if (!dataDir.ok()) {
         out << "mobtown play: " << Printable(dataDir.error) << "\n";
+        return 2;
+    }
+    // A recording that cannot be written is known before anything is played.
+    if (!recordPath.empty() && !std::ofstream(recordPath, std::ios::app)) {
+        out << "mobtown play: cannot write the recording " << Printable(recordPath) << "\n";
         return 2;
     }
     Web::SetLaunching(true);
@@ -114,6 +143,8 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
     int exitCode = 0;
     {
         Session session(options, dataDir.path);
+        std::unique_ptr<SessionRecorder> recorder;
+        if (!recordPath.empty()) recorder = std::make_unique<SessionRecorder>(session, recordPath);
         out << "Mobtown. Saves in " << Printable(dataDir.path)
             << ". Type `help` for the lines you can play.\n";
         Screen before;
@@ -140,6 +171,16 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
                 ShowScreen(session, out);
                 continue;
             }
+            if (line == "pin") {
+                std::string error;
+                if (!recorder)
+                    out << "  ? `pin` writes into a recording: start with --record FILE.scn\n";
+                else if (recorder->Pin(error))
+                    out << "  pinned in " << Printable(recorder->path()) << "\n";
+                else
+                    out << "  ? " << Printable(error) << "\n";
+                continue;
+            }
             std::string error;
             Words words;
             PreparedLine prepared;
@@ -148,7 +189,17 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
                 out << "  ? " << Printable(error) << "\n";
                 continue;
             }
-            const Outcome outcome = session.Run(prepared);
+            const bool kept = recorder && KeptAsTyped(prepared);
+            if (recorder && prepared.handler->keyword == "quit") {
+                FinishRecording(*recorder, out);
+                recorder.reset();
+            }
+            Outcome outcome;
+            {
+                SessionRecorder::Acting acting(kept ? recorder.get() : nullptr);
+                outcome = session.Run(prepared);
+            }
+            if (kept && outcome.status == Status::Ok) recorder->Played(line);
             switch (outcome.status) {
                 case Status::Ok:
                     if (prepared.handler->role == LineRole::Checks) out << "  ok\n";
@@ -169,6 +220,7 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
             if (!session.ended()) ShowChanges(before, after, out);
             before = after;
         }
+        if (recorder) FinishRecording(*recorder, out);
     }
     Log::SetStreaming(false);
     Log::SetStreamPrefix(nullptr);

@@ -103,6 +103,7 @@ Outcome Session::Launch(bool first) {
         if (!first) return;
         for (auto& hook : setup_.beforeBoot) hook();
         PrefsStore::Save();
+        if (observer_) observer_->Launched();
     };
     // Each start of the application is a new process drawing from the seed.
     Random::Seed(setup_.seed.value_or(options_.seed));
@@ -148,6 +149,7 @@ Outcome Session::End(Outcome why) {
 
 Outcome Session::Frame(double seconds) {
     Engine& e = engine();
+    if (observer_) observer_->FrameStarts(seconds);
     e.Step(static_cast<float>(seconds));
     HoldForRemoteFetch();
     if (!e.fatalError().empty())

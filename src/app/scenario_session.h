@@ -57,6 +57,17 @@ std::function<bool()> SetStartUpEnded(std::function<bool()> ended);
 // "[    1.250] ": the running game's time, for the lines and log a verbose run streams.
 std::string GameTimeStamp();
 
+// Watches what a session plays, for a recording of it.
+class SessionObserver {
+  public:
+    virtual ~SessionObserver() = default;
+    // A first launch (or one started over by later set-up lines), once the set-up has
+    // written the store and before the boot scene loads.
+    virtual void Launched() = 0;
+    // A frame of `seconds` of real time is about to run.
+    virtual void FrameStarts(double seconds) = 0;
+};
+
 class Session {
   public:
     // `dataDir` is a prepared folder.
@@ -78,6 +89,8 @@ class Session {
     bool timePassed() const { return timePassed_; }
     bool ended() const { return ended_.has_value(); }
     const RunOptions& options() const { return options_; }
+    // One observer at a time; null stops watching.
+    void Observe(SessionObserver* observer) { observer_ = observer; }
 
     // ---- for the line handlers ----
     LaunchSetup& launchSetup() { return setup_; }
@@ -118,6 +131,7 @@ class Session {
     std::optional<Outcome> ended_;  // why nothing more runs
     int passed_ = 0;
     std::map<std::string, std::string> variables_;
+    SessionObserver* observer_ = nullptr;
 };
 
 }  // namespace mobtown

@@ -433,6 +433,11 @@ std::optional<PrefsValue> PrefsStore::Find(std::string_view key) {
     return it->second;
 }
 
+std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() {
+    const Values& values = Current().values;
+    return {values.begin(), values.end()};
+}
+
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
     Set(key, value);
 }

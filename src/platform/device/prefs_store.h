@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace mobtown {
 
@@ -44,6 +46,8 @@ class PrefsStore {
     static bool HasKey(std::string_view key);
     // The stored value with its type, for checks that compare as the stored type.
     static std::optional<PrefsValue> Find(std::string_view key);
+    // Every stored key with its value, in key order.
+    static std::vector<std::pair<std::string, PrefsValue>> Entries();
 
     static void SetInt(std::string_view key, std::int32_t value);
     static void SetFloat(std::string_view key, float value);

@@ -395,6 +395,10 @@ void RemoteConfigClient::Activate(std::function<void(bool changed)> done) {
     });
 }
 
+std::map<std::string, bool> RemoteConfigClient::ActiveValues() const {
+    return state_->active;
+}
+
 bool RemoteConfigClient::GetBool(const std::string& key) const {
     if (auto it = state_->active.find(key); it != state_->active.end()) return it->second;
     if (auto it = state_->defaults.find(key); it != state_->defaults.end()) return it->second;

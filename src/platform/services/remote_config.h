@@ -98,6 +98,9 @@ class RemoteConfigClient : public Service {
     void Activate(std::function<void(bool changed)> done);
     // The activated value, else the default, else false.
     bool GetBool(const std::string& key) const;
+    // The activated values, as the last fetch brought them (a recording of the run names
+    // them so that a replay finds the same source).
+    std::map<std::string, bool> ActiveValues() const;
 
     // ---- what the application and the runner set ----
     void SetSource(std::string source);

@@ -1,0 +1,78 @@
+#pragma once
+// A played session written down as a scenario that `mobtown run` replays exactly: the
+// set-up lines of its start (seed, device memory, clock, remote values, the store as the
+// game found it), then what the player did in the order they did it, with `frames N`
+// counted in the session's fixed steps between, so the file replays the same whatever
+// the front end's frame rate was. At the end, and whenever the player asks for one, a
+// block of `expect` lines pins the state the replay must reach.
+#include <string>
+#include <vector>
+
+#include "app/scenario_session.h"
+
+namespace mobtown {
+
+class GameObject;
+
+class SessionRecorder final : public SessionObserver {
+  public:
+    // Watches `session` from now on; attach it before the session first launches. The file
+    // is written at each pin and at the end.
+    SessionRecorder(Session& session, std::string path);
+    ~SessionRecorder() override;
+    SessionRecorder(const SessionRecorder&) = delete;
+    SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+    // ---- what the player does between frames ----
+    // A line of the scenario language that acts on the game, as written. Frames that the
+    // line itself runs (a drag) belong to it: run it inside an Acting scope.
+    void Played(const std::string& line);
+    // A tap on the button of `object`.
+    void Clicked(const GameObject& object);
+
+    // While one lives, the frames that run are a line's own and are not counted.
+    class Acting {
+      public:
+        explicit Acting(SessionRecorder* recorder);
+        ~Acting();
+        Acting(const Acting&) = delete;
+        Acting& operator=(const Acting&) = delete;
+
+      private:
+        SessionRecorder* recorder_;
+    };
+
+    // Appends a block of `expect` lines that pin the state now, and writes the file.
+    // False with the reason when the file cannot be written or nothing runs to pin.
+    bool Pin(std::string& error);
+    // Pins the end state and writes the file; the recorder stops watching. Call it before
+    // the session quits.
+    bool Finish(std::string& error);
+
+    const std::string& path() const { return path_; }
+
+    // The words a scenario writes for `text`: as it is, or quoted with \" and \\.
+    static std::string Word(const std::string& text);
+    // A selector that names `object` in the running game, checked by resolving it; empty
+    // when none does (a root that another of the same name hides).
+    static std::string SelectorOf(const GameObject& object);
+
+  private:
+    void Launched() override;
+    void FrameStarts(double seconds) override;
+    void Add(const std::string& line);
+    void FlushFrames();
+    bool Save(std::string& error) const;
+
+    Session& session_;
+    std::string path_;
+    bool attached_ = true;
+    int acting_ = 0;                   // Acting scopes open
+    long long pendingFrames_ = 0;      // whole steps run since the last line written
+    std::vector<std::string> launch_;  // set-up found at the launch, but the remote values
+    std::vector<std::string> body_;    // what was played, pins included
+    std::vector<std::string> storeKeysAtLaunch_;
+    std::string remote_;  // " KEY=VALUE ..." as the game last had them activated
+};
+
+}  // namespace mobtown

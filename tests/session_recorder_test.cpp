@@ -1,0 +1,188 @@
+// A session played at the terminal with --record, replayed by the runner on the game's own
+// scenes: the recording passes, two replays end in the same state, and a recording edited
+// to play otherwise stops at the first check it no longer meets.
+#include "app/session_recorder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/play.h"
+#include "app/scenario.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Level 1 from its intro: skip, instructions, into the car, engine on, a pause and a
+// resume, a pin on the way and the end.
+constexpr const char* kSession = R"(prefs TotalCash int 1500
+start "Gangster Mode" level 0
+until active AnimationsHandler.SkipBton within 10
+wait 1
+press AnimationsHandler.SkipBtonFn
+until enabled GameManager within 10
+press GameManager.InsPnlOk
+frames 1
+enter /Player GameManager.PlayerCarScript.EnterRing
+frames 1
+press GameManager.CarEnterFn
+wait 0.5
+press GameManager.EngineBtnCor
+wait 2.01
+pin
+press GameManager.PauseFn
+wait 0.5
+press GameManager.ResumeFn
+wait 1
+)";
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The last block of checks: from the comment that opens it to the end.
+std::string LastPin(const std::string& recording) {
+    const size_t at = recording.rfind("# The state ");
+    return at == std::string::npos ? std::string() : recording.substr(recording.find('\n', at));
+}
+
+class SessionRecorderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "mobtown-record-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Plays `session` at the terminal on a new data folder, recording into `file`.
+    std::string Play(const std::string& session, const fs::path& file) {
+        RunOptions options;
+        options.dataDir = NewFolder().string();
+        std::istringstream in(session);
+        std::ostringstream out;
+        EXPECT_EQ(RunPlay(options, in, out, false, file.string()), 0) << out.str();
+        return out.str();
+    }
+    ScenarioResult Replay(const fs::path& file) {
+        RunOptions options;
+        options.dataDir = NewFolder().string();
+        return RunScenarioFile(options, file.string());
+    }
+    fs::path NewFolder() {
+        fs::path folder = dir_ / ("data" + std::to_string(++folders_));
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    fs::path dir_;
+    int folders_ = 0;
+};
+
+TEST_F(SessionRecorderTest, ARecordedSessionReplaysWithEveryPinHolding) {
+    const fs::path file = dir_ / "session.scn";
+    Play(kSession, file);
+    const std::string recording = Read(file);
+    // The start as the game found it, time in whole steps, the taps as they were made.
+    for (const char* line :
+         {"seed 0\n", "clock set 2026-01-01T12:00:00\n", "prefs TotalCash int 1500\n",
+          "start \"Gangster Mode\" level 0\n", "remote AllAds=true",
+          "press GameManager.CarEnterFn\nframes 30\n", "frames 120\nwait 0.0099999999999997868\n",
+          "expect field /World/PlayerCars/Car1.position ", "expect pref TotalCash 1500\n",
+          "expect engine scene \"Gangster Mode\"\n", "expect active /Canvas/UI\n",
+          "expect inactive /Canvas/Panels/PauseMenu\n"})
+        EXPECT_NE(recording.find(line), std::string::npos) << line << " in\n" << recording;
+    EXPECT_EQ(recording.find("until"), std::string::npos) << recording;
+    // Two blocks: the `pin` and the end.
+    size_t pins = 0;
+    for (const std::string& line : Lines(recording)) pins += line.rfind("# The state ", 0) == 0;
+    EXPECT_EQ(pins, 2u);
+
+    const ScenarioResult replay = Replay(file);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_NE(replay.output.find(" passed, 0 failed"), std::string::npos) << replay.output;
+}
+
+TEST_F(SessionRecorderTest, TwoReplaysEndInTheSameState) {
+    const fs::path file = dir_ / "session.scn";
+    Play(kSession, file);
+    // Each replay, played again with a recorder, pins its end state to the last digit.
+    const fs::path first = dir_ / "first.scn", second = dir_ / "second.scn";
+    Play(Read(file), first);
+    Play(Read(file), second);
+    const std::string end = LastPin(Read(first));
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ(end, LastPin(Read(second)));
+    EXPECT_EQ(end, LastPin(Read(file)));
+}
+
+// A replay that goes another way stops at the first line it cannot play as recorded: a
+// pinned check it misses, or a tap on a button that is not there.
+TEST_F(SessionRecorderTest, AnEditedRecordingStopsWhereItFirstGoesAnotherWay) {
+    const fs::path file = dir_ / "session.scn";
+    Play(kSession, file);
+    const std::vector<std::string> lines = Lines(Read(file));
+    struct Edit {
+        std::string line, replacement;  // an empty replacement drops the line
+        std::string failing;            // the line the replay stops at
+    };
+    const Edit edits[] = {
+        {"prefs TotalCash int 1500", "prefs TotalCash int 900", "expect pref TotalCash 1500"},
+        {"press GameManager.CarEnterFn", "", "press GameManager.EngineBtnCor"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.line);
+        std::vector<std::string> edited;
+        for (const std::string& line : lines)
+            if (line != edit.line)
+                edited.push_back(line);
+            else if (!edit.replacement.empty())
+                edited.push_back(edit.replacement);
+        ASSERT_NE(edited, lines) << "the line to edit was not there";
+        // The first line of the edited file that reads as the failing one.
+        size_t expected = 0;
+        for (size_t i = 0; i < edited.size() && !expected; ++i)
+            if (edited[i] == edit.failing) expected = i + 1;
+        ASSERT_GT(expected, 0u);
+        const fs::path changed = dir_ / "changed.scn";
+        {
+            std::ofstream out(changed);
+            for (const std::string& line : edited) out << line << "\n";
+        }
+        const ScenarioResult replay = Replay(changed);
+        EXPECT_EQ(replay.exitCode, 1);
+        const std::string where =
+            changed.string() + ":" + std::to_string(expected) + ": " + edit.failing + ": ";
+        EXPECT_EQ(replay.output.rfind(where, 0), 0u) << replay.output;
+    }
+}
+
+TEST_F(SessionRecorderTest, ARecordingThatCannotBeWrittenStopsThePlayAtOnce) {
+    RunOptions options;
+    options.dataDir = NewFolder().string();
+    std::istringstream in("frames 1\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunPlay(options, in, out, false, (dir_ / "no-such-folder" / "x.scn").string()), 2);
+    EXPECT_NE(out.str().find("cannot write the recording"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace mobtown
