@@ -6,6 +6,7 @@
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
+#include "core/saved_settings.h"
 #include "level/game_manager.h"
 #include "level/scene_switches.h"
 #include "platform/audio/audio.h"
@@ -25,12 +26,6 @@ constexpr float kBrakingDrag = 10.0f;
 constexpr float kDrivingDrag = 0.01f;
 constexpr int kPauseMenu = 1;
 constexpr int kSettingsPanel = 3;
-
-// The vehicle kit's control mode for each saved control index: steering wheel, touch
-// buttons, tilt.
-constexpr int kControlModes[] = {MobileControl::SteeringWheel, MobileControl::TouchButtons,
-                                 MobileControl::Tilt};
-constexpr int kControlSchemes = 3;
 
 struct SpeedProfile {
     float topSpeed;
@@ -147,23 +142,14 @@ void GameManager::ChangeSoundSetting(float /*SoundValue*/) {
 }
 
 void GameManager::Subscribe(Slider* slider, const char* operation) {
-    if (!slider) return;
-    Binding binding;
-    binding.component = this;
-    binding.targetText = gameObject()->Path() + ":" + StaticType().name;
-    binding.call = operation;
-    binding.op = StaticType().FindOp(operation);
-    slider->onValueChanged.MutableBindings().push_back(std::move(binding));
+    if (slider) slider->onValueChanged.AddListener(*this, operation);
 }
 
 void GameManager::MusicAndSoundGet() {
-    // Only an absent key means full volume; a saved 0.0 is silence.
-    const float sound =
-        PrefsStore::HasKey(keys::Sound) ? PrefsStore::GetFloat(keys::Sound, 1.0f) : 1.0f;
+    const float sound = SavedVolume(keys::Sound);
     SoundSlider.Call(&Slider::SetValue, sound);
     SoundSliderSetting.Call(&Slider::SetValue, sound);
-    const float music =
-        PrefsStore::HasKey(keys::Music) ? PrefsStore::GetFloat(keys::Music, 1.0f) : 1.0f;
+    const float music = SavedVolume(keys::Music);
     MusicSlider.Call(&Slider::SetValue, music);
     MusicSliderSetting.Call(&Slider::SetValue, music);
 

@@ -6,6 +6,7 @@
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
+#include "core/saved_settings.h"
 #include "core/splash.h"
 #include "menu/level_selection.h"
 #include "platform/audio/audio.h"
@@ -21,20 +22,9 @@ namespace mobtown {
 
 namespace {
 
-// The vehicle kit's control mode for each saved control index: steering wheel, touch
-// buttons, tilt.
-constexpr int kControlModes[] = {MobileControl::SteeringWheel, MobileControl::TouchButtons,
-                                 MobileControl::Tilt};
-constexpr int kControlSchemes = 3;
-
 // The first graphics level of a device: its memory tier, the top level above tier 1.
 int FirstGraphicsLevel(int memoryTier) {
     return memoryTier == 0 ? 0 : memoryTier == 1 ? 1 : 2;
-}
-
-// Only an absent key means full volume; a saved 0.0 is silence.
-float SavedVolume(const char* key) {
-    return PrefsStore::HasKey(key) ? PrefsStore::GetFloat(key, 1.0f) : 1.0f;
 }
 
 }  // namespace
