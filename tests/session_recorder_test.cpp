@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Level 1 from its intro: skip, instructions, into the car, engine on, a pause and a
-// resume, a pin on the way and the end.
+// Level 1 from its intro: skip, instructions, the walk to the car on the stick, into the
+// car, engine on, a drive with a turn, a pin on the way, a pause and a resume, the end.
 constexpr const char* kSession = R"(prefs TotalCash int 1500
 start "Gangster Mode" level 0
 until active AnimationsHandler.SkipBton within 10
@@ -27,17 +27,21 @@ wait 1
 press AnimationsHandler.SkipBtonFn
 until enabled GameManager within 10
 press GameManager.InsPnlOk
-frames 1
-enter /Player GameManager.PlayerCarScript.EnterRing
-frames 1
+input move 0 1
+until active GameManager.CarEnterButton within 10
+input move 0 0
 press GameManager.CarEnterFn
-wait 0.5
 press GameManager.EngineBtnCor
-wait 2.01
+input drive 1 0
+wait 1.5
+input drive 1 0.4
+wait 0.51
+input drive 0 0
 pin
 press GameManager.PauseFn
 wait 0.5
 press GameManager.ResumeFn
+input drive 1 0
 wait 1
 )";
 
@@ -105,7 +109,10 @@ TEST_F(SessionRecorderTest, ARecordedSessionReplaysWithEveryPinHolding) {
     for (const char* line :
          {"seed 0\n", "clock set 2026-01-01T12:00:00\n", "prefs TotalCash int 1500\n",
           "start \"Gangster Mode\" level 0\n", "remote AllAds=true",
-          "press GameManager.CarEnterFn\nframes 30\n", "frames 120\nwait 0.0099999999999997868\n",
+          // The hands are read before the frame after they changed, the taps between frames.
+          "input move 0 1\nframes 263\npress GameManager.CarEnterFn\n"
+          "press GameManager.EngineBtnCor\ninput move 0 0\ninput drive 1 0\nframes 90\n"
+          "input drive 1 0.400000006\nframes 30\nwait 0.010000000000000009\n",
           "expect field /World/PlayerCars/Car1.position ", "expect pref TotalCash 1500\n",
           "expect engine scene \"Gangster Mode\"\n", "expect active /Canvas/UI\n",
           "expect inactive /Canvas/Panels/PauseMenu\n"})
@@ -142,9 +149,10 @@ TEST_F(SessionRecorderTest, AnEditedRecordingStopsWhereItFirstGoesAnotherWay) {
     const std::vector<std::string> lines = Lines(Read(file));
     struct Edit {
         std::string line, replacement;  // an empty replacement drops the line
-        std::string failing;            // the line the replay stops at
+        std::string failing;  // the line the replay stops at; empty: the first pinned check
     };
     const Edit edits[] = {
+        {"input drive 1 0.400000006", "input drive 1 -0.400000006", ""},
         {"prefs TotalCash int 1500", "prefs TotalCash int 900", "expect pref TotalCash 1500"},
         {"press GameManager.CarEnterFn", "", "press GameManager.EngineBtnCor"},
     };
@@ -160,8 +168,12 @@ TEST_F(SessionRecorderTest, AnEditedRecordingStopsWhereItFirstGoesAnotherWay) {
         // The first line of the edited file that reads as the failing one.
         size_t expected = 0;
         for (size_t i = 0; i < edited.size() && !expected; ++i)
-            if (edited[i] == edit.failing) expected = i + 1;
+            if (edit.failing.empty() ? edited[i].rfind("# The state ", 0) == 0
+                                     : edited[i] == edit.failing)
+                expected = edit.failing.empty() ? i + 2 : i + 1;
         ASSERT_GT(expected, 0u);
+        ASSERT_LE(expected, edited.size());
+        const std::string failing = edited[expected - 1];
         const fs::path changed = dir_ / "changed.scn";
         {
             std::ofstream out(changed);
@@ -170,7 +182,7 @@ TEST_F(SessionRecorderTest, AnEditedRecordingStopsWhereItFirstGoesAnotherWay) {
         const ScenarioResult replay = Replay(changed);
         EXPECT_EQ(replay.exitCode, 1);
         const std::string where =
-            changed.string() + ":" + std::to_string(expected) + ": " + edit.failing + ": ";
+            changed.string() + ":" + std::to_string(expected) + ": " + failing + ": ";
         EXPECT_EQ(replay.output.rfind(where, 0), 0u) << replay.output;
     }
 }

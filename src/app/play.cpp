@@ -106,13 +106,15 @@ void ShowScreen(Session& session, std::ostream& out) {
 }
 
 // Lines a recording keeps as they were typed: what the player did. Time is counted in
-// steps instead, set-up is taken from the launch, checks are the player's own.
+// steps instead, the hands are read before each frame, set-up is taken from the launch,
+// checks are the player's own.
 bool KeptAsTyped(const PreparedLine& line) {
     const LineRole role = line.handler->role;
     if (role != LineRole::Plays && role != LineRole::PassesTime) return false;
+    const std::string& keyword = line.handler->keyword;
     for (const char* counted : {"wait", "frames", "until", "quit", "let"})
-        if (line.handler->keyword == counted) return false;
-    return true;
+        if (keyword == counted) return false;
+    return keyword.rfind("input ", 0) != 0;
 }
 
 void FinishRecording(SessionRecorder& recorder, std::ostream& out) {

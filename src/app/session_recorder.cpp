@@ -155,6 +155,7 @@ void SessionRecorder::Launched() {
     launch_.clear();
     body_.clear();
     pendingFrames_ = 0;
+    hands_ = Hands{};  // class-level state starts fresh with each launch
     launch_.push_back("seed " + std::to_string(setup.seed.value_or(session_.options().seed)));
     launch_.push_back("device memory-mb " + std::to_string(Device::MemoryMb()));
     launch_.push_back("clock set " + Iso(Clock::Now()));
@@ -176,6 +177,13 @@ void SessionRecorder::Launched() {
 
 void SessionRecorder::FrameStarts(double seconds) {
     if (acting_ > 0) return;
+    const Hands held = Input::Held();
+    if (held.move.x != hands_.move.x || held.move.y != hands_.move.y)
+        Add("input move " + Number(held.move.x) + " " + Number(held.move.y));
+    if (held.throttle != hands_.throttle || held.steer != hands_.steer)
+        Add("input drive " + Number(held.throttle) + " " + Number(held.steer));
+    if (held.fire != hands_.fire) Add(std::string("input fire ") + (held.fire ? "on" : "off"));
+    hands_ = held;
     if (seconds == session_.options().step) {
         ++pendingFrames_;
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/scenario_session.h"
+#include "platform/device/input.h"
 
 namespace mobtown {
 
@@ -24,6 +25,8 @@ class SessionRecorder final : public SessionObserver {
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     // ---- what the player does between frames ----
+    // The sticks, pedals and fire button need no call: what the hands hold is read before
+    // each frame and written as `input` lines where it changed.
     // A line of the scenario language that acts on the game, as written. Frames that the
     // line itself runs (a drag) belong to it: run it inside an Acting scope.
     void Played(const std::string& line);
@@ -72,6 +75,7 @@ class SessionRecorder final : public SessionObserver {
     std::vector<std::string> launch_;  // set-up found at the launch, but the remote values
     std::vector<std::string> body_;    // what was played, pins included
     std::vector<std::string> storeKeysAtLaunch_;
+    Hands hands_;         // as the recording last wrote them
     std::string remote_;  // " KEY=VALUE ..." as the game last had them activated
 };
 
