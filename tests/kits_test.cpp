@@ -1,5 +1,5 @@
 // The kit components the level controllers drive: their scene data, the car's engine, the
-// control scheme, traffic spawning, waypoint walks and cutscene timelines.
+// control scheme, waypoint walks and cutscene timelines (traffic: traffic_test.cpp).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -241,82 +241,6 @@ TEST_F(KitsTest, ControlModeIsClassLevelAndStartsAsTouchButtonsWithEachRun) {
         Engine next{EngineSettings{"/nonexistent"}};
         EXPECT_EQ(MobileControl::Mode(), MobileControl::TouchButtons);
     }
-}
-
-// ---- traffic ----
-
-constexpr const char* kRoads = R"([
-  {"name": "North", "position": [0, 0, 50], "rotation": [0, 180, 0]},
-  {"name": "East", "position": [40, 0, 0], "rotation": [0, 270, 0]},
-  {"name": "Gone"},
-  {"name": "Network", "components": [
-    {"type": "TrafficNetworkManager", "spawnPoints": ["/North", "/Gone", null, "/East"]}]},
-  {"name": "Parked", "active": false},
-  {"name": "Spawner", "active": false, "components": [{"type": "TrafficSpawner"}]}
-])";
-
-TEST_F(KitsTest, TrafficStartsWithTheSpawnerAndPutsOneCarOnEachSpawnPoint) {
-    ASSERT_NO_FATAL_FAILURE(LoadOrFail(kRoads));
-    auto* spawner = Get<TrafficSpawner>("/Spawner");
-    ASSERT_TRUE(spawner);
-    engine.Destroy(Object("/Gone"));
-    spawner->manager = Get<TrafficNetworkManager>("/Network");
-    Seconds(2);
-    EXPECT_FALSE(spawner->carsParent) << "nothing spawns while the spawner is off";
-
-    Object("/Spawner")->SetActive(true);
-    GameObject* cars = spawner->carsParent.get();
-    ASSERT_NE(cars, nullptr) << "the cars are there as soon as the spawner is";
-    EXPECT_EQ(cars->parent(), nullptr) << "their parent stands at the scene's root";
-    ASSERT_EQ(cars->childCount(), 2) << "one car per spawn point still standing";
-    const char* points[] = {"/North", "/East"};
-    for (int i = 0; i < 2; ++i) {
-        GameObject* car = cars->GetChild(i);
-        GameObject* point = Object(points[i]);
-        EXPECT_EQ(car->position(), point->position()) << points[i];
-        EXPECT_TRUE(SameRotation(car->rotation(), point->rotation(), 1e-4f)) << points[i];
-    }
-
-    Object("/Spawner")->SetActive(false);
-    Object("/Spawner")->SetActive(true);
-    Seconds(1);
-    EXPECT_EQ(cars->childCount(), 2) << "switching the spawner off and on spawns no more cars";
-}
-
-TEST_F(KitsTest, ASpawnerOnTheRoadWaitsForItsNetworkAndUsesTheConfiguredParent) {
-    ASSERT_NO_FATAL_FAILURE(LoadOrFail(kRoads));
-    auto* spawner = Get<TrafficSpawner>("/Spawner");
-    ASSERT_TRUE(spawner);
-    GameObject* parked = Object("/Parked");
-    spawner->carsParent = parked;
-    Object("/Spawner")->SetActive(true);
-    Seconds(2);
-    EXPECT_EQ(parked->childCount(), 0) << "no network, no traffic";
-
-    const size_t roots = engine.Roots().size();
-    spawner->manager = Get<TrafficNetworkManager>("/Network");
-    Seconds(1);
-    EXPECT_EQ(spawner->carsParent.get(), parked);
-    EXPECT_EQ(parked->childCount(), 3) << "the cars join in the frame after the network is given";
-    EXPECT_EQ(engine.Roots().size(), roots) << "no parent of its own is made";
-}
-
-TEST_F(KitsTest, ASceneThatStartsWithTrafficOnHasItsCarsAsItLoads) {
-    ASSERT_NO_FATAL_FAILURE(LoadOrFail(R"([
-      {"name": "Spawner", "components": [
-        {"type": "TrafficSpawner", "manager": "/Network:TrafficNetworkManager"}]},
-      {"name": "North", "position": [0, 0, 50]},
-      {"name": "Network", "components": [
-        {"type": "TrafficNetworkManager", "spawnPoints": ["/North", "/North"]}]}
-    ])"));
-    auto* spawner = Get<TrafficSpawner>("/Spawner");
-    ASSERT_TRUE(spawner);
-    GameObject* cars = spawner->carsParent.get();
-    ASSERT_NE(cars, nullptr);
-    EXPECT_EQ(cars->Path(), "/Spawner Cars");
-    EXPECT_TRUE(cars->activeInHierarchy());
-    EXPECT_EQ(cars->childCount(), 2);
-    EXPECT_EQ(cars->FindChild("Car 2")->position(), (Vec3{0, 0, 50}));
 }
 
 // ---- waypoint follower ----

@@ -14,6 +14,7 @@ std::vector<LineHandler> InputLines();   // input move, input drive, input fire
 std::vector<LineHandler> ExpectLines();  // expect ...
 std::vector<LineHandler> AdLines();      // remote, network, ads ..., ad, expect ads/banner
 std::vector<LineHandler> ShotLines();    // shot
+std::vector<LineHandler> AutopilotLines();  // autopilot on|off
 
 // What the ad lines need from every session (scenario_ads.cpp).
 // After each frame: waits, in wall time, for a remote configuration fetch in flight.

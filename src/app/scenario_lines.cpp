@@ -12,7 +12,8 @@ bool IsBlank(char c) {
 std::deque<LineHandler>& Table() {
     static std::deque<LineHandler> table = [] {
         std::deque<LineHandler> all;
-        for (auto part : {SetUpLines, TimeLines, PlayerLines, InputLines, ExpectLines, AdLines, ShotLines})
+        for (auto part : {SetUpLines, TimeLines, PlayerLines, InputLines, ExpectLines, AdLines,
+                          ShotLines, AutopilotLines})
             for (LineHandler& handler : part()) all.push_back(std::move(handler));
         return all;
     }();

@@ -147,9 +147,18 @@ Outcome Session::End(Outcome why) {
     return why;
 }
 
+void Session::SetAutopilot(bool on) {
+    if (!on && autopilot_) autopilot_->LetGo();
+    if (on)
+        autopilot_.emplace();
+    else
+        autopilot_.reset();
+}
+
 Outcome Session::Frame(double seconds) {
     Engine& e = engine();
     if (observer_) observer_->FrameStarts(seconds);
+    if (autopilot_) autopilot_->Play(e, static_cast<float>(seconds));
     e.Step(static_cast<float>(seconds));
     HoldForRemoteFetch();
     if (!e.fatalError().empty())

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/autopilot.h"
 #include "app/scenario_lines.h"
 #include "platform/device/clock.h"
 #include "platform/device/prefs_store.h"
@@ -111,6 +112,8 @@ class Session {
     void Quit();
     // A check that held outside an `expect` line (`until`).
     void CountCheck() { ++passed_; }
+    // `autopilot on|off`: the player bot plays before each frame from now on, or lets go.
+    void SetAutopilot(bool on);
 
   private:
     Outcome Launch(bool first);
@@ -132,6 +135,7 @@ class Session {
     int passed_ = 0;
     std::map<std::string, std::string> variables_;
     SessionObserver* observer_ = nullptr;
+    std::optional<Autopilot> autopilot_;
 };
 
 }  // namespace mobtown

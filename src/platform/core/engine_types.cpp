@@ -62,6 +62,7 @@ void RegisterEngineTypes() {
              &DrivingControls::StaticType(),
              &MobileControl::StaticType(),
              &TrafficNetworkManager::StaticType(),
+             &TrafficCar::StaticType(),
              &TrafficSpawner::StaticType(),
              &MinimapCamera::StaticType(),
              &MinimapDisplay::StaticType(),

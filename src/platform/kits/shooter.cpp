@@ -5,6 +5,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/device/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/facing.h"
@@ -33,7 +34,9 @@ void Shooter::OnDisable() {
 
 void Shooter::Update() {
     cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
-    if (!triggerHeld_ || !HasGun() || cooldown_ > kShotSlack || !(gun_.fireRate > 0)) return;
+    if (!(triggerHeld_ || Input::fire()) || !HasGun() || cooldown_ > kShotSlack ||
+        !(gun_.fireRate > 0))
+        return;
     cooldown_ = 1 / gun_.fireRate;
     Fire();
 }

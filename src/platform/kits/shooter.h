@@ -1,9 +1,9 @@
 #pragma once
-// The character's gun hand. Holding the fire button with a gun in hand fires at the gun's
-// rate; the game aims for the player, as it does for a thumb on a phone: each shot goes to
-// the nearest living enemy in front of the character within the gun's range, turns the
-// character towards it, hits it for the gun's damage and flashes the hit marker. Without
-// a gun, or with no enemy in front, nothing is hit.
+// The character's gun hand. Holding the fire button (Input's, or HoldTrigger from code)
+// with a gun in hand fires at the gun's rate; the game aims for the player, as it does for a thumb
+// on a phone: each shot goes to the nearest living enemy in front of the character within the gun's
+// range, turns the character towards it, hits it for the gun's damage and flashes the hit marker.
+// Without a gun, or with no enemy in front, nothing is hit.
 #include "platform/core/object.h"
 #include "platform/kits/weapon.h"
 
@@ -22,7 +22,7 @@ class Shooter : public Script {
     void Equip(const GunStats& gun);
     bool HasGun() const { return !gun_.name.empty(); }
     const GunStats& gun() const { return gun_; }
-    // The fire button, held down or let go.
+    // The trigger pulled from code, as the fire button would.
     void HoldTrigger(bool held) { triggerHeld_ = held; }
     // The enemy the next shot would go to, or null.
     EnemyAI* AimedEnemy() const;

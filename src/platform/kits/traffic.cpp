@@ -1,16 +1,210 @@
 #include "platform/kits/traffic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/device/random.h"
+#include "platform/kits/facing.h"
+#include "platform/kits/road_network.h"
+#include "platform/kits/vehicle.h"
+#include "platform/physics/physics.h"
 
 namespace mobtown {
+namespace {
+
+constexpr float kStandOff = 3.0f;    // metres kept to what is ahead, bumper to bumper
+constexpr float kTimeGap = 1.0f;     // seconds of headway at speed
+constexpr float kAcceleration = 3;   // m/s²
+constexpr float kBraking = 10;       // m/s²
+constexpr float kSpawnMargin = 6;    // metres clear around a car that joins
+constexpr float kLaneStartRoom = 9;  // metres clear at a lane's start before a car turns onto it
+constexpr int kSpawnTries = 8;       // lane points tried in a frame
+constexpr int kSpawnsPerFrame = 2;
+
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.z * b.z;
+}
+
+float Cross(Vec3 a, Vec3 b) {
+    return a.x * b.z - a.z * b.x;
+}
+
+Vec3 Direction(Vec3 from, Vec3 to) {
+    const float length = GroundDistance(from, to);
+    return length > 1e-5f ? Vec3{(to.x - from.x) / length, 0, (to.z - from.z) / length} : Vec3{};
+}
+
+// How far from its `from` junction (then from its `to`) a road's lanes begin: a waiting
+// car stands clear of the widest road at the junction.
+void SetBacks(const TrafficRoads& roads, int road, float& atFrom, float& atTo) {
+    const Road& r = roads.network->roads[road];
+    const float clear = TrafficCar::kLength / 2 + 0.5f;
+    atFrom = roads.reach[r.from] + clear;
+    atTo = roads.reach[r.to] + clear;
+    const float room = roads.network->Length(road) * 0.9f;
+    if (atFrom + atTo > room) {
+        const float share = room / (atFrom + atTo);
+        atFrom *= share;
+        atTo *= share;
+    }
+}
+
+float LaneLength(const TrafficRoads& roads, int road) {
+    float atFrom, atTo;
+    SetBacks(roads, road, atFrom, atTo);
+    return std::max(0.0f, roads.network->Length(road) - atFrom - atTo);
+}
+
+int HalfLanes(const TrafficRoads& roads, int road) {
+    return std::max(roads.network->roads[road].lanes / 2, 1);
+}
+
+// The `kerb`-th lane (0 next to the kerb) of a road's way from `from` (forward) or back.
+int LaneOf(const TrafficRoads& roads, int road, bool forward, int kerb) {
+    kerb = std::clamp(kerb, 0, HalfLanes(roads, road) - 1);
+    return forward ? kerb : std::max(roads.network->roads[road].lanes, 2) - 1 - kerb;
+}
+
+int KerbIndex(const TrafficRoads& roads, int road, bool forward, int lane) {
+    return forward ? lane : std::max(roads.network->roads[road].lanes, 2) - 1 - lane;
+}
+
+Vec3 LanePosition(const TrafficRoads& roads, int road, int lane, bool forward, float driven) {
+    float atFrom, atTo;
+    SetBacks(roads, road, atFrom, atTo);
+    const float along = forward ? atFrom + driven : roads.network->Length(road) - atTo - driven;
+    return roads.network->LanePoint(road, lane, along);
+}
+
+Vec3 RoadHeading(const TrafficRoads& roads, int road, bool forward) {
+    const Road& r = roads.network->roads[road];
+    return Direction(roads.network->Junction(forward ? r.from : r.to),
+                     roads.network->Junction(forward ? r.to : r.from));
+}
+
+// The curve across a junction at a share `t` of the way.
+Vec3 Curve(const TrafficCar::Where& at, float t) {
+    const float u = 1 - t;
+    return at.crossFrom * (u * u) + at.crossCorner * (2 * u * t) + at.crossTo * (t * t);
+}
+
+// Lays the curve from the lane behind onto the next one: it bends round the point where
+// the two lanes' lines meet, so a turning car keeps to its own side; side by side
+// (straight on, or turning back) it runs straight across.
+void LayCrossing(TrafficCar::Where& at, Vec3 from, Vec3 inHeading, Vec3 to, Vec3 outHeading) {
+    at.crossFrom = from;
+    at.crossTo = to;
+    at.crossCorner = from + (to - from) * 0.5f;
+    const float turn = Cross(inHeading, outHeading);
+    if (std::fabs(turn) > 0.2f) {
+        const float a = Cross(to - from, outHeading) / turn;
+        const Vec3 corner = from + inHeading * a;
+        if (a > 0 && Dot(to - corner, outHeading) > 0) at.crossCorner = corner;
+    }
+    at.crossLength = 0;
+    Vec3 last = from;
+    for (int i = 1; i <= 8; ++i) {
+        const Vec3 next = Curve(at, static_cast<float>(i) / 8);
+        at.crossLength += GroundDistance(last, next);
+        last = next;
+    }
+}
+
+float CrossShare(const TrafficCar::Where& at) {
+    return at.crossLength > 0 ? std::min(at.driven / at.crossLength, 1.0f) : 1;
+}
+
+Vec3 Heading(const TrafficRoads& roads, const TrafficCar::Where& at) {
+    if (!at.crossing) return RoadHeading(roads, at.road, at.forward);
+    const float t = CrossShare(at);
+    const Vec3 along =
+        (at.crossCorner - at.crossFrom) * (1 - t) + (at.crossTo - at.crossCorner) * t;
+    const Vec3 heading = Direction({}, along);
+    return heading == Vec3{} ? Direction(at.crossFrom, at.crossTo) : heading;
+}
+
+Vec3 Position(const TrafficRoads& roads, const TrafficCar::Where& at) {
+    if (!at.crossing) return LanePosition(roads, at.road, at.lane, at.forward, at.driven);
+    return Curve(at, CrossShare(at));
+}
+
+// Whether two boxes on the ground (centre, unit heading, half length and width) overlap
+// once each is grown by `margin`. A zero heading is a person: a square.
+bool Overlap(Vec3 a, Vec3 ha, float la, float wa, Vec3 b, Vec3 hb, float lb, float wb,
+             float margin) {
+    if (ha == Vec3{}) ha = {0, 0, 1};
+    if (hb == Vec3{}) hb = {0, 0, 1};
+    const Vec3 d{b.x - a.x, 0, b.z - a.z};
+    const Vec3 sideA{ha.z, 0, -ha.x}, sideB{hb.z, 0, -hb.x};
+    for (const Vec3& axis : {ha, sideA, hb, sideB}) {
+        const float reachA = la * std::fabs(Dot(ha, axis)) + wa * std::fabs(Dot(sideA, axis));
+        const float reachB = lb * std::fabs(Dot(hb, axis)) + wb * std::fabs(Dot(sideB, axis));
+        if (std::fabs(Dot(d, axis)) > reachA + reachB + margin) return false;
+    }
+    return true;
+}
+
+// Picks the way on from the junction at the end of the car's lane: another road there at
+// random, or back the way it came at a dead end.
+void ChooseNext(const TrafficRoads& roads, TrafficCar::Where& at) {
+    const RoadNetwork& network = *roads.network;
+    const Road& current = network.roads[at.road];
+    const int junction = at.forward ? current.to : current.from;
+    int ways = 0;
+    for (int i = 0; i < network.roads.Count(); ++i) {
+        const Road& r = network.roads.items[i];
+        ways += i != at.road && (r.from == junction || r.to == junction);
+    }
+    at.junction = junction;
+    at.nextRoad = at.road;
+    at.nextForward = !at.forward;
+    for (int i = 0, pick = Random::Range(0, ways); i < network.roads.Count() && ways > 0; ++i) {
+        const Road& r = network.roads.items[i];
+        if (i == at.road || (r.from != junction && r.to != junction) || pick-- > 0) continue;
+        at.nextRoad = i;
+        at.nextForward = r.from == junction;
+        break;
+    }
+    at.nextLane =
+        LaneOf(roads, at.nextRoad, at.nextForward, KerbIndex(roads, at.road, at.forward, at.lane));
+}
+
+TrafficCar::Where OnLane(const TrafficRoads& roads, int road, int lane, float driven) {
+    TrafficCar::Where where;
+    where.road = road;
+    where.lane = lane;
+    where.forward = lane < HalfLanes(roads, road);
+    where.driven = driven;
+    return where;
+}
+
+}  // namespace
+
+void TrafficRoads::Read(const RoadNetwork& on) {
+    network = &on;
+    roads = on.roads.Count();
+    reach.assign(on.junctions.Count(), 0);
+    for (const Road& r : on.roads)
+        for (int end : {r.from, r.to})
+            if (end >= 0 && end < static_cast<int>(reach.size()))
+                reach[end] = std::max(reach[end], r.width / 2);
+}
 
 MOBTOWN_TYPE(TrafficNetworkManager)
 
 void TrafficNetworkManager::Describe(Describer<TrafficNetworkManager>& d) {
     MOBTOWN_FIELD(d, spawnPoints);
+    MOBTOWN_FIELD(d, maxCars);
+    MOBTOWN_FIELD(d, cruiseSpeed);
+}
+
+MOBTOWN_TYPE(TrafficCar)
+
+void TrafficCar::Describe(Describer<TrafficCar>& d) {
+    d.ReadOnly("speed", [](const TrafficCar& c) { return c.speed; });
 }
 
 MOBTOWN_TYPE(TrafficSpawner)
@@ -18,30 +212,271 @@ MOBTOWN_TYPE(TrafficSpawner)
 void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
     MOBTOWN_FIELD(d, manager);
     MOBTOWN_FIELD(d, carsParent);
+    MOBTOWN_FIELD(d, maxCars);
+    MOBTOWN_FIELD(d, character);
+    MOBTOWN_FIELD(d, playerCars);
+    MOBTOWN_FIELD(d, spawnRadius);
+    MOBTOWN_FIELD(d, hiddenRadius);
+    MOBTOWN_FIELD(d, despawnRadius);
+    d.ReadOnly("count", [](const TrafficSpawner& s) { return s.count(); });
 }
 
-void TrafficSpawner::OnEnable() {
-    SpawnOnce();
+int TrafficSpawner::count() const {
+    const GameObject* parent = carsParent.get();
+    if (!parent || !parent->activeInHierarchy()) return 0;
+    return static_cast<int>(std::count_if(cars_.begin(), cars_.end(),
+                                          [](const Ref<TrafficCar>& car) { return bool(car); }));
 }
 
-// The manager may be handed over while the spawner is already on the road.
 void TrafficSpawner::Update() {
-    SpawnOnce();
+    const TrafficNetworkManager* traffic = manager.get();
+    if (!traffic) return;
+    const RoadNetwork* network = RoadNetwork::Active(gameObject()->engine());
+    if (!network || network->roads.Count() == 0) return;
+    if (!carsParent)
+        carsParent = gameObject()->engine().CreateObject(gameObject()->name() + " Cars");
+    GameObject* parent = carsParent.get();
+    if (!parent || !parent->activeInHierarchy()) return;  // the traffic is off the road
+    if (roads_.network != network || roads_.roads != network->roads.Count()) {
+        // Another network: the cars of the old one have no lanes here.
+        if (roads_.network)
+            for (const Ref<TrafficCar>& car : cars_)
+                car.With([&](TrafficCar& c) { gameObject()->engine().Destroy(c.gameObject()); });
+        cars_.clear();
+        roads_.Read(*network);
+    }
+
+    Vec3 focus;
+    const bool watched = Focus(focus);
+    CollectObstacles();
+    for (Ref<TrafficCar>& ref : cars_) {
+        TrafficCar* car = ref.get();
+        if (car && watched &&
+            GroundDistance(car->gameObject()->position(), focus) > despawnRadius) {
+            gameObject()->engine().Destroy(car->gameObject());
+            car = nullptr;
+        }
+        if (!car) ref.reset();
+    }
+    std::erase_if(cars_, [](const Ref<TrafficCar>& car) { return !car; });
+    Spawn(roads_, *traffic, watched ? focus : gameObject()->position());
+    const float dt = Time::deltaTime();
+    for (const Ref<TrafficCar>& ref : cars_)
+        if (TrafficCar* car = ref.get()) Drive(roads_, *car, traffic->cruiseSpeed, dt);
 }
 
-void TrafficSpawner::SpawnOnce() {
-    TrafficNetworkManager* network = manager.get();
-    if (spawned_ || !network) return;
-    spawned_ = true;
-    Engine& engine = gameObject()->engine();
-    if (!carsParent) carsParent = engine.CreateObject(gameObject()->name() + " Cars");
-    int number = 0;
-    for (const ObjRef& point : network->spawnPoints) {
-        GameObject* at = point.get();
-        if (!at) continue;
-        GameObject* car = engine.CreateObject("Car " + std::to_string(++number), carsParent.get());
-        car->SetPositionAndRotation(at->position(), at->rotation());
+bool TrafficSpawner::Focus(Vec3& at) {
+    for (const ObjRef& ref : playerCars) {
+        const GameObject* car = ref.get();
+        const CarController* controller = car ? car->GetComponent<CarController>() : nullptr;
+        if (car && car->activeInHierarchy() && controller && controller->enabled()) {
+            at = car->position();
+            return true;
+        }
     }
+    const GameObject* person = character.get();
+    if (!person || !person->activeInHierarchy()) return false;
+    at = person->position();
+    return true;
+}
+
+// The cars of the player that are out, and the player on foot while no car is driven.
+void TrafficSpawner::CollectObstacles() {
+    obstacles_.clear();
+    bool driving = false;
+    for (const ObjRef& ref : playerCars) {
+        const GameObject* car = ref.get();
+        if (!car || !car->activeInHierarchy()) continue;
+        const CarController* controller = car->GetComponent<CarController>();
+        driving = driving || (controller && controller->enabled());
+        obstacles_.push_back({car->position(), GroundForward(car->rotation()), 2.4f, 1.1f});
+    }
+    const GameObject* person = character.get();
+    if (!driving && person && person->activeInHierarchy())
+        obstacles_.push_back({person->position(), Vec3{}, 0.5f, 0.5f});
+}
+
+void TrafficSpawner::Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic,
+                           Vec3 focus) {
+    const RoadNetwork& network = *roads.network;
+    const int wanted = std::min(maxCars, traffic.maxCars);
+    if (!seeded_) {
+        seeded_ = true;
+        for (const ObjRef& ref : traffic.spawnPoints) {
+            const GameObject* point = ref.get();
+            if (!point || static_cast<int>(cars_.size()) >= wanted) continue;
+            const RoadNetwork::OnRoad on = network.Nearest(point->position());
+            if (on.road < 0) continue;
+            const bool forward =
+                Dot(GroundForward(point->rotation()), RoadHeading(roads, on.road, true)) >= 0;
+            float atFrom, atTo;
+            SetBacks(roads, on.road, atFrom, atTo);
+            const float driven =
+                forward ? on.along - atFrom : network.Length(on.road) - atTo - on.along;
+            Place(roads, on.road, LaneOf(roads, on.road, forward, 0),
+                  std::clamp(driven, 0.0f, LaneLength(roads, on.road)));
+        }
+    }
+    int made = 0;
+    for (int attempt = 0;
+         attempt < kSpawnTries && made < kSpawnsPerFrame && static_cast<int>(cars_.size()) < wanted;
+         ++attempt) {
+        const int road = Random::Range(0, network.roads.Count());
+        const bool forward = Random::Range(0, 2) == 0;
+        const int lane = LaneOf(roads, road, forward, Random::Range(0, HalfLanes(roads, road)));
+        const float driven = Random::Range(0.0f, LaneLength(roads, road));
+        const float away = GroundDistance(LanePosition(roads, road, lane, forward, driven), focus);
+        if (away >= hiddenRadius && away <= spawnRadius && Place(roads, road, lane, driven)) ++made;
+    }
+}
+
+// A new car on a lane, when the spot is clear.
+bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float driven) {
+    const TrafficCar::Where where = OnLane(roads, road, lane, driven);
+    if (!Clear(nullptr, Position(roads, where), Heading(roads, where), kSpawnMargin)) return false;
+    Engine& engine = gameObject()->engine();
+    GameObject* object =
+        engine.CreateObject("Traffic Car " + std::to_string(++made_), carsParent.get());
+    if (!object) return false;
+    object->SetActive(false);  // the body takes its shape before it joins the world
+    auto* car = object->AddComponent<TrafficCar>();
+    car->where = where;
+    object->AddComponent<Rigidbody>()->isKinematic = true;
+    object->AddComponent<Collider>()->size = {TrafficCar::kWidth, 1.5f, TrafficCar::kLength};
+    Pose(roads, *car);
+    object->SetActive(true);
+    cars_.emplace_back(car);
+    return true;
+}
+
+void TrafficSpawner::Pose(const TrafficRoads& roads, TrafficCar& car) const {
+    const Vec3 at = Position(roads, car.where);
+    const Vec3 heading = Heading(roads, car.where);
+    if (heading == Vec3{})
+        car.gameObject()->SetPosition(at);
+    else
+        car.gameObject()->SetPositionAndRotation(at, FacingYaw(at, at + heading));
+}
+
+// Bumper-to-bumper metres to the nearest thing in the car's way, straight ahead.
+float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading) const {
+    float gap = 1e9f;
+    auto consider = [&](Vec3 there, float halfLength, float halfWidth) {
+        const Vec3 d{there.x - at.x, 0, there.z - at.z};
+        const float ahead = Dot(d, heading);
+        const float aside = std::fabs(Cross(d, heading));
+        if (ahead <= 0 || aside > TrafficCar::kWidth / 2 + halfWidth + 0.4f) return;
+        gap = std::min(gap, ahead - TrafficCar::kLength / 2 - halfLength);
+    };
+    for (const Ref<TrafficCar>& ref : cars_) {
+        const TrafficCar* other = ref.get();
+        if (!other || other == &self) continue;
+        // Crossing, it minds only the lane it turns onto: the cars waiting at the
+        // junction's other lanes wait for it.
+        const TrafficCar::Where& w = other->where;
+        if (self.where.crossing && !w.crossing &&
+            (w.road != self.where.nextRoad || w.lane != self.where.nextLane))
+            continue;
+        consider(other->gameObject()->position(), TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
+    }
+    for (const Obstacle& o : obstacles_)
+        consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
+    return gap;
+}
+
+// Whether a car standing at `at` facing `heading` would touch no other car and nothing of
+// the player's, each grown by `margin`.
+bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const {
+    constexpr float hl = TrafficCar::kLength / 2, hw = TrafficCar::kWidth / 2;
+    for (const Ref<TrafficCar>& ref : cars_) {
+        const TrafficCar* other = ref.get();
+        if (!other || other == self) continue;
+        const GameObject* object = other->gameObject();
+        if (GroundDistance(at, object->position()) < 2 * hl + 2 * margin + 1 &&
+            Overlap(at, heading, hl, hw, object->position(), GroundForward(object->rotation()), hl,
+                    hw, margin))
+            return false;
+    }
+    for (const Obstacle& o : obstacles_)
+        if (Overlap(at, heading, hl, hw, o.at, o.heading, o.halfLength, o.halfWidth, margin))
+            return false;
+    return true;
+}
+
+bool TrafficSpawner::JunctionFree(int junction, const TrafficCar* self) const {
+    for (const Ref<TrafficCar>& ref : cars_) {
+        const TrafficCar* other = ref.get();
+        if (other && other != self && other->where.crossing && other->where.junction == junction)
+            return false;
+    }
+    return true;
+}
+
+bool TrafficSpawner::LaneStartFree(int road, int lane, const TrafficCar* self) const {
+    for (const Ref<TrafficCar>& ref : cars_) {
+        const TrafficCar* other = ref.get();
+        if (!other || other == self) continue;
+        const TrafficCar::Where& w = other->where;
+        if ((!w.crossing && w.road == road && w.lane == lane && w.driven < kLaneStartRoom) ||
+            (w.crossing && w.nextRoad == road && w.nextLane == lane))
+            return false;
+    }
+    return true;
+}
+
+void TrafficSpawner::Drive(const TrafficRoads& roads, TrafficCar& car, float cruise, float dt) {
+    if (!(dt > 0)) return;
+    TrafficCar::Where& at = car.where;
+    if (at.road < 0 || at.road >= roads.roads) return;
+    const TrafficCar::Where before = at;
+    const Vec3 here = Position(roads, at);
+    const Vec3 heading = Heading(roads, at);
+
+    // The speed that keeps its distance to what is ahead.
+    const float gap = Gap(car, here, heading) - kStandOff;
+    float wanted = std::clamp(gap / kTimeGap, 0.0f, cruise);
+    if (wanted < 0.2f) wanted = 0;  // close enough: it stands
+    car.speed = wanted > car.speed ? std::min(wanted, car.speed + kAcceleration * dt)
+                                   : std::max(wanted, car.speed - kBraking * dt);
+    const float step = car.speed * dt;
+
+    if (!at.crossing) {
+        const float length = LaneLength(roads, at.road);
+        if (at.driven + step < length) {
+            at.driven += step;
+        } else {
+            if (at.junction < 0) ChooseNext(roads, at);
+            if (JunctionFree(at.junction, &car) && LaneStartFree(at.nextRoad, at.nextLane, &car)) {
+                LayCrossing(at, LanePosition(roads, at.road, at.lane, at.forward, length), heading,
+                            LanePosition(roads, at.nextRoad, at.nextLane, at.nextForward, 0),
+                            RoadHeading(roads, at.nextRoad, at.nextForward));
+                at.driven = at.driven + step - length;
+                at.crossing = true;
+            } else {
+                at.driven = length;  // it waits its turn at the junction
+                car.speed = 0;
+            }
+        }
+    } else {
+        at.driven += step;
+        if (at.driven >= at.crossLength) {
+            const float left = at.driven - at.crossLength;
+            at.road = at.nextRoad;
+            at.lane = at.nextLane;
+            at.forward = at.nextForward;
+            at.driven = std::min(left, LaneLength(roads, at.road));
+            at.crossing = false;
+            at.junction = -1;
+        }
+    }
+    // A move that would touch another car or the player's does not happen (unless the car
+    // is caught already, when moving is the way out).
+    if (!Clear(&car, Position(roads, at), Heading(roads, at), 0.2f) &&
+        Clear(&car, here, heading, 0.2f)) {
+        at = before;
+        car.speed = 0;
+    }
+    Pose(roads, car);
 }
 
 }  // namespace mobtown

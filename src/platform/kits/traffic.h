@@ -1,33 +1,109 @@
 #pragma once
-// The traffic kit: road networks and the spawner that puts traffic cars on one of them.
+// The traffic kit: cars that drive the lanes of the city's road network around the
+// player. The spawner keeps up to its number of cars on the road: the first ones join at
+// the network's spawn points, later ones on lanes out of the player's sight, and those
+// left far behind leave the road. Each car follows its lane, crosses junctions one car
+// at a time onto a lane of another road, keeps its distance to what is ahead and stops
+// for the player's car and for the player on foot. Every car stands under `carsParent`;
+// switching that parent off takes the traffic off the road, and nothing brings it back
+// but switching it on again.
+#include <vector>
+
 #include "platform/core/list.h"
 #include "platform/core/object.h"
 
 namespace mobtown {
 
-// A road network: the points where traffic cars join it.
+class RoadNetwork;
+
+// The network as the traffic reads it: how far the roads at each junction reach out from
+// it, so cars wait and start outside the junction.
+struct TrafficRoads {
+    const RoadNetwork* network = nullptr;
+    int roads = -1;
+    std::vector<float> reach;  // per junction: half the widest road there
+    void Read(const RoadNetwork& on);
+};
+
+// A network's traffic: where its cars first join, how many it carries and how fast.
 class TrafficNetworkManager : public Behaviour {
     MOBTOWN_COMPONENT(TrafficNetworkManager, Behaviour)
   public:
     List<ObjRef> spawnPoints;
+    int maxCars = 24;        // this network's share of the traffic
+    float cruiseSpeed = 10;  // m/s on a free road
 };
 
-// Puts the traffic on the road: the first time its object is active while it has a
-// network `manager`, it places one car at the pose of each of the network's spawn points,
-// under `carsParent` (the configured object, else one it makes at the scene's root).
-// Switching that parent off takes every traffic car off the road.
+// One traffic car: where it is on the network and how fast it goes.
+class TrafficCar : public Component {
+    MOBTOWN_COMPONENT(TrafficCar, Component)
+  public:
+    static constexpr float kLength = 4.5f;
+    static constexpr float kWidth = 2.0f;
+
+    // Where a car is on the network.
+    struct Where {
+        // On a lane: the road, the lane, whether it runs from the road's `from` junction to
+        // its `to`, and the metres driven along it from where it starts.
+        int road = -1;
+        int lane = 0;
+        bool forward = true;
+        float driven = 0;
+        // Crossing a junction, from the end of the lane behind to the start of the next,
+        // on a curve that bends round `crossCorner` where the two lanes' lines meet.
+        bool crossing = false;
+        int junction = -1;
+        Vec3 crossFrom, crossCorner, crossTo;
+        float crossLength = 0;
+        int nextRoad = -1, nextLane = 0;
+        bool nextForward = true;
+    };
+
+    float speed = 0;  // m/s
+    Where where;
+};
+
 class TrafficSpawner : public Script {
     MOBTOWN_COMPONENT(TrafficSpawner, Script)
   public:
-    void OnEnable() override;
     void Update() override;
+
+    // Cars on the road now: 0 while their parent is off.
+    int count() const;
 
     Ref<TrafficNetworkManager> manager;
     ObjRef carsParent;
+    int maxCars = 24;
+    ObjRef character;           // the player on foot
+    List<ObjRef> playerCars;    // the player's cars; the active one is in play
+    float spawnRadius = 140;    // metres from the player within which cars join
+    float hiddenRadius = 45;    // ... but no nearer than this, out of sight
+    float despawnRadius = 200;  // cars farther than this leave the road
 
   private:
-    void SpawnOnce();
-    bool spawned_ = false;
+    struct Obstacle {
+        Vec3 at;
+        Vec3 heading;  // zero for a person
+        float halfLength, halfWidth;
+    };
+
+    void Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic, Vec3 focus);
+    bool Place(const TrafficRoads& roads, int road, int lane, float driven);
+    void Drive(const TrafficRoads& roads, TrafficCar& car, float cruise, float dt);
+    // Where the player is (the car in play, else the character), and what traffic stops for.
+    bool Focus(Vec3& at);
+    void CollectObstacles();
+    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading) const;
+    bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
+    bool JunctionFree(int junction, const TrafficCar* self) const;
+    bool LaneStartFree(int road, int lane, const TrafficCar* self) const;
+    void Pose(const TrafficRoads& roads, TrafficCar& car) const;
+
+    TrafficRoads roads_;
+    std::vector<Ref<TrafficCar>> cars_;
+    std::vector<Obstacle> obstacles_;  // the player's car and the character, this frame
+    bool seeded_ = false;              // the spawn points had their cars
+    int made_ = 0;                     // cars made, for their names
 };
 
 }  // namespace mobtown

@@ -1,0 +1,236 @@
+// The autopilot's hands on the wheel and on the stick: following the route, minding
+// the traffic, backing out of a jam; walking to the car, to a gun and into the fight.
+#include <algorithm>
+#include <cmath>
+
+#include "app/autopilot.h"
+#include "platform/kits/character.h"
+#include "platform/kits/enemy_ai.h"
+#include "platform/kits/facing.h"
+#include "platform/kits/health.h"
+#include "platform/kits/minimap.h"
+#include "platform/kits/shooter.h"
+#include "platform/kits/traffic.h"
+#include "platform/kits/vehicle.h"
+#include "platform/kits/weapon.h"
+#include "platform/physics/physics.h"
+
+namespace mobtown {
+namespace {
+
+constexpr float kCruise = 15;        // m/s on a straight road
+constexpr float kBendSpeed = 7;      // m/s into a sharp turn
+constexpr float kArrivalSpeed = 8;   // m/s near the end of the route
+constexpr float kStuckAfter = 1.5f;  // seconds pushing at a standstill before backing out
+constexpr float kBackingTime = 1.5f;
+constexpr float kKeepRight = 2.2f;  // metres right of the route's line
+
+float Degrees(float radians) {
+    return radians * 180.0f / 3.14159265358979f;
+}
+
+float TurnTo(Vec3 from, Vec3 to) {
+    return Degrees(std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z));
+}
+
+Vec3 Unit(Vec3 v) {
+    const float length = std::hypot(v.x, v.z);
+    return length > 1e-5f ? Vec3{v.x / length, 0, v.z / length} : Vec3{};
+}
+
+// The point `ahead` metres along `path` past the point of it nearest to `at`.
+// `bend` tells the sharpest turn of the path on the way there, `way` the path's heading
+// at that point.
+Vec3 AlongPath(const List<Vec3>& path, Vec3 at, float ahead, float& bend, Vec3& way) {
+    const int count = path.Count();
+    int best = 0;
+    float bestDistance = 1e30f, bestShare = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const Vec3 a = path.items[i], b = path.items[i + 1];
+        const Vec3 ab{b.x - a.x, 0, b.z - a.z};
+        const float span = ab.x * ab.x + ab.z * ab.z;
+        const float t =
+            span > 0 ? std::clamp(((at.x - a.x) * ab.x + (at.z - a.z) * ab.z) / span, 0.0f, 1.0f)
+                     : 0;
+        const Vec3 p{a.x + ab.x * t, 0, a.z + ab.z * t};
+        const float d = GroundDistance(p, at);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            bestShare = t;
+        }
+    }
+    // Walk on along the path; note how sharply it turns on the way.
+    bend = 0;
+    way = Unit(path.items[best + 1] - path.items[best]);
+    Vec3 from = path.items[best] + (path.items[best + 1] - path.items[best]) * bestShare;
+    Vec3 heading = Unit(path.items[best + 1] - path.items[best]);
+    float left = ahead;
+    for (int i = best + 1; i < count; ++i) {
+        const Vec3 to = path.items[i];
+        const float span = GroundDistance(from, to);
+        way = Unit(to - from);
+        if (span >= left) return from + way * left;
+        left -= span;
+        from = to;
+        if (i + 1 < count) {
+            const Vec3 next = Unit(path.items[i + 1] - to);
+            bend = std::max(bend, std::fabs(TurnTo(heading, next)));
+            heading = next;
+        }
+    }
+    return path.items[count - 1];
+}
+
+}  // namespace
+
+void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
+    const GameObject* self = car.gameObject();
+    const Rigidbody* body = car.GetComponent<Rigidbody>();
+    const float speed = body ? body->speed() : 0;
+    if (!car.engineRunning() || (body && body->drag >= 5)) {
+        // Held by the game (a toll booth, the end of the drive): hands off the pedals.
+        Do(car.engineRunning() ? "waiting at the toll" : "parked");
+        stuckFor_ = backingFor_ = 0;
+        return;
+    }
+    const RouteDrawer* route = route_.get();
+    if (!route || route->path().Count() < 2) {
+        Do("looking for the route");
+        return;
+    }
+    Do("driving");
+    const Vec3 here = self->position();
+    const Vec3 heading = GroundForward(self->rotation());
+    float bend = 0;
+    const float lookAhead = 7 + 0.6f * speed;
+    Vec3 way;
+    Vec3 aim = AlongPath(route->path(), here, lookAhead, bend, way);
+    // The route runs down the middle of the roads: the car keeps to the right-hand lane.
+    aim = aim + Vec3{way.z, 0, -way.x} * kKeepRight;
+    const float toGo = GroundDistance(here, route->path().items[route->path().Count() - 1]);
+
+    if (backingFor_ > 0) {
+        backingFor_ -= dt;
+        hands.throttle = -1;
+        hands.steer = backSteer_;
+        return;
+    }
+    // Steer for the point ahead on the route.
+    const float turn = TurnTo(heading, Unit(aim - here));
+    hands.steer = std::clamp(turn / 30.0f, -1.0f, 1.0f);
+
+    // A pace for the bends and the end of the route, and for what drives ahead.
+    float wanted = kCruise;
+    if (bend > 45 || std::fabs(turn) > 40) wanted = kBendSpeed;
+    if (toGo < 40) wanted = std::min(wanted, kArrivalSpeed);
+    if (const TrafficSpawner* traffic = traffic_.get()) {
+        const GameObject* cars = traffic->carsParent.get();
+        if (cars && cars->activeInHierarchy())
+            for (const auto& child : cars->children()) {
+                const Vec3 d = child->position() - here;
+                const float ahead = d.x * heading.x + d.z * heading.z;
+                const float aside = std::fabs(d.x * heading.z - d.z * heading.x);
+                if (ahead > 0 && ahead < 30 && aside < 2.2f)
+                    wanted = std::min(wanted, std::max(0.0f, (ahead - 8) * 0.8f));
+            }
+    }
+    const float push = (wanted - speed) * 0.4f;
+    hands.throttle = std::clamp(push, speed > 1 ? -1.0f : 0.0f, 1.0f);
+
+    // Pushing and not moving: back out, steering the other way.
+    if (hands.throttle > 0.3f && speed < 0.5f)
+        stuckFor_ += dt;
+    else
+        stuckFor_ = 0;
+    if (stuckFor_ > kStuckAfter) {
+        stuckFor_ = 0;
+        backingFor_ = kBackingTime;
+        backSteer_ = hands.steer > 0 ? -1.0f : 1.0f;
+    }
+}
+
+Vec2 Autopilot::WalkTowards(Vec3 to, float pace) const {
+    const CharacterMovement* walker = walker_.get();
+    if (!walker) return {};
+    const GameObject* self = walker->gameObject();
+    const Vec3 way = Unit(to - self->position());
+    const GameObject* view = walker->view.get();
+    const Vec3 ahead = GroundForward((view ? view : self)->rotation());
+    const Vec3 right{ahead.z, 0, -ahead.x};
+    return {(way.x * right.x + way.z * right.z) * pace, (way.x * ahead.x + way.z * ahead.z) * pace};
+}
+
+void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
+    const CharacterMovement* walker = walker_.get();
+    const GameObject* self = walker->gameObject();
+    const Vec3 here = self->position();
+    const Shooter* shooter = shooter_.get();
+    constexpr float kRun = 1.0f;
+
+    // Stuck against something while walking: a sidestep for a moment.
+    if (sidestepFor_ > 0) {
+        sidestepFor_ -= dt;
+        const Vec3 ahead = GroundForward(self->rotation());
+        hands.move = WalkTowards(here + Vec3{ahead.z, 0, -ahead.x} * 5, kRun);
+        return;
+    }
+    const float moved = GroundDistance(here, lastFoot_);
+    lastFoot_ = here;
+    auto walk = [&](Vec3 to, float pace) {
+        hands.move = WalkTowards(to, pace);
+        if (moved < 0.3f * dt)
+            footStuckFor_ += dt;
+        else
+            footStuckFor_ = 0;
+        if (footStuckFor_ > 1.0f) {
+            footStuckFor_ = 0;
+            sidestepFor_ = 0.8f;
+        }
+    };
+    // A gun first, when guns lie about and none is in hand.
+    if (shooter && !shooter->HasGun()) {
+        const Weapon* nearest = nullptr;
+        for (const Ref<Weapon>& ref : guns_) {
+            const Weapon* gun = ref.get();
+            if (!gun || !gun->gameObject()->activeInHierarchy()) continue;
+            if (!nearest || GroundDistance(here, gun->gameObject()->position()) <
+                                GroundDistance(here, nearest->gameObject()->position()))
+                nearest = gun;
+        }
+        if (nearest) {
+            Do("fetching a gun");
+            return walk(nearest->gameObject()->position(), kRun);
+        }
+    }
+    // Then the fight: close in to a good range, stand and shoot.
+    const EnemyAI* foe = nullptr;
+    for (EnemyAI* enemy : engine.GetSystem<EnemyRoster>().All())
+        if (enemy->IsAlive() && (!foe || GroundDistance(here, enemy->gameObject()->position()) <
+                                             GroundDistance(here, foe->gameObject()->position())))
+            foe = enemy;
+    if (foe && shooter && shooter->HasGun()) {
+        Do("fighting");
+        const Vec3 there = foe->gameObject()->position();
+        const float range = std::min(shooter->gun().range * 0.7f, 15.0f);
+        if (GroundDistance(here, there) > range) return walk(there, kRun);
+        footStuckFor_ = 0;
+        if (shooter->AimedEnemy()) {
+            hands.fire = true;
+        } else {
+            hands.move = WalkTowards(there, 0.3f);  // turn to face it
+        }
+        return;
+    }
+    // Before the drive: to the car's enter ring.
+    for (const ObjRef& ref : rings_) {
+        const GameObject* ring = ref.get();
+        if (!ring || !ring->activeInHierarchy()) continue;
+        Do("walking to the car");
+        if (GroundDistance(here, ring->position()) < 1.0f) return;
+        return walk(ring->position(), kRun);
+    }
+    Do("standing");
+}
+
+}  // namespace mobtown

@@ -1,0 +1,205 @@
+// Road traffic: cars on the lanes of the city's network that keep their distance, never
+// run into one another, stop for the player's car and the player on foot, stay around
+// the player and leave the road with their parent.
+#include "platform/kits/traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/device/random.h"
+#include "platform/kits/facing.h"
+#include "platform/kits/vehicle.h"
+#include "platform/scene/scene_file.h"
+
+namespace mobtown {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A block of four junctions 120 m apart with a road across the middle, two lanes each
+// way on the ring; the player stands in the middle of the block, off the road.
+constexpr const char* kBlock = R"([
+  {"name": "City", "components": [{"type": "RoadNetwork",
+    "junctions": [[0, 0, 0], [120, 0, 0], [120, 0, 120], [0, 0, 120], [60, 0, 0], [60, 0, 120]],
+    "roads": [{"from": 0, "to": 4, "lanes": 4, "width": 14}, {"from": 4, "to": 1, "lanes": 4, "width": 14},
+              {"from": 1, "to": 2}, {"from": 2, "to": 5, "lanes": 4, "width": 14},
+              {"from": 5, "to": 3, "lanes": 4, "width": 14}, {"from": 3, "to": 0}, {"from": 4, "to": 5}]}]},
+  {"name": "Player", "position": [30, 0, 60]},
+  {"name": "Cars", "children": [
+    {"name": "Car1", "active": false, "position": [90, 0, -2], "rotation": [0, 90, 0],
+     "components": [{"type": "CarController", "enabled": false}]}]},
+  {"name": "TrafficCars"},
+  {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 14}]},
+  {"name": "Spawner", "components": [{"type": "TrafficSpawner", "manager": "/Normal:TrafficNetworkManager",
+    "carsParent": "/TrafficCars", "maxCars": 30, "character": "/Player", "playerCars": ["/Cars/Car1"],
+    "hiddenRadius": 0, "spawnRadius": 1000, "despawnRadius": 5000}]}
+])";
+
+class TrafficTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Clear();
+        Random::Seed(3);
+    }
+    void Load(std::string objects) {
+        ParseResult parsed = ParseText(R"({"scene": "Traffic", "objects": )" + objects + "}",
+                                       "traffic.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
+        std::vector<std::string> errors = engine.Build(*parsed.blueprint, nullptr, true);
+        ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        spawner = engine.FindPath("/Spawner")->GetComponent<TrafficSpawner>();
+    }
+    std::vector<TrafficCar*> Cars() {
+        std::vector<TrafficCar*> cars;
+        for (const auto& child : engine.FindPath("/TrafficCars")->children())
+            if (auto* car = child->GetComponent<TrafficCar>(); car && !child->IsDestroyed())
+                cars.push_back(car);
+        return cars;
+    }
+
+    Engine engine{EngineSettings{"/nonexistent"}};
+    TrafficSpawner* spawner = nullptr;
+};
+
+// Whether two cars' boxes overlap on the ground.
+bool Touching(const GameObject& a, const GameObject& b) {
+    const Vec3 ha = GroundForward(a.rotation()), hb = GroundForward(b.rotation());
+    const Vec3 d = b.position() - a.position();
+    const Vec3 axes[] = {ha, {ha.z, 0, -ha.x}, hb, {hb.z, 0, -hb.x}};
+    const float l = TrafficCar::kLength / 2, w = TrafficCar::kWidth / 2;
+    for (const Vec3& axis : axes) {
+        auto reach = [&](Vec3 h) {
+            return l * std::fabs(h.x * axis.x + h.z * axis.z) +
+                   w * std::fabs(h.z * axis.x - h.x * axis.z);
+        };
+        if (std::fabs(d.x * axis.x + d.z * axis.z) >= reach(ha) + reach(hb)) return false;
+    }
+    return true;
+}
+
+TEST_F(TrafficTest, TrafficKeepsItsDistanceAndNeverOverlaps) {
+    ASSERT_NO_FATAL_FAILURE(Load(kBlock));
+    double driven = 0;
+    int overlaps = 0, tailgating = 0, crossings = 0;
+    for (int frame = 0; frame < 60 * 180; ++frame) {
+        engine.Step(kFrame);
+        const std::vector<TrafficCar*> cars = Cars();
+        ASSERT_LE(static_cast<int>(cars.size()), 14) << "the network's own share caps the traffic";
+        for (size_t i = 0; i < cars.size(); ++i) {
+            driven += cars[i]->speed * kFrame;
+            crossings += cars[i]->where.crossing;
+            for (size_t j = i + 1; j < cars.size(); ++j) {
+                const GameObject& a = *cars[i]->gameObject();
+                const GameObject& b = *cars[j]->gameObject();
+                if (Touching(a, b)) ++overlaps;
+                const TrafficCar::Where &wa = cars[i]->where, &wb = cars[j]->where;
+                if (!wa.crossing && !wb.crossing && wa.road == wb.road && wa.lane == wb.lane &&
+                    std::fabs(wa.driven - wb.driven) < TrafficCar::kLength + 1.5f)
+                    ++tailgating;
+            }
+        }
+    }
+    EXPECT_EQ(spawner->count(), 14) << "the road is kept full";
+    EXPECT_EQ(overlaps, 0) << "frames in which two cars touched";
+    EXPECT_EQ(tailgating, 0) << "frames in which a car came within 1.5 m of the one ahead";
+    EXPECT_GT(driven / 14 / 180, 4) << "the cars drive: metres a second each, on average";
+    EXPECT_GT(crossings, 0) << "cars go on through the junctions";
+}
+
+TEST_F(TrafficTest, ATrafficCarStopsInFrontOfThePlayersCarAndForThePlayerOnFoot) {
+    // One straight road and one car on it, coming up behind the player's car.
+    ASSERT_NO_FATAL_FAILURE(Load(R"([
+      {"name": "City", "components": [{"type": "RoadNetwork",
+        "junctions": [[0, 0, 0], [300, 0, 0]], "roads": [{"from": 0, "to": 1}]}]},
+      {"name": "Player", "position": [150, 0, 40]},
+      {"name": "Cars", "children": [
+        {"name": "Car1", "position": [90, 0, -2], "rotation": [0, 90, 0],
+         "components": [{"type": "CarController"}]}]},
+      {"name": "TrafficCars"},
+      {"name": "Start", "position": [20, 0, -2], "rotation": [0, 90, 0]},
+      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
+        "spawnPoints": ["/Start"]}]},
+      {"name": "Spawner", "components": [{"type": "TrafficSpawner",
+        "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
+        "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
+    ])"));
+    engine.Step(kFrame);
+    ASSERT_EQ(Cars().size(), 1u);
+    TrafficCar* car = Cars()[0];
+    GameObject* traffic = car->gameObject();
+    EXPECT_NEAR(traffic->position().x, 20, 0.5) << "it joined at the spawn point";
+    EXPECT_NEAR(traffic->position().z, -2, 0.5) << "in the right-hand lane";
+    for (int i = 0; i < 60 * 30; ++i) engine.Step(kFrame);
+    EXPECT_FLOAT_EQ(car->speed, 0);
+    const float gap = 90 - traffic->position().x - TrafficCar::kLength / 2 - 2.4f;
+    EXPECT_GT(gap, 1) << "it stopped short of the player's car";
+    EXPECT_LT(gap, 6) << "and not far off";
+
+    // The player drives off, gets out, and stands on the road further on.
+    GameObject* playerCar = engine.FindPath("/Cars/Car1");
+    playerCar->SetPosition({90, 0, 40});
+    playerCar->GetComponent<CarController>()->SetEnabled(false);
+    engine.FindPath("/Player")->SetPosition({200, 0, -2});
+    for (int i = 0; i < 60 * 5; ++i) engine.Step(kFrame);
+    EXPECT_GT(traffic->position().x, 100) << "the way clear, it drives on";
+    for (int i = 0; i < 60 * 30; ++i) engine.Step(kFrame);
+    EXPECT_FLOAT_EQ(car->speed, 0);
+    EXPECT_LT(traffic->position().x, 200 - TrafficCar::kLength / 2 - 1)
+        << "it stopped for the player";
+    EXPECT_GT(traffic->position().x, 185);
+
+    // Back in the car: the character standing where it got in no longer holds anyone up.
+    playerCar->GetComponent<CarController>()->SetEnabled(true);
+    for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);
+    EXPECT_GT(car->speed, 1);
+}
+
+TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {
+    std::string block = kBlock;
+    const std::string far = R"("hiddenRadius": 0, "spawnRadius": 1000, "despawnRadius": 5000)";
+    block.replace(block.find(far), far.size(),
+                  R"("hiddenRadius": 30, "spawnRadius": 70, "despawnRadius": 90)");
+    ASSERT_NO_FATAL_FAILURE(Load(block));
+    GameObject* player = engine.FindPath("/Player");
+    for (int i = 0; i < 60 * 20; ++i) {
+        engine.Step(kFrame);
+        for (TrafficCar* car : Cars()) {
+            const float away = GroundDistance(car->gameObject()->position(), player->position());
+            ASSERT_LE(away, 90 + 1) << "cars far away leave the road";
+        }
+    }
+    EXPECT_GT(spawner->count(), 0);
+    // The player walks far off: the cars behind go and new ones join around the player.
+    player->SetPosition({500, 0, 500});
+    for (int i = 0; i < 60 * 2; ++i) engine.Step(kFrame);
+    EXPECT_EQ(spawner->count(), 0) << "no road within reach of the player";
+
+    player->SetPosition({30, 0, 60});
+    for (int i = 0; i < 60 * 5; ++i) engine.Step(kFrame);
+    ASSERT_GT(spawner->count(), 0);
+    GameObject* parent = engine.FindPath("/TrafficCars");
+    const int cars = static_cast<int>(Cars().size());
+    const Vec3 was = Cars()[0]->gameObject()->position();
+    parent->SetActive(false);
+    EXPECT_EQ(spawner->count(), 0) << "the traffic is off the road";
+    for (int i = 0; i < 60 * 5; ++i) engine.Step(kFrame);
+    EXPECT_EQ(static_cast<int>(Cars().size()), cars) << "no car joins while it is off";
+    EXPECT_EQ(Cars()[0]->gameObject()->position(), was) << "and none drives";
+}
+
+TEST_F(TrafficTest, NoNetworkManagerNoTraffic) {
+    std::string block = kBlock;
+    const std::string manager = R"("manager": "/Normal:TrafficNetworkManager",)";
+    block.replace(block.find(manager), manager.size(), "");
+    ASSERT_NO_FATAL_FAILURE(Load(block));
+    for (int i = 0; i < 60; ++i) engine.Step(kFrame);
+    EXPECT_EQ(spawner->count(), 0);
+    spawner->manager = engine.FindPath("/Normal")->GetComponent<TrafficNetworkManager>();
+    engine.Step(kFrame);
+    EXPECT_GT(spawner->count(), 0) << "the cars join once the spawner has its network";
+}
+
+}  // namespace
+}  // namespace mobtown
