@@ -1,6 +1,6 @@
 // The buttons of the real "MainMenu" scene as a person meets them on a 1280x720 screen:
-// on every screen of the menu each button shown lies on the screen, says what it does
-// and overlaps no other button shown with it.
+// on every screen of the menu each button shown lies on the screen, big enough for a
+// finger, says what it does, and overlaps no other button shown with it nor a banner.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,15 @@
 namespace mobtown {
 namespace {
 
-constexpr Rect kScreen{0, 0, 1280, 720};
+// Scenes are laid out on a 1920x1080 canvas, which a 1280x720 screen shows at 2/3.
+constexpr Rect kScreen{0, 0, 1920, 1080};
+// 48 pixels of a 1280x720 screen, about the width of a fingertip.
+constexpr float kFingertip = 72;
+// The banner slots the menu fills, on that canvas (2.4 canvas pixels a dp): the two top
+// banners of 320x50 dp stay all the time, the 300x250 dp rectangle at the bottom left
+// comes with the settings and the loading panel.
+constexpr Rect kTopBanners[] = {{0, 960, 768, 120}, {1152, 960, 768, 120}};
+constexpr Rect kRectangleBanner{0, 0, 720, 600};
 
 bool Inside(const Rect& inner, const Rect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y &&
@@ -33,7 +41,7 @@ class MainMenuLayoutTest : public MenuSceneTest {
     }
 
     // Checks the buttons shown now; `screen` names the state in failure messages.
-    void CheckScreen(const std::string& screen) {
+    void CheckScreen(const std::string& screen, bool rectangleBanner = false) {
         SCOPED_TRACE(screen);
         std::vector<Button*> shown;
         engine_->ForEachObject([&](GameObject* object) {
@@ -44,8 +52,8 @@ class MainMenuLayoutTest : public MenuSceneTest {
         for (Button* button : shown) {
             const std::string path = button->gameObject()->Path();
             EXPECT_TRUE(Inside(button->rect, kScreen)) << path << " lies off the screen";
-            EXPECT_GE(button->rect.width, 48) << path << " is too narrow for a finger";
-            EXPECT_GE(button->rect.height, 48) << path << " is too low for a finger";
+            EXPECT_GE(button->rect.width, kFingertip) << path << " is too narrow for a finger";
+            EXPECT_GE(button->rect.height, kFingertip) << path << " is too low for a finger";
             const Text* label = nullptr;
             for (const auto& child : button->gameObject()->children())
                 if (const Text* text = child->GetComponent<Text>(); text && child->activeSelf())
@@ -53,6 +61,12 @@ class MainMenuLayoutTest : public MenuSceneTest {
             ASSERT_NE(label, nullptr) << path << " has no label";
             EXPECT_FALSE(label->text.empty()) << path << " has an empty label";
             EXPECT_TRUE(Inside(label->rect, button->rect)) << path << "'s label leaves it";
+            for (const Rect& banner : kTopBanners)
+                EXPECT_FALSE(Overlap(button->rect, banner)) << path << " lies under a top banner";
+            if (rectangleBanner) {
+                EXPECT_FALSE(Overlap(button->rect, kRectangleBanner))
+                    << path << " lies under the rectangle banner";
+            }
         }
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j)
@@ -80,7 +94,7 @@ TEST_F(MainMenuLayoutTest, EveryScreenHasTappableLabelledButtonsThatDoNotOverlap
     menu->OpenNextPanel(Find("/All/Canvas/SettingsPanel"));
     for (int tab = 0; tab < menu->SettingPanels.Count(); ++tab) {
         menu->ChangeSettingBtons(tab);
-        CheckScreen("settings tab " + std::to_string(tab));
+        CheckScreen("settings tab " + std::to_string(tab), true);
     }
     menu->OpenNextPanel(Find("/All/Canvas/LevelPanel"));
     CheckScreen("level list");
