@@ -228,7 +228,7 @@ void AdmobAdManager::gotReward() {
         RewardGrants::Run(Reward);
         return;
     }
-    AddCoins(kCoinsPerReward);
+    AddCoins(kCoinsPerReward, "rewarded ad");
 }
 
 void AdmobAdManager::ResetPrefs() {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/monkey.h"
 #include "app/play.h"
 #include "app/scenario.h"
 #include "app/scenario_values.h"
@@ -27,6 +28,8 @@ constexpr std::string_view kUsage =
     "  play                 play the game: type lines of the scenario language\n"
     "  run FILE.scn         a scripted, deterministic play-through with checks\n"
     "  validate [FILE...]   load scene and template files and report every data error\n"
+    "  monkey               random careless sessions through every scene, checking the\n"
+    "                       game's invariants after every step\n"
     "\n"
     "`mobtown COMMAND --help` lists the options of each command.\n";
 
@@ -218,7 +221,8 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
         }
         if (args.Option("--screen", &value, error)) {
             if (error.empty() && !ParseScreenSize(value, options.screenWidth, options.screenHeight))
-                error = "--screen takes WIDTHxHEIGHT, 16 to 8192 pixels each, not \"" + value + "\"";
+                error =
+                    "--screen takes WIDTHxHEIGHT, 16 to 8192 pixels each, not \"" + value + "\"";
             if (!error.empty()) return usage.Error(error);
             continue;
         }
@@ -257,6 +261,56 @@ int Play(Arguments& args, std::ostream& out, std::ostream& err) {
         if (!error.empty()) return usage.Error(error);
     }
     return RunPlay(options, std::cin, out, ::isatty(STDIN_FILENO) == 1, record);
+}
+
+constexpr std::string_view kMonkeyUsage =
+    "usage: mobtown monkey [--sessions N] [--seed S] [--minutes M] [OPTIONS]\n"
+    "\n"
+    "Plays N random sessions (default 100) as a careless player would: taps on whatever is\n"
+    "on screen, drags, typing, leaving and coming back, restarts, crashes, remote switches\n"
+    "and ad outcomes. After every step it checks that no error line outside the known ones\n"
+    "was logged, the store holds every saved key with its type, the coins are never negative\n"
+    "nor changed without a log line naming why, and the time scale is 1 or 0.4. Session k\n"
+    "plays seed S + k (default S 1); --minutes M starts no session after M minutes. The\n"
+    "first session that breaks an invariant prints its seed and its lines, which\n"
+    "`mobtown run` replays, and the exit code is 1.\n"
+    "\n"
+    "options:\n"
+    "  --steps N                  lines each session plays (default 60)\n";
+
+int Monkey(Arguments& args, std::ostream& out, std::ostream& err) {
+    const Usage usage{"monkey", err};
+    MonkeyOptions options;
+    options.run.seed = options.seed;
+    while (!args.Done()) {
+        std::string error, value;
+        if (IsHelp(args.Peek())) {
+            out << kMonkeyUsage << kGameOptions;
+            return 0;
+        }
+        if (args.Option("--sessions", &value, error)) {
+            const auto sessions = ParseWhole(value, 1, 1000000000);
+            if (error.empty() && !sessions)
+                error =
+                    "--sessions takes a whole number from 1 to 1000000000, not \"" + value + "\"";
+            options.sessions = static_cast<long>(sessions.value_or(1));
+        } else if (args.Option("--steps", &value, error)) {
+            const auto steps = ParseWhole(value, 1, 100000);
+            if (error.empty() && !steps)
+                error = "--steps takes a whole number from 1 to 100000, not \"" + value + "\"";
+            options.steps = static_cast<int>(steps.value_or(1));
+        } else if (args.Option("--minutes", &value, error)) {
+            const auto minutes = ParseNumber(value);
+            if (error.empty() && (!minutes || *minutes <= 0 || *minutes > 100000))
+                error = "--minutes takes minutes above 0 and up to 100000, not \"" + value + "\"";
+            options.minutes = minutes.value_or(1);
+        } else if (!GameOption(args, options.run, error)) {
+            return usage.Error("unknown argument " + args.Peek());
+        }
+        if (!error.empty()) return usage.Error(error);
+    }
+    options.seed = options.run.seed;
+    return RunMonkey(options, out);
 }
 
 int Validate(Arguments& args, std::ostream& out, std::ostream& err) {
@@ -303,6 +357,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     if (command == "run") return Run(args, out, err);
     if (command == "play") return Play(args, out, err);
     if (command == "validate") return Validate(args, out, err);
+    if (command == "monkey") return Monkey(args, out, err);
     err << "mobtown: unknown command \"" << Printable(command) << "\"\n\n" << kUsage;
     return 2;
 }

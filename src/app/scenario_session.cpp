@@ -161,6 +161,7 @@ Outcome Session::Frame(double seconds) {
     if (autopilot_) autopilot_->Play(e, static_cast<float>(seconds));
     e.Step(static_cast<float>(seconds));
     HoldForRemoteFetch();
+    if (afterFrame) afterFrame(e);
     if (!e.fatalError().empty())
         return End({Status::Fatal, "a scene did not load:\n" + e.fatalError()});
     if (e.quitRequested) {

@@ -86,6 +86,9 @@ class Session {
     bool Substitute(std::string& line, std::string& error) const;
     void Let(const std::string& name, std::string value) { variables_[name] = std::move(value); }
 
+    // Called after every frame the session runs (the monkey watches the game with it).
+    std::function<void(Engine&)> afterFrame;
+
     int passed() const { return passed_; }
     bool timePassed() const { return timePassed_; }
     bool ended() const { return ended_.has_value(); }

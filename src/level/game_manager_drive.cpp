@@ -7,6 +7,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/coins.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
@@ -192,8 +193,7 @@ void GameManager::PayToolTax() {
     SetShown(ToolPayTax, false);
     PlayerCarRb.With([](Rigidbody& body) { body.drag = kDrivingDrag; });
     // Short of coins the toll is waived.
-    const int coins = PrefsStore::GetInt(keys::TotalCash, 0);
-    if (coins >= kTollPrice) PrefsStore::SetInt(keys::TotalCash, coins - kTollPrice);
+    SpendCoins(kTollPrice, "toll");
 }
 
 // The ad pays the toll only once it has been watched; with ads off it pays nothing.

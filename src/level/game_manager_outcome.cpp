@@ -114,7 +114,7 @@ Routine GameManager::CompleteDely() {
     const int level = LevelSelection::LevelNo;
     CompText = level + 1;
     LevelCompleteImageText.With([&](Text& label) { label.text = std::to_string(CompText); });
-    AddCoins(kCompletionCoins);
+    AddCoins(kCompletionCoins, "level complete");
     PrefsStore::SetInt(keys::UnlockLevel(level), 1);
     co_await Wait(kBannerSeconds);
 
@@ -214,7 +214,7 @@ void GameManager::Complete_1_Reward() {
 
 void GameManager::Complete_2_Reward() {
     CloseOffer(1);
-    AddCoins(kOfferCoins);
+    AddCoins(kOfferCoins, "end-of-level offer");
 }
 
 // The third offer's promise is the scene's; it grants nothing of its own.

@@ -5,6 +5,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/coins.h"
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -114,10 +115,9 @@ void VehicleSelectionN::Right() {
 void VehicleSelectionN::Buy() {
     if (!Owned(_index)) {
         const int cost = VehiclePrice[_index];
-        if (PrefsStore::GetInt(keys::TotalCash, 0) < cost) {
+        if (!SpendCoins(cost, "vehicle bought")) {
             SetShown(Panel[kNotEnoughCoinsPanel], true);
         } else {
-            PrefsStore::SetInt(keys::TotalCash, PrefsStore::GetInt(keys::TotalCash, 0) - cost);
             PrefsStore::SetInt(keys::Vehicle(_index), 1);
             SetShown(Panel[kUnlockedPanel], true);
         }

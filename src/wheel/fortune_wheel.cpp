@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/coins.h"
 #include "menu/main_menu.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -263,7 +264,7 @@ void FortuneWheel::GivePrize() {
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
     SetCoins(before + (config ? config->prizes[SelectedReward()] : 0));
     SetSelectedReward(0);
-    PrefsStore::SetInt(COINS_COUNT, Coins());
+    WriteCoins(Coins(), "fortune wheel prize");
     StartRoutine("Complete", Complete());
 }
 
