@@ -1,6 +1,8 @@
 // The road network as the minimap and traffic use it: the shortest way along the roads,
 // lanes on the right, faults of a broken network; the route drawer that follows its ends;
 // and the game's own city, whose every level can be driven along its roads.
+#include "platform/kits/road_network.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "app/validate_city.h"
 #include "platform/core/engine.h"
 #include "platform/kits/minimap.h"
-#include "platform/kits/road_network.h"
 
 namespace mobtown {
 namespace {
@@ -39,6 +40,17 @@ class RoadNetworkTest : public ::testing::Test {
     Engine engine{EngineSettings{"/nonexistent"}};
     RoadNetwork* network = nullptr;
 };
+
+TEST(RoadNetworkRun, ANetworkOfACrashedRunIsForgotten) {
+    {
+        Engine crashed{EngineSettings{"/nonexistent"}};
+        crashed.CreateObject("Roads")->AddComponent<RoadNetwork>();
+        ASSERT_NE(RoadNetwork::Active(crashed), nullptr);
+        crashed.Abandon();  // no last messages: the network never hears it is switched off
+    }
+    Engine next{EngineSettings{"/nonexistent"}};
+    EXPECT_EQ(RoadNetwork::Active(next), nullptr);
+}
 
 TEST_F(RoadNetworkTest, TheShortestWayGoesAroundAMissingRoad) {
     std::vector<Vec3> path;

@@ -39,6 +39,11 @@ void RoadNetwork::Describe(Describer<RoadNetwork>& d) {
     MOBTOWN_FIELD(d, roads);
 }
 
+RoadNetwork::~RoadNetwork() {
+    auto& networks = Networks();
+    networks.erase(std::remove(networks.begin(), networks.end(), this), networks.end());
+}
+
 void RoadNetwork::OnEnabledChanged(bool now) {
     auto& networks = Networks();
     networks.erase(std::remove(networks.begin(), networks.end(), this), networks.end());
@@ -69,11 +74,13 @@ std::vector<std::string> RoadNetwork::Faults() const {
         const Road& r = roads.items[i];
         const std::string name = "roads[" + std::to_string(i) + "]";
         if (r.from < 0 || r.from >= count || r.to < 0 || r.to >= count) {
-            faults.push_back(name + ": no junction " + std::to_string(r.from < 0 || r.from >= count ? r.from : r.to));
+            faults.push_back(name + ": no junction " +
+                             std::to_string(r.from < 0 || r.from >= count ? r.from : r.to));
             continue;
         }
         if (r.from == r.to) {
-            faults.push_back(name + ": leads from junction " + std::to_string(r.from) + " to itself");
+            faults.push_back(name + ": leads from junction " + std::to_string(r.from) +
+                             " to itself");
             continue;
         }
         if (r.lanes < 2 || r.lanes % 2 != 0 || r.width <= 0)
@@ -96,7 +103,8 @@ std::vector<std::string> RoadNetwork::Faults() const {
     }
     for (int i = 0; i < count; ++i)
         if (!reached[i])
-            faults.push_back("junctions[" + std::to_string(i) + "]: no road leads there from junction 0");
+            faults.push_back("junctions[" + std::to_string(i) +
+                             "]: no road leads there from junction 0");
     return faults;
 }
 

@@ -26,6 +26,10 @@ class RoadNetwork : public Behaviour {
     List<Vec3> junctions;
     List<Road> roads;
 
+    // A network is forgotten when it goes, also from a run that crashed and sent no last
+    // messages.
+    ~RoadNetwork() override;
+
     // The network of the city in play: the first one switched on, null when none is.
     static RoadNetwork* Active(const Engine& engine);
 
