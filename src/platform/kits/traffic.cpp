@@ -259,10 +259,14 @@ void TrafficSpawner::Update() {
         if (!car) ref.reset();
     }
     std::erase_if(cars_, [](const Ref<TrafficCar>& car) { return !car; });
+    placed_.clear();
+    for (const Ref<TrafficCar>& ref : cars_) {
+        TrafficCar* car = ref.get();
+        placed_.push_back({car, Position(roads_, car->where), Heading(roads_, car->where)});
+    }
     Spawn(roads_, *traffic, watched ? focus : gameObject()->position());
     const float dt = Time::deltaTime();
-    for (const Ref<TrafficCar>& ref : cars_)
-        if (TrafficCar* car = ref.get()) Drive(roads_, *car, traffic->cruiseSpeed, dt);
+    for (Placed& car : placed_) Drive(roads_, car, traffic->cruiseSpeed, dt);
 }
 
 bool TrafficSpawner::Focus(Vec3& at) {
@@ -346,6 +350,7 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
     Pose(roads, *car);
     object->SetActive(true);
     cars_.emplace_back(car);
+    placed_.push_back({car, Position(roads, where), Heading(roads, where)});
     return true;
 }
 
@@ -368,16 +373,15 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading) const {
         if (ahead <= 0 || aside > TrafficCar::kWidth / 2 + halfWidth + 0.4f) return;
         gap = std::min(gap, ahead - TrafficCar::kLength / 2 - halfLength);
     };
-    for (const Ref<TrafficCar>& ref : cars_) {
-        const TrafficCar* other = ref.get();
-        if (!other || other == &self) continue;
+    for (const Placed& other : placed_) {
+        if (other.car == &self) continue;
         // Crossing, it minds only the lane it turns onto: the cars waiting at the
         // junction's other lanes wait for it.
-        const TrafficCar::Where& w = other->where;
+        const TrafficCar::Where& w = other.car->where;
         if (self.where.crossing && !w.crossing &&
             (w.road != self.where.nextRoad || w.lane != self.where.nextLane))
             continue;
-        consider(other->gameObject()->position(), TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
+        consider(other.at, TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
     }
     for (const Obstacle& o : obstacles_)
         consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
@@ -388,13 +392,10 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading) const {
 // the player's, each grown by `margin`.
 bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const {
     constexpr float hl = TrafficCar::kLength / 2, hw = TrafficCar::kWidth / 2;
-    for (const Ref<TrafficCar>& ref : cars_) {
-        const TrafficCar* other = ref.get();
-        if (!other || other == self) continue;
-        const GameObject* object = other->gameObject();
-        if (GroundDistance(at, object->position()) < 2 * hl + 2 * margin + 1 &&
-            Overlap(at, heading, hl, hw, object->position(), GroundForward(object->rotation()), hl,
-                    hw, margin))
+    for (const Placed& other : placed_) {
+        if (other.car == self) continue;
+        if (GroundDistance(at, other.at) < 2 * hl + 2 * margin + 1 &&
+            Overlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
             return false;
     }
     for (const Obstacle& o : obstacles_)
@@ -404,19 +405,17 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
 }
 
 bool TrafficSpawner::JunctionFree(int junction, const TrafficCar* self) const {
-    for (const Ref<TrafficCar>& ref : cars_) {
-        const TrafficCar* other = ref.get();
-        if (other && other != self && other->where.crossing && other->where.junction == junction)
-            return false;
+    for (const Placed& other : placed_) {
+        const TrafficCar::Where& w = other.car->where;
+        if (other.car != self && w.crossing && w.junction == junction) return false;
     }
     return true;
 }
 
 bool TrafficSpawner::LaneStartFree(int road, int lane, const TrafficCar* self) const {
-    for (const Ref<TrafficCar>& ref : cars_) {
-        const TrafficCar* other = ref.get();
-        if (!other || other == self) continue;
-        const TrafficCar::Where& w = other->where;
+    for (const Placed& other : placed_) {
+        if (other.car == self) continue;
+        const TrafficCar::Where& w = other.car->where;
         if ((!w.crossing && w.road == road && w.lane == lane && w.driven < kLaneStartRoom) ||
             (w.crossing && w.nextRoad == road && w.nextLane == lane))
             return false;
@@ -424,13 +423,13 @@ bool TrafficSpawner::LaneStartFree(int road, int lane, const TrafficCar* self) c
     return true;
 }
 
-void TrafficSpawner::Drive(const TrafficRoads& roads, TrafficCar& car, float cruise, float dt) {
-    if (!(dt > 0)) return;
+void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float cruise, float dt) {
+    TrafficCar& car = *placed.car;
     TrafficCar::Where& at = car.where;
-    if (at.road < 0 || at.road >= roads.roads) return;
+    if (!(dt > 0) || at.road < 0 || at.road >= roads.roads) return;
     const TrafficCar::Where before = at;
-    const Vec3 here = Position(roads, at);
-    const Vec3 heading = Heading(roads, at);
+    const Vec3 here = placed.at;
+    const Vec3 heading = placed.heading;
 
     // The speed that keeps its distance to what is ahead.
     const float gap = Gap(car, here, heading) - kStandOff;
@@ -471,11 +470,15 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, TrafficCar& car, float cru
     }
     // A move that would touch another car or the player's does not happen (unless the car
     // is caught already, when moving is the way out).
-    if (!Clear(&car, Position(roads, at), Heading(roads, at), 0.2f) &&
-        Clear(&car, here, heading, 0.2f)) {
+    placed.at = Position(roads, at);
+    placed.heading = Heading(roads, at);
+    if (!Clear(&car, placed.at, placed.heading, 0.2f) && Clear(&car, here, heading, 0.2f)) {
         at = before;
         car.speed = 0;
+        placed.at = here;
+        placed.heading = heading;
     }
+    if (placed.at == here && placed.heading == heading) return;  // standing: its pose holds
     Pose(roads, car);
 }
 

@@ -81,6 +81,12 @@ class TrafficSpawner : public Script {
     float despawnRadius = 200;  // cars farther than this leave the road
 
   private:
+    // A car where it stands this frame, read from its place on the network once.
+    struct Placed {
+        TrafficCar* car;
+        Vec3 at, heading;
+    };
+
     struct Obstacle {
         Vec3 at;
         Vec3 heading;  // zero for a person
@@ -89,7 +95,7 @@ class TrafficSpawner : public Script {
 
     void Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic, Vec3 focus);
     bool Place(const TrafficRoads& roads, int road, int lane, float driven);
-    void Drive(const TrafficRoads& roads, TrafficCar& car, float cruise, float dt);
+    void Drive(const TrafficRoads& roads, Placed& car, float cruise, float dt);
     // Where the player is (the car in play, else the character), and what traffic stops for.
     bool Focus(Vec3& at);
     void CollectObstacles();
@@ -101,6 +107,7 @@ class TrafficSpawner : public Script {
 
     TrafficRoads roads_;
     std::vector<Ref<TrafficCar>> cars_;
+    std::vector<Placed> placed_;       // the live cars, kept up to date as each one moves
     std::vector<Obstacle> obstacles_;  // the player's car and the character, this frame
     bool seeded_ = false;              // the spawn points had their cars
     int made_ = 0;                     // cars made, for their names

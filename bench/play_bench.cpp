@@ -1,0 +1,129 @@
+// What the living city costs: a frame of the level while the player drives through full
+// traffic on a phone of the top memory tier with the level's enemies on the field, and
+// how much faster than real time the autopilot plays the five levels headless.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/scenario_session.h"
+#include "core/splash.h"
+#include "level/game_manager.h"
+#include "platform/core/engine.h"
+#include "platform/device/input.h"
+#include "platform/kits/enemy_ai.h"
+#include "platform/kits/traffic.h"
+#include "platform/kits/vehicle.h"
+#include "platform/physics/physics.h"
+
+namespace mobtown::bench {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
+    Engine engine{EngineSettings{}};
+    Splash::MemorySize = 2;  // the top tier: traffic runs
+    int index = -1;
+    for (size_t i = 0; i < engine.BuildList().size(); ++i)
+        if (engine.BuildList()[i].name == "Gangster Mode") index = static_cast<int>(i);
+    if (index < 0 || !engine.LoadSceneNow(index))
+        return state.SkipWithError("the gameplay scene does not load");
+    GameManager* gm = nullptr;
+    engine.ForEachObject([&](GameObject* o) {
+        if (!gm) gm = o->GetComponent<GameManager>();
+    });
+    if (!gm) return state.SkipWithError("no level controller");
+    for (int i = 0; i < 60 * 120 && !gm->isActiveAndEnabled(); ++i) engine.Step(kFrame);
+    if (!gm->isActiveAndEnabled()) return state.SkipWithError("the level never starts");
+    gm->CarEnterFn();
+    gm->EngineBtnCor();
+    // The level's real enemies take the field (they keep watch: the player is far off).
+    gm->LvlOriginalEnemy[gm->Lvl].Call(&GameObject::SetActive, true);
+    for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic starts 1 s in
+    GameObject* car = gm->AllCars.get();
+    TrafficSpawner* traffic = nullptr;
+    engine.ForEachObject([&](GameObject* o) {
+        if (!traffic) traffic = o->GetComponent<TrafficSpawner>();
+    });
+    if (!car || !traffic) return state.SkipWithError("no car in play or no traffic");
+    const auto toTheAvenue = [&] {
+        car->SetPositionAndRotation({-400, 0, -5.25f}, Quat::FromEuler({0, 90, 0}));
+        for (int i = 0; i < 240; ++i) engine.Step(kFrame);
+    };
+    Input::Hold(Hands{{}, 0.6f, 0, false});
+    toTheAvenue();
+    int frames = 0;
+    std::chrono::duration<double, std::micro> stepping{0};
+    for (auto _ : state) {
+        if (++frames % 1800 == 0) {
+            state.PauseTiming();
+            toTheAvenue();
+            state.ResumeTiming();
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        engine.Step(kFrame);
+        stepping += std::chrono::steady_clock::now() - begin;
+    }
+    Input::LetGo();
+    state.counters["us_per_frame"] = stepping.count() / static_cast<double>(state.iterations());
+    state.counters["traffic_cars"] = traffic->count();
+    state.counters["enemies"] = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());
+    state.counters["car_kmh"] = car->GetComponent<Rigidbody>()->speed() * 3.6;
+}
+BENCHMARK(BM_DrivingFrameWithTrafficAndEnemies)->Unit(benchmark::kMicrosecond);
+
+// Plays the scenario at `path` line by line; the game seconds it took, -1 when a line
+// did not hold.
+double PlayThrough(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string dir = (std::filesystem::temp_directory_path() / "mobtown-bench-XXXXXX").string();
+    if (!file || !::mkdtemp(dir.data())) return -1;
+    double played = -1;
+    {
+        Session session(RunOptions{}, dir);
+        std::string line;
+        bool held = true;
+        while (held && std::getline(text, line)) {
+            const std::string_view stripped = StripComment(line);
+            if (stripped.empty()) continue;
+            Words words;
+            PreparedLine prepared;
+            std::string error;
+            held = SplitWords(stripped, words, error) && PrepareLine(words, prepared, error) &&
+                   session.Run(prepared).status == Status::Ok;
+        }
+        if (held) played = session.engine().realTime;
+    }
+    std::filesystem::remove_all(dir);
+    return played;
+}
+
+void BM_AutopilotPlaysTheFiveLevels(benchmark::State& state) {
+    double played = 0;
+    std::chrono::duration<double> spent{0};
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int level = 0; level < 5; ++level) {
+            const double seconds =
+                PlayThrough(std::string(MOBTOWN_ROOT) + "/scenarios/autopilot_level" +
+                            std::to_string(level) + ".scn");
+            if (seconds < 0) return state.SkipWithError("a play-through did not reach its end");
+            played += seconds;
+        }
+        spent += std::chrono::steady_clock::now() - begin;
+    }
+    state.counters["game_s"] = played / static_cast<double>(state.iterations());
+    state.counters["wall_s"] = spent.count() / static_cast<double>(state.iterations());
+    state.counters["game_over_real"] = played / spent.count();
+}
+BENCHMARK(BM_AutopilotPlaysTheFiveLevels)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace mobtown::bench
