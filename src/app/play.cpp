@@ -105,18 +105,6 @@ void ShowScreen(Session& session, std::ostream& out) {
     });
 }
 
-// Lines a recording keeps as they were typed: what the player did. Time is counted in
-// steps instead, the hands are read before each frame, set-up is taken from the launch,
-// checks are the player's own.
-bool KeptAsTyped(const PreparedLine& line) {
-    const LineRole role = line.handler->role;
-    if (role != LineRole::Plays && role != LineRole::PassesTime) return false;
-    const std::string& keyword = line.handler->keyword;
-    for (const char* counted : {"wait", "frames", "until", "quit", "let"})
-        if (keyword == counted) return false;
-    return keyword.rfind("input ", 0) != 0;
-}
-
 void FinishRecording(SessionRecorder& recorder, std::ostream& out) {
     std::string error;
     if (recorder.Finish(error))
@@ -191,17 +179,12 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
                 out << "  ? " << Printable(error) << "\n";
                 continue;
             }
-            const bool kept = recorder && KeptAsTyped(prepared);
             if (recorder && prepared.handler->keyword == "quit") {
                 FinishRecording(*recorder, out);
                 recorder.reset();
             }
-            Outcome outcome;
-            {
-                SessionRecorder::Acting acting(kept ? recorder.get() : nullptr);
-                outcome = session.Run(prepared);
-            }
-            if (kept && outcome.status == Status::Ok) recorder->Played(line);
+            const Outcome outcome =
+                recorder ? recorder->Run(prepared, line) : session.Run(prepared);
             switch (outcome.status) {
                 case Status::Ok:
                     if (prepared.handler->role == LineRole::Checks) out << "  ok\n";

@@ -92,6 +92,17 @@ void PinPanels(const Engine& engine, std::vector<std::string>& out) {
     });
 }
 
+// Lines a recording keeps as written: what the player did. Time is kept as the steps it
+// ran, the hands are read before each frame.
+bool KeptAsWritten(const PreparedLine& line) {
+    const LineRole role = line.handler->role;
+    if (role != LineRole::Plays && role != LineRole::PassesTime) return false;
+    const std::string& keyword = line.handler->keyword;
+    for (const char* counted : {"wait", "frames", "until", "quit", "let"})
+        if (keyword == counted) return false;
+    return keyword.rfind("input ", 0) != 0;
+}
+
 }  // namespace
 
 SessionRecorder::SessionRecorder(Session& session, std::string path)
@@ -101,14 +112,6 @@ SessionRecorder::SessionRecorder(Session& session, std::string path)
 
 SessionRecorder::~SessionRecorder() {
     if (attached_) session_.Observe(nullptr);
-}
-
-SessionRecorder::Acting::Acting(SessionRecorder* recorder) : recorder_(recorder) {
-    if (recorder_) ++recorder_->acting_;
-}
-
-SessionRecorder::Acting::~Acting() {
-    if (recorder_) --recorder_->acting_;
 }
 
 std::string SessionRecorder::Word(const std::string& text) {
@@ -176,7 +179,7 @@ void SessionRecorder::Launched() {
 }
 
 void SessionRecorder::FrameStarts(double seconds) {
-    if (acting_ > 0) return;
+    if (acting_) return;
     const Hands held = Input::Held();
     if (held.move.x != hands_.move.x || held.move.y != hands_.move.y)
         Add("input move " + Number(held.move.x) + " " + Number(held.move.y));
@@ -205,8 +208,13 @@ void SessionRecorder::Add(const std::string& line) {
     body_.push_back(line);
 }
 
-void SessionRecorder::Played(const std::string& line) {
-    Add(line);
+Outcome SessionRecorder::Run(const PreparedLine& prepared, const std::string& line) {
+    if (!KeptAsWritten(prepared)) return session_.Run(prepared);
+    acting_ = true;
+    Outcome outcome = session_.Run(prepared);
+    acting_ = false;
+    if (outcome.status == Status::Ok) Add(line);
+    return outcome;
 }
 
 void SessionRecorder::Clicked(const GameObject& object) {

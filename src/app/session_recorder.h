@@ -27,23 +27,13 @@ class SessionRecorder final : public SessionObserver {
     // ---- what the player does between frames ----
     // The sticks, pedals and fire button need no call: what the hands hold is read before
     // each frame and written as `input` lines where it changed.
-    // A line of the scenario language that acts on the game, as written. Frames that the
-    // line itself runs (a drag) belong to it: run it inside an Acting scope.
-    void Played(const std::string& line);
+    // Runs a line of the scenario language on the session. A line that acts on the game and
+    // goes through is kept as written (`line`), with the frames it runs itself (a drag);
+    // time lines are kept as the steps they ran, set-up as the launch found it, checks
+    // and `let` not at all.
+    Outcome Run(const PreparedLine& prepared, const std::string& line);
     // A tap on the button of `object`.
     void Clicked(const GameObject& object);
-
-    // While one lives, the frames that run are a line's own and are not counted.
-    class Acting {
-      public:
-        explicit Acting(SessionRecorder* recorder);
-        ~Acting();
-        Acting(const Acting&) = delete;
-        Acting& operator=(const Acting&) = delete;
-
-      private:
-        SessionRecorder* recorder_;
-    };
 
     // Appends a block of `expect` lines that pin the state now, and writes the file.
     // False with the reason when the file cannot be written or nothing runs to pin.
