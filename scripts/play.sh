@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Builds the game and plays the demo run, echoing every step and the game's log.
+# Builds the game and plays it: in a desktop window when a display is available,
+# otherwise the demo run, echoing every step and the game's log and writing a picture of
+# each screen it passes into pictures/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/mobtown run scenarios/demo.scn --verbose "$@"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/release/mobtown window "$@"
+fi
+echo "No display: playing scenarios/demo.scn; its pictures go to pictures/." >&2
+exec build/release/mobtown run scenarios/demo.scn --verbose --shots pictures "$@"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "app/scenario.h"
 #include "app/scenario_values.h"
 #include "app/validate.h"
+#include "app/window/key_help.h"
+#include "app/window/window_front_end.h"
 #include "platform/services/remote_config.h"
 
 namespace mobtown {
@@ -30,6 +33,7 @@ constexpr std::string_view kUsage =
     "  validate [FILE...]   load scene and template files and report every data error\n"
     "  monkey               random careless sessions through every scene, checking the\n"
     "                       game's invariants after every step\n"
+    "  window               play the game in a desktop window (keyboard, mouse, controller)\n"
     "\n"
     "`mobtown COMMAND --help` lists the options of each command.\n";
 
@@ -65,6 +69,22 @@ constexpr std::string_view kPlayUsage =
     "  --data-dir DIR             where the save store lives (default: $MOBTOWN_DATA_DIR,\n"
     "                             else $XDG_DATA_HOME/mobtown, else ~/.local/share/mobtown)\n"
     "  --record FILE.scn          write the session as a scenario that `mobtown run` replays\n";
+
+constexpr std::string_view kWindowUsage =
+    "usage: mobtown window [OPTIONS]\n"
+    "\n"
+    "Plays the game in a desktop window: the city from above, every screen and ad, in real\n"
+    "time. Exit code 0 when the window is closed or the game quits, 1 when the game cannot\n"
+    "start or no window can be opened, 2 for bad options.\n"
+    "\n"
+    "options:\n"
+    "  --data-dir DIR             where the save store and screenshots live (default:\n"
+    "                             $MOBTOWN_DATA_DIR, else $XDG_DATA_HOME/mobtown, else\n"
+    "                             ~/.local/share/mobtown)\n"
+    "  --fullscreen               fill the screen\n"
+    "  --size WxH                 the window's size (default 1280x720)\n"
+    "  --scenario FILE            play FILE's lines of the scenario language first (set-up,\n"
+    "                             `start SCENE`, waits), then the game is yours\n";
 
 constexpr std::string_view kValidateUsage =
     "usage: mobtown validate [--root DIR] [FILE...]\n"
@@ -313,6 +333,36 @@ int Monkey(Arguments& args, std::ostream& out, std::ostream& err) {
     return RunMonkey(options, out);
 }
 
+int Window(Arguments& args, std::ostream& out, std::ostream& err) {
+    const Usage usage{"window", err};
+    WindowOptions options;
+    while (!args.Done()) {
+        std::string error, value;
+        if (IsHelp(args.Peek())) {
+            out << kWindowUsage << kGameOptions << "\nkeys:\n";
+            for (const auto& [keys, meaning] : kKeyHelp) {
+                std::string left = keys;
+                left.resize(std::max<size_t>(left.size() + 1, 26), ' ');
+                out << "  " << left << meaning << "\n";
+            }
+            return 0;
+        }
+        if (args.Option("--fullscreen", nullptr, error)) {
+            options.fullscreen = true;
+        } else if (args.Option("--size", &value, error)) {
+            if (error.empty() && !ParseScreenSize(value, options.width, options.height))
+                error = "--size takes WIDTHxHEIGHT, 16 to 8192 pixels each, not \"" + value + "\"";
+        } else if (args.Option("--scenario", &value, error)) {
+            if (error.empty() && value.empty()) error = "--scenario needs a file";
+            options.scenario = value;
+        } else if (!GameOption(args, options.game, error)) {
+            return usage.Error("unknown argument " + args.Peek());
+        }
+        if (!error.empty()) return usage.Error(error);
+    }
+    return RunWindow(options, err);
+}
+
 int Validate(Arguments& args, std::ostream& out, std::ostream& err) {
     const Usage usage{"validate", err};
     std::string root = MOBTOWN_ROOT;
@@ -358,6 +408,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     if (command == "play") return Play(args, out, err);
     if (command == "validate") return Validate(args, out, err);
     if (command == "monkey") return Monkey(args, out, err);
+    if (command == "window") return Window(args, out, err);
     err << "mobtown: unknown command \"" << Printable(command) << "\"\n\n" << kUsage;
     return 2;
 }

@@ -1,0 +1,69 @@
+// What drawing the player's screen costs: one frame of the first level at 1280 x 720 in
+// the offscreen picture, with the chase camera on the player's car (the driving view:
+// city, car, traffic, the HUD and the minimap). Target: under 4 ms on one core.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/scenario_session.h"
+#include "app/window/font_cache.h"
+#include "app/window/screen_renderer.h"
+#include "level/game_manager.h"
+#include "platform/kits/vehicle.h"
+
+namespace mobtown::bench {
+namespace {
+
+bool Play(Session& session, const std::string& line) {
+    Words words;
+    PreparedLine prepared;
+    std::string error;
+    return SplitWords(line, words, error) && PrepareLine(words, prepared, error) &&
+           session.Run(prepared).status == Status::Ok;
+}
+
+void BM_DrawDrivingFrame(benchmark::State& state) {
+    char folder[] = "/tmp/mobtown-bench-XXXXXX";
+    if (!::mkdtemp(folder)) return state.SkipWithError("no data folder");
+    {
+        RunOptions options;
+        Session session(options, folder);
+        for (const char* line :
+             {"start \"Gangster Mode\" level 0",
+              "until active AnimationsHandler.SkipBton within 10", "wait 1",
+              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "press GameManager.InsPnlOk", "wait 1.5"})
+            if (!Play(session, line)) return state.SkipWithError(line);
+        // The driving view: the chase camera on the level's car.
+        Engine& engine = session.engine();
+        GameObject* chase = engine.FindPath("/ChaseCamera");
+        CarController* car = nullptr;
+        engine.ForEachObject([&](GameObject* object) {
+            if (auto* c = object->GetComponent<CarController>();
+                c && object->activeInHierarchy() && !car)
+                car = c;
+        });
+        if (!chase || !car) return state.SkipWithError("no chase camera or car");
+        chase->SetActive(true);
+        chase->GetComponent<ChaseCamera>()->target = car;
+        Play(session, "frames 2");
+
+        std::string error;
+        FontCache* fonts = SharedFonts(error);
+        SurfacePtr picture = NewPicture(1280, 720, error);
+        if (!fonts || !picture) return state.SkipWithError(error.c_str());
+        Painter painter(picture.get(), *fonts);
+        ScreenInput input;
+        for (auto _ : state) {
+            DrawScreen(engine, painter, input);
+            benchmark::DoNotOptimize(picture->pixels);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_DrawDrivingFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mobtown::bench

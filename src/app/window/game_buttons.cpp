@@ -1,0 +1,37 @@
+#include "app/window/game_buttons.h"
+
+#include <algorithm>
+
+#include "level/game_manager.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+
+bool TapButtonCalling(Engine& engine, std::initializer_list<std::string_view> operations) {
+    Ref<Button> found;
+    engine.ForEachObject([&](GameObject* object) {
+        Button* button = object->GetComponent<Button>();
+        if (found || !button || !button->CanClick()) return;
+        for (const Binding& b : button->onClick.Bindings())
+            if (b.op &&
+                std::find(operations.begin(), operations.end(), b.op->name) != operations.end())
+                found = button;
+    });
+    // Tapped once the search is over: the click may change the whole scene.
+    return found.Call(&Button::Click);
+}
+
+bool TapCarButton() {
+    Ref<Button> found;
+    GameManager::Manager.With([&](GameManager& level) {
+        for (const ObjRef* shown :
+             {&level.CarEnterButton, &level.EngineStartButton, &level.CarExitButton}) {
+            GameObject* object = shown->get();
+            Button* button = object ? object->GetComponent<Button>() : nullptr;
+            if (!found && button && button->CanClick()) found = button;
+        }
+    });
+    return found.Call(&Button::Click);
+}
+
+}  // namespace mobtown

@@ -1,0 +1,211 @@
+#include "app/window/window_controls.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "app/window/ad_view.h"
+#include "app/window/canvas_space.h"
+#include "app/window/game_buttons.h"
+#include "app/window/pointer_target.h"
+#include "platform/core/log.h"
+#include "platform/services/ad_network.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+namespace {
+
+// Drops the last whole character of a UTF-8 text.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty()) {
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((last & 0xC0) != 0x80) break;  // not a continuation byte: a character's start
+    }
+}
+
+}  // namespace
+
+WindowControls::~WindowControls() {
+    if (controller_) SDL_GameControllerClose(controller_);
+}
+
+const ScreenInput& WindowControls::screen() {
+    if (screen_.editing && !editing_) FinishEditing(false);
+    screen_.editing = editing_.get();
+    return screen_;
+}
+
+std::string WindowControls::TakeScreenshotRequest() {
+    if (!screenshot_) return {};
+    screenshot_ = false;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // A second screenshot within the same second gets a number of its own.
+    std::error_code ec;
+    std::string path;
+    for (int n = 0;; ++n) {
+        path = dataDir_ + "/screenshot-" + stamp + (n ? "-" + std::to_string(n) : "") + ".png";
+        if (!std::filesystem::exists(path, ec)) break;
+    }
+    return path;
+}
+
+bool WindowControls::Handle(const SDL_Event& event, Engine& engine, int width, int height) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_KEYDOWN:
+            Key(event.key, engine);
+            break;
+        case SDL_TEXTINPUT:
+            if (editing_) screen_.editText += event.text.text;
+            break;
+        case SDL_MOUSEMOTION:
+            screen_.pointer =
+                Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            PointerMoved(engine, width, height);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            screen_.pointer =
+                Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            PointerDown(engine, width, height);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            screen_.pointer =
+                Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            PointerUp(engine, width, height);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) screen_.pointer.reset();
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) TapCarButton();
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) Pause(engine);
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void WindowControls::OpenController(int index) {
+    if (controller_ || !SDL_IsGameController(index)) return;
+    controller_ = SDL_GameControllerOpen(index);
+    if (controller_)
+        Log::Info(std::string("Game controller: ") + SDL_GameControllerName(controller_));
+}
+
+void WindowControls::Key(const SDL_KeyboardEvent& key, Engine& engine) {
+    const SDL_Keycode code = key.keysym.sym;
+    if (editing_) {
+        // Typing goes to the field; only the keys that end it act.
+        if (code == SDLK_BACKSPACE) DropLastCharacter(screen_.editText);
+        if (code == SDLK_RETURN || code == SDLK_KP_ENTER) FinishEditing(true);
+        if (code == SDLK_ESCAPE) FinishEditing(false);
+        return;
+    }
+    if (key.repeat) return;
+    switch (code) {
+        case SDLK_e:
+            TapCarButton();
+            break;
+        case SDLK_ESCAPE:
+            Pause(engine);
+            break;
+        case SDLK_F1:
+            screen_.help = !screen_.help;
+            break;
+        case SDLK_F12:
+            screenshot_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// Esc opens the pause menu where its button is on screen and closes it again.
+void WindowControls::Pause(Engine& engine) {
+    if (!TapButtonCalling(engine, {"ResumeFn"})) TapButtonCalling(engine, {"PauseFn"});
+}
+
+void WindowControls::PointerDown(Engine& engine, int width, int height) {
+    screen_.pointerDown = true;
+    const Vec2 pixel = *screen_.pointer;
+    if (AdNetwork* ads = engine.runServices().adNetwork; ads && ads->IsFullScreenAdOpen()) {
+        // The ad covers the game: only its close button takes the tap.
+        if (AdCloseBox(width, height).Contains(pixel.x, pixel.y)) ads->CloseOpenAd();
+        return;
+    }
+    const Vec2 at = CanvasSpace(width, height).ToCanvas(pixel.x, pixel.y);
+    UIElement* top = WidgetUnder(engine, at);
+    if (editing_ && top != editing_.get()) FinishEditing(true);
+    if (auto* field = dynamic_cast<InputField*>(top)) {
+        if (!editing_) StartEditing(*field);
+        return;
+    }
+    if (auto* slider = dynamic_cast<Slider*>(top)) {
+        sliding_ = slider;
+        SlideTo(at.x);
+        return;
+    }
+    pressed_ = ButtonUnder(engine, at);
+    // Drag areas (the garage's camera) feel the finger as on the phone.
+    fingerDown_ = Touchscreen::Press(at.x, at.y);
+}
+
+void WindowControls::PointerMoved(Engine& engine, int width, int height) {
+    (void)engine;
+    const Vec2 at = CanvasSpace(width, height).ToCanvas(screen_.pointer->x, screen_.pointer->y);
+    if (sliding_) SlideTo(at.x);
+    if (fingerDown_) Touchscreen::MoveTo(at.x, at.y);
+}
+
+void WindowControls::PointerUp(Engine& engine, int width, int height) {
+    screen_.pointerDown = false;
+    sliding_.reset();
+    const Vec2 at = CanvasSpace(width, height).ToCanvas(screen_.pointer->x, screen_.pointer->y);
+    if (fingerDown_) Touchscreen::Release();
+    fingerDown_ = false;
+    // A tap is a press and a lift on the same button.
+    Ref<Button> pressed = pressed_;
+    pressed_.reset();
+    if (pressed.get() && pressed.get() == ButtonUnder(engine, at)) pressed.Call(&Button::Click);
+}
+
+void WindowControls::SlideTo(float canvasX) {
+    sliding_.With([&](Slider& slider) {
+        const float share =
+            slider.rect.width > 0 ? (canvasX - slider.rect.x) / slider.rect.width : 0;
+        const float clamped = std::clamp(share, 0.0f, 1.0f);
+        slider.SetValue(slider.minValue() + clamped * (slider.maxValue() - slider.minValue()));
+    });
+}
+
+void WindowControls::StartEditing(InputField& field) {
+    editing_ = &field;
+    screen_.editing = &field;
+    screen_.editText = field.text();
+    SDL_StartTextInput();
+}
+
+// The keyboard hands the text over as a phone's does when typing ends: once, whole.
+void WindowControls::FinishEditing(bool keep) {
+    SDL_StopTextInput();
+    const std::string text = screen_.editText;
+    Ref<InputField> field = editing_;
+    editing_.reset();
+    screen_.editing = nullptr;
+    screen_.editText.clear();
+    if (keep) field.Call(&InputField::SetTextFromUser, text);
+}
+
+}  // namespace mobtown

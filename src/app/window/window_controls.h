@@ -1,0 +1,54 @@
+#pragma once
+// The window's keyboard, mouse and game controller, turned into what a player's hands do
+// on the phone: taps on the buttons under the pointer, a finger dragging a slider or a
+// drag area, typing into a field, and the keys that tap the on-screen buttons for the
+// player (E, Esc). What the pointer and the keyboard are doing is drawn with the screen.
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "app/window/screen_input.h"
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+
+namespace mobtown {
+
+class Button;
+
+class WindowControls {
+  public:
+    // Screenshots go into `dataDir`.
+    explicit WindowControls(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+    ~WindowControls();
+
+    // One event; `width` and `height` are the picture's size. False when the player closes
+    // the window.
+    bool Handle(const SDL_Event& event, Engine& engine, int width, int height);
+    // What the screen shows of the pointer and the typing; a field gone with its scene
+    // takes no more typing.
+    const ScreenInput& screen();
+    // F12 asked for a picture of this frame: where to write it (empty: none asked).
+    std::string TakeScreenshotRequest();
+
+  private:
+    void Key(const SDL_KeyboardEvent& key, Engine& engine);
+    void PointerDown(Engine& engine, int width, int height);
+    void PointerUp(Engine& engine, int width, int height);
+    void PointerMoved(Engine& engine, int width, int height);
+    void SlideTo(float canvasX);
+    void StartEditing(class InputField& field);
+    void FinishEditing(bool keep);
+    void Pause(Engine& engine);
+    void OpenController(int index);
+
+    std::string dataDir_;
+    ScreenInput screen_;
+    Ref<Button> pressed_;            // the button under the pointer when it went down
+    Ref<class Slider> sliding_;      // the slider being dragged
+    Ref<class InputField> editing_;  // the field being typed into
+    bool fingerDown_ = false;
+    bool screenshot_ = false;
+    SDL_GameController* controller_ = nullptr;
+};
+
+}  // namespace mobtown

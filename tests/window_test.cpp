@@ -1,0 +1,200 @@
+// `mobtown window` for real: under Xvfb, with keys sent through the X server by xdotool,
+// the game answers the keys (its pause menu opens and closes on Esc, F12 writes what the
+// window shows) and closing the window saves and ends the game cleanly.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "x_window_close.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Starts a program; its output goes to `log`.
+pid_t Start(std::vector<std::string> words, const std::string& log,
+            const std::vector<std::string>& environment = {}) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    std::FILE* out = std::fopen(log.c_str(), "w");
+    if (out) {
+        ::dup2(::fileno(out), 1);
+        ::dup2(::fileno(out), 2);
+    }
+    for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) text += buffer;
+        ::pclose(p);
+    }
+    return text;
+}
+
+// The exit code of `pid` within `limit`, or -1 when it is still running then.
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelOf(const fs::path& png, float shareX, float shareY) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return {-1, -1, -1};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    const int x = static_cast<int>(shareX * argb->w), y = static_cast<int>(shareY * argb->h);
+    const Uint32 v = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                     y * argb->pitch)[x];
+    SDL_FreeSurface(argb);
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+            static_cast<int>(v & 0xFF)};
+}
+
+bool Same(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+class WindowUnderXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mobtown-window-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "data");
+        // Xvfb picks a free display and writes its number to the pipe.
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        xvfb_ = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                       "-nolisten", "tcp"},
+                      (dir_ / "xvfb.log").string());
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start (Debian package xvfb)";
+        display_ = ":" + number;
+    }
+
+    void TearDown() override {
+        if (game_ > 0 && WaitFor(game_, 0ms) == -1) {
+            ::kill(game_, SIGKILL);
+            WaitFor(game_, 5s);
+        }
+        if (xvfb_ > 0) {
+            ::kill(xvfb_, SIGTERM);
+            WaitFor(xvfb_, 5s);
+        }
+        std::error_code ec;
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir_, ec);
+    }
+
+    std::string Xdotool(const std::string& args) {
+        return Output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+    }
+
+    std::set<fs::path> Screenshots() const {
+        std::set<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_ / "data"))
+            if (entry.path().filename().string().rfind("screenshot-", 0) == 0)
+                found.insert(entry.path());
+        return found;
+    }
+
+    // Presses F12 and returns the new screenshot (empty when none came within 20 s).
+    fs::path Screenshot() {
+        const std::set<fs::path> before = Screenshots();
+        for (int tries = 0; tries < 40; ++tries) {
+            if (tries % 10 == 0) Xdotool("key F12");
+            std::this_thread::sleep_for(250ms);
+            for (const fs::path& p : Screenshots())
+                if (!before.count(p)) {
+                    std::this_thread::sleep_for(200ms);  // written whole
+                    return p;
+                }
+        }
+        return {};
+    }
+
+    fs::path dir_;
+    std::string display_;
+    pid_t xvfb_ = -1, game_ = -1;
+};
+
+TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
+    const fs::path scenario = dir_ / "on_foot.scn";
+    // On foot in the first level; the pause's interstitial is closed at once.
+    std::ofstream(scenario) << "start \"Gangster Mode\" level 0\n"
+                               "until active AnimationsHandler.SkipBton within 10\n"
+                               "wait 1\n"
+                               "press AnimationsHandler.SkipBtonFn\n"
+                               "until enabled GameManager within 10\n"
+                               "press GameManager.InsPnlOk\n"
+                               "ads user close\n";
+    game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
+                   "640x360", "--scenario", scenario.string()},
+                  (dir_ / "game.log").string(), {"DISPLAY=" + display_});
+    std::string window;
+    for (int tries = 0; tries < 100 && window.empty(); ++tries) {
+        window = Xdotool("search --name '^Mobtown$'");
+        if (window.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(window.empty()) << "no window appeared";
+    const unsigned long id = std::stoul(window);
+    // Without a window manager the keys go to the window under the pointer.
+    Xdotool("mousemove --window " + std::to_string(id) + " 5 5");
+
+    const fs::path playing = Screenshot();
+    ASSERT_FALSE(playing.empty()) << "F12 wrote no screenshot";
+    Xdotool("key Escape");
+    const fs::path paused = Screenshot();
+    Xdotool("key Escape");
+    const fs::path resumed = Screenshot();
+    ASSERT_FALSE(paused.empty() || resumed.empty());
+    // The pause panel covers the middle of the window and goes again.
+    const Rgb before = PixelOf(playing, 0.5f, 0.5f), during = PixelOf(paused, 0.5f, 0.5f);
+    EXPECT_FALSE(Same(before, during, 10));
+    EXPECT_TRUE(Same(during, PixelOf(paused, 0.72f, 0.2f), 24));
+    EXPECT_TRUE(Same(PixelOf(resumed, 0.5f, 0.5f), before, 10));
+
+    ASSERT_TRUE(SendWindowClose(display_, id));
+    EXPECT_EQ(WaitFor(game_, 10s), 0);
+    // Quitting saved the game.
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.json"));
+}
+
+}  // namespace
+}  // namespace mobtown
