@@ -1,6 +1,6 @@
 // Pictures of the game's screens, drawn by the window's renderer without a display: the
-// level play-through of scenarios/screens_level.scn is run with --shots, and its pictures
-// are checked for what a player must see on them.
+// walk through the game of scenarios/screens_walkthrough.scn is run with --shots, and its
+// pictures are checked for what a player must see on them.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -68,8 +68,8 @@ class ScreenPictures : public ::testing::Test {
         shots_ = pattern;
         RunOptions options;
         options.shotsDir = shots_;
-        const ScenarioResult result =
-            RunScenarioFile(options, std::string(MOBTOWN_ROOT) + "/scenarios/screens_level.scn");
+        const ScenarioResult result = RunScenarioFile(
+            options, std::string(MOBTOWN_ROOT) + "/scenarios/screens_walkthrough.scn");
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
     static void TearDownTestSuite() {
@@ -86,7 +86,11 @@ std::string ScreenPictures::shots_;
 
 TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
     for (const char* name :
-         {"level_intro", "skip_ad", "level_instructions", "on_foot", "pause_menu"}) {
+         {"boot",           "splash",      "menu_privacy", "profile_name", "profile_character",
+          "wheel",          "main_menu",   "garage",       "level_list",   "level_loading",
+          "level_intro",    "rewarded_ad", "instructions", "on_foot",      "enter_button",
+          "driving",        "toll_panel",  "end_of_drive", "fight",        "reward_offer",
+          "level_complete", "next_level",  "pause_menu"}) {
         const Picture picture = Shot(name);
         ASSERT_TRUE(picture.ok()) << name;
         EXPECT_EQ(picture.width(), 1280) << name;
@@ -95,7 +99,7 @@ TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
 }
 
 TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
-    const Picture playing = Shot("on_foot"), paused = Shot("pause_menu");
+    const Picture playing = Shot("next_level"), paused = Shot("pause_menu");
     ASSERT_TRUE(playing.ok() && paused.ok());
     // The centre of the screen and a corner inside the pause panel (510..1410 x 180..900)
     // show the panel; before the pause both showed the city.
@@ -108,7 +112,7 @@ TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
 }
 
 TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
-    const Picture playing = Shot("on_foot"), paused = Shot("pause_menu");
+    const Picture playing = Shot("next_level"), paused = Shot("pause_menu");
     ASSERT_TRUE(playing.ok() && paused.ok());
     const Box slot =
         BannerBox(BannerSlot::BottomLeft, CanvasSpace(paused.width(), paused.height()));
@@ -121,13 +125,41 @@ TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
 }
 
 TEST_F(ScreenPictures, FullScreenAdNamesItsFormatOverTheGame) {
-    const Picture ad = Shot("skip_ad"), intro = Shot("level_intro");
+    const Picture ad = Shot("rewarded_ad"), intro = Shot("level_intro");
     ASSERT_TRUE(ad.ok() && intro.ok());
     // The close button sits in its corner; the game's skip button there is hidden.
     const Box close = AdCloseBox(ad.width(), ad.height());
     const Pixel button = ad.At(close.x + close.w / 2 + close.w * 0.3f, close.y + close.h / 2);
     EXPECT_GT(button.r, 150);
     EXPECT_FALSE(Near(ad.AtCanvas(1700, 960), intro.AtCanvas(1700, 960), 30));
+}
+
+bool Red(Pixel p) {
+    return p.r > 150 && p.g < 90 && p.b < 90;
+}
+
+TEST_F(ScreenPictures, PlayerCarIsAtTheCentreWhileDriving) {
+    const Picture driving = Shot("driving"), onFoot = Shot("on_foot");
+    ASSERT_TRUE(driving.ok() && onFoot.ok());
+    // The chase camera keeps the player's (red) car in the middle of the screen; its
+    // windscreen is ahead of the middle, its body all around and behind.
+    const float x = driving.width() / 2.0f, y = driving.height() / 2.0f;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {-4, 0}, {4, 0}, {0, 8}, {0, 14}})
+        EXPECT_TRUE(Red(driving.At(x + dx, y + dy))) << dx << "," << dy;
+    // On foot the middle of the screen is the character's, not the car's.
+    EXPECT_FALSE(Red(onFoot.At(x, y)));
+}
+
+TEST_F(ScreenPictures, TollPanelIsOnScreen) {
+    const Picture toll = Shot("toll_panel"), driving = Shot("driving");
+    ASSERT_TRUE(toll.ok() && driving.ok());
+    // The panel (585..1335 x 270..810 of the canvas) shows its face at its four inner
+    // corners, where the drive showed the city and its HUD.
+    const Pixel face = toll.AtCanvas(600, 795);
+    for (const auto& [x, y] : {std::pair{1320.0f, 795.0f}, {600.0f, 285.0f}, {1320.0f, 285.0f}}) {
+        EXPECT_TRUE(Near(toll.AtCanvas(x, y), face, 24)) << x << "," << y;
+        EXPECT_FALSE(Near(toll.AtCanvas(x, y), driving.AtCanvas(x, y), 6)) << x << "," << y;
+    }
 }
 
 TEST(ShotLine, WritesNothingWithoutAShotsFolderAndRefusesNamesThatLeaveIt) {

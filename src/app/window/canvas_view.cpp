@@ -71,7 +71,7 @@ void Label(Painter& p, const std::string& text, Box b, int size, Color color, Al
 struct Context {
     Engine& engine;
     Painter& painter;
-    const CanvasSpace space;
+    CanvasSpace space;  // of the canvas being drawn
     const ScreenInput& input;
     const Button* hovered;
 };
@@ -98,7 +98,7 @@ void DrawButton(Context& c, const Button& button, Box b) {
     if (!HasShownLabel(*button.gameObject())) {
         const std::string caption = ButtonCaption(name);
         const int size =
-            c.painter.FitSize(caption, TextSize(b.h * 0.7f, 34 * c.space.textScale()), b.w * 0.9f);
+            c.painter.FitSize(caption, TextSize(b.h * 0.7f, 34 * c.space.scaleY()), b.w * 0.9f);
         Label(c.painter, caption, b, size, button.interactable ? kLabel : Color{190, 190, 190, 255},
               Align::Center);
     }
@@ -128,7 +128,7 @@ void DrawInputField(Context& c, const InputField& field, Box b) {
 }
 
 void DrawText(Context& c, const Text& text, Box b) {
-    Label(c.painter, text.text, b, TextSize(b.h, 40 * c.space.textScale()), kLabel, Align::Wrap);
+    Label(c.painter, text.text, b, TextSize(b.h, 40 * c.space.scaleY()), kLabel, Align::Wrap);
 }
 
 void DrawMinimap(Context& c, const MinimapDisplay& display, Box b) {
@@ -151,10 +151,11 @@ void DrawImage(Context& c, const Image& image, Box b) {
         p.FillRect(b.x, b.y, b.w, b.h, {0, 0, 0, 255});
     } else if (Has(name, "Loading")) {
         p.FillRect(b.x, b.y, b.w, b.h, {16, 20, 32, 255});
-        Label(p, "Loading…", {b.x, b.y + b.h * 0.4f, b.w, b.h * 0.12f},
-              TextSize(b.h * 0.12f, 64 * unit), kLabel, Align::Center);
-        p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.58f, b.w * 0.4f, 8 * unit, {60, 70, 90, 255});
-        p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.58f,
+        if (!HasShownLabel(*image.gameObject()))
+            Label(p, "Loading…", {b.x, b.y + b.h * 0.4f, b.w, b.h * 0.12f},
+                  TextSize(b.h * 0.12f, 64 * unit), kLabel, Align::Center);
+        p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.6f, b.w * 0.4f, 8 * unit, {60, 70, 90, 255});
+        p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.6f,
                    b.w * 0.4f * static_cast<float>(std::fmod(c.input.clock / 3, 1.0)), 8 * unit,
                    {80, 170, 255, 255});
     } else if (Has(name, "Badge")) {
@@ -181,9 +182,10 @@ void DrawImage(Context& c, const Image& image, Box b) {
     } else if (name == "Frame") {
         p.StrokeRect(b.x, b.y, b.w, b.h, 3 * unit + 1, {230, 230, 230, 255});
     } else if (fullScreen) {
-        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.35f).WithAlpha(200));
-        Label(p, name, {b.x, b.y + b.h * 0.12f, b.w, b.h * 0.1f}, TextSize(b.h * 0.1f, 60 * unit),
-              kLabel, Align::Center);
+        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.3f).WithAlpha(220));
+        const float caption = 22 * unit + 4;
+        p.Text(name, b.x + 6, b.y + b.h - caption - 4, b.w, caption, TextSize(caption, 22),
+               Color{255, 255, 255, 160}, Align::Left);
     } else {
         const bool panel = b.w > p.width() * 0.25f && b.h > p.height() * 0.2f;
         const Color fill =
@@ -225,12 +227,19 @@ void DrawWidgets(Context& c, GameObject& object) {
     if (shown(text)) DrawText(c, *text, c.space.ToScreen(text->rect));
 }
 
-void Visit(Context& c, GameObject& object) {
+void Visit(Context& c, GameObject& object, bool inCanvas) {
     if (!object.activeInHierarchy()) return;
+    const Canvas* canvas = object.GetComponent<Canvas>();
     // A disabled canvas hides every widget below it.
-    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
+    if (canvas && !canvas->enabled()) return;
+    // The outermost canvas lays out everything below it on its own screen.
+    const CanvasSpace outer = c.space;
+    if (canvas && !inCanvas)
+        c.space = CanvasSpace::Of(object, c.painter.width(), c.painter.height());
     DrawWidgets(c, object);
-    for (size_t i = 0; i < object.children().size(); ++i) Visit(c, *object.children()[i]);
+    for (size_t i = 0; i < object.children().size(); ++i)
+        Visit(c, *object.children()[i], inCanvas || canvas);
+    c.space = outer;
 }
 
 }  // namespace
@@ -256,12 +265,11 @@ std::string ButtonCaption(const std::string& objectName) {
 }
 
 void DrawCanvases(Engine& engine, Painter& painter, const ScreenInput& input) {
-    const CanvasSpace space(painter.width(), painter.height());
     const Button* hovered =
-        input.pointer ? ButtonUnder(engine, space.ToCanvas(input.pointer->x, input.pointer->y))
+        input.pointer ? ButtonUnder(engine, *input.pointer, painter.width(), painter.height())
                       : nullptr;
-    Context c{engine, painter, space, input, hovered};
-    for (GameObject* root : engine.Roots()) Visit(c, *root);
+    Context c{engine, painter, CanvasSpace(painter.width(), painter.height()), input, hovered};
+    for (GameObject* root : engine.Roots()) Visit(c, *root, false);
 }
 
 }  // namespace mobtown

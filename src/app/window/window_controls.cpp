@@ -1,5 +1,7 @@
 #include "app/window/window_controls.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 
@@ -67,7 +69,7 @@ bool WindowControls::Handle(const SDL_Event& event, Engine& engine, int width, i
         case SDL_MOUSEMOTION:
             screen_.pointer =
                 Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
-            PointerMoved(engine, width, height);
+            PointerMoved(width, height);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button != SDL_BUTTON_LEFT) break;
@@ -145,8 +147,8 @@ void WindowControls::PointerDown(Engine& engine, int width, int height) {
         if (AdCloseBox(width, height).Contains(pixel.x, pixel.y)) ads->CloseOpenAd();
         return;
     }
-    const Vec2 at = CanvasSpace(width, height).ToCanvas(pixel.x, pixel.y);
-    UIElement* top = WidgetUnder(engine, at);
+    const PointerTarget target = WidgetUnder(engine, pixel, width, height);
+    UIElement* top = target.widget;
     if (editing_ && top != editing_.get()) FinishEditing(true);
     if (auto* field = dynamic_cast<InputField*>(top)) {
         if (!editing_) StartEditing(*field);
@@ -154,31 +156,36 @@ void WindowControls::PointerDown(Engine& engine, int width, int height) {
     }
     if (auto* slider = dynamic_cast<Slider*>(top)) {
         sliding_ = slider;
-        SlideTo(at.x);
+        SlideTo(target.at.x);
         return;
     }
-    pressed_ = ButtonUnder(engine, at);
-    // Drag areas (the garage's camera) feel the finger as on the phone.
-    fingerDown_ = Touchscreen::Press(at.x, at.y);
+    pressed_ = ButtonUnder(engine, pixel, width, height);
+    // Drag areas (the garage's camera) feel the finger as on the phone, on their canvas.
+    fingerSpace_ =
+        top ? CanvasSpace::Of(*top->gameObject(), width, height) : CanvasSpace(width, height);
+    fingerDown_ = Touchscreen::Press(target.at.x, target.at.y);
 }
 
-void WindowControls::PointerMoved(Engine& engine, int width, int height) {
-    (void)engine;
-    const Vec2 at = CanvasSpace(width, height).ToCanvas(screen_.pointer->x, screen_.pointer->y);
-    if (sliding_) SlideTo(at.x);
-    if (fingerDown_) Touchscreen::MoveTo(at.x, at.y);
+void WindowControls::PointerMoved(int width, int height) {
+    const Vec2 pixel = *screen_.pointer;
+    if (const Slider* slider = sliding_.get())
+        SlideTo(CanvasSpace::Of(*slider->gameObject(), width, height).ToCanvas(pixel.x, pixel.y).x);
+    if (fingerDown_) {
+        const Vec2 at = fingerSpace_.ToCanvas(pixel.x, pixel.y);
+        Touchscreen::MoveTo(at.x, at.y);
+    }
 }
 
 void WindowControls::PointerUp(Engine& engine, int width, int height) {
     screen_.pointerDown = false;
     sliding_.reset();
-    const Vec2 at = CanvasSpace(width, height).ToCanvas(screen_.pointer->x, screen_.pointer->y);
     if (fingerDown_) Touchscreen::Release();
     fingerDown_ = false;
     // A tap is a press and a lift on the same button.
     Ref<Button> pressed = pressed_;
     pressed_.reset();
-    if (pressed.get() && pressed.get() == ButtonUnder(engine, at)) pressed.Call(&Button::Click);
+    if (pressed.get() && pressed.get() == ButtonUnder(engine, *screen_.pointer, width, height))
+        pressed.Call(&Button::Click);
 }
 
 void WindowControls::SlideTo(float canvasX) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/window/canvas_space.h"
 #include "app/window/screen_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
@@ -27,6 +28,7 @@ class WindowControls {
     // What the screen shows of the pointer and the typing; a field gone with its scene
     // takes no more typing.
     const ScreenInput& screen();
+
     // F12 asked for a picture of this frame: where to write it (empty: none asked).
     std::string TakeScreenshotRequest();
 
@@ -34,7 +36,7 @@ class WindowControls {
     void Key(const SDL_KeyboardEvent& key, Engine& engine);
     void PointerDown(Engine& engine, int width, int height);
     void PointerUp(Engine& engine, int width, int height);
-    void PointerMoved(Engine& engine, int width, int height);
+    void PointerMoved(int width, int height);
     void SlideTo(float canvasX);
     void StartEditing(class InputField& field);
     void FinishEditing(bool keep);
@@ -47,6 +49,7 @@ class WindowControls {
     Ref<class Slider> sliding_;      // the slider being dragged
     Ref<class InputField> editing_;  // the field being typed into
     bool fingerDown_ = false;
+    CanvasSpace fingerSpace_{1, 1};  // the canvas the finger went down on
     bool screenshot_ = false;
     SDL_GameController* controller_ = nullptr;
 };

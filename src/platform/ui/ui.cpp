@@ -42,7 +42,10 @@ Value Codec<Rect>::Read(const Rect& v) {
 
 MOBTOWN_TYPE(Canvas)
 
-void Canvas::Describe(Describer<Canvas>&) {}
+void Canvas::Describe(Describer<Canvas>& d) {
+    MOBTOWN_FIELD(d, referenceWidth);
+    MOBTOWN_FIELD(d, referenceHeight);
+}
 
 // ---- UIElement ----
 

@@ -32,9 +32,14 @@ struct Codec<Rect> {
     static Value Read(const Rect& v);
 };
 
-// Groups the widgets below it; a disabled canvas hides all of them.
+// Groups the widgets below it; a disabled canvas hides all of them. The widgets of the
+// outermost canvas are laid out on a screen of referenceWidth x referenceHeight pixels,
+// stretched over the real one.
 class Canvas : public Behaviour {
     MOBTOWN_COMPONENT(Canvas, Behaviour)
+  public:
+    float referenceWidth = 1920;
+    float referenceHeight = 1080;
 };
 
 // Whether a component is on screen: active and enabled, with no disabled Canvas on its
