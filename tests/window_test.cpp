@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,6 +31,8 @@ pid_t Start(std::vector<std::string> words, const std::string& log,
             const std::vector<std::string>& environment = {}) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
+    // Gone with the test, whatever ends it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::FILE* out = std::fopen(log.c_str(), "w");
     if (out) {
         ::dup2(::fileno(out), 1);
@@ -123,7 +127,7 @@ class WindowUnderXvfb : public ::testing::Test {
     }
 
     std::string Xdotool(const std::string& args) {
-        return Output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+        return Output("DISPLAY=" + display_ + " xdotool " + args);
     }
 
     std::set<fs::path> Screenshots() const {
@@ -134,11 +138,21 @@ class WindowUnderXvfb : public ::testing::Test {
         return found;
     }
 
-    // Presses F12 and returns the new screenshot (empty when none came within 20 s).
+    // The game's window on screen: the last one mapped under its name (0 while none is).
+    unsigned long GameWindow() {
+        const std::string found = Xdotool("search --onlyvisible --name '^Mobtown$' | tail -n 1");
+        return found.empty() ? 0 : std::stoul(found);
+    }
+
+    // Presses F12 over the game's window and returns the new screenshot (empty when none
+    // came within 20 s). Without a window manager the keys go to the window under the
+    // pointer.
     fs::path Screenshot() {
         const std::set<fs::path> before = Screenshots();
         for (int tries = 0; tries < 40; ++tries) {
-            if (tries % 10 == 0) Xdotool("key F12");
+            if (tries % 10 == 0)
+                if (const unsigned long window = GameWindow())
+                    Xdotool("mousemove --window " + std::to_string(window) + " 5 5 key F12");
             std::this_thread::sleep_for(250ms);
             for (const fs::path& p : Screenshots())
                 if (!before.count(p)) {
@@ -166,21 +180,19 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
                                "ads user close\n";
     game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
                    "640x360", "--scenario", scenario.string()},
-                  (dir_ / "game.log").string(), {"DISPLAY=" + display_});
-    std::string window;
-    for (int tries = 0; tries < 100 && window.empty(); ++tries) {
-        window = Xdotool("search --name '^Mobtown$'");
-        if (window.empty()) std::this_thread::sleep_for(100ms);
-    }
-    ASSERT_FALSE(window.empty()) << "no window appeared";
-    const unsigned long id = std::stoul(window);
-    // Without a window manager the keys go to the window under the pointer.
-    Xdotool("mousemove --window " + std::to_string(id) + " 5 5");
-
+                  (dir_ / "game.log").string(),
+                  // The display's own libraries (D-Bus, the X drivers loaded at run time)
+                  // keep their caches to the end of the process; the game's memory is
+                  // checked by the tests that run it in-process.
+                  {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
     const fs::path playing = Screenshot();
-    ASSERT_FALSE(playing.empty()) << "F12 wrote no screenshot";
+    ASSERT_FALSE(playing.empty()) << "no window, or F12 wrote no screenshot";
+    const unsigned long id = GameWindow();
     Xdotool("key Escape");
     const fs::path paused = Screenshot();
+    // A click near the left end of the music slider (810..1260 x 690..735 of the canvas,
+    // a third of that in the window) turns the music almost off.
+    Xdotool("mousemove --window " + std::to_string(id) + " 275 122 click 1");
     Xdotool("key Escape");
     const fs::path resumed = Screenshot();
     ASSERT_FALSE(paused.empty() || resumed.empty());
@@ -192,8 +204,14 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
 
     ASSERT_TRUE(SendWindowClose(display_, id));
     EXPECT_EQ(WaitFor(game_, 10s), 0);
-    // Quitting saved the game.
-    EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.json"));
+    // The game kept the music level the mouse set.
+    std::ifstream saved(dir_ / "data" / "prefs.json");
+    const std::string prefs((std::istreambuf_iterator<char>(saved)),
+                            std::istreambuf_iterator<char>());
+    const size_t music = prefs.find("\"Music\"");
+    ASSERT_NE(music, std::string::npos) << prefs;
+    const size_t number = prefs.find_first_of("0123456789", prefs.find("float", music));
+    EXPECT_LT(std::stod(prefs.substr(number)), 0.1) << prefs;
 }
 
 }  // namespace

@@ -56,10 +56,14 @@ class Window {
     ~Window() {
         picture_.reset();
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        // All of SDL goes, its system connections (D-Bus) with it.
+        SDL_Quit();
     }
 
     bool Open(const WindowOptions& options, std::string& error) {
+        // The picture is drawn in memory and copied to the window as it is: no graphics
+        // driver is needed (and SDL does not make the window over again to get one).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
             error = std::string("no display to open a window on: ") + SDL_GetError();
             return false;
