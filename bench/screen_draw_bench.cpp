@@ -9,8 +9,6 @@
 #include "app/scenario_session.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"
-#include "level/game_manager.h"
-#include "platform/kits/vehicle.h"
 
 namespace mobtown::bench {
 namespace {
@@ -29,26 +27,18 @@ void BM_DrawDrivingFrame(benchmark::State& state) {
     {
         RunOptions options;
         Session session(options, folder);
+        // The player gets into the first level's car and drives off, traffic about.
         for (const char* line :
              {"start \"Gangster Mode\" level 0",
               "until active AnimationsHandler.SkipBton within 10", "wait 1",
               "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
-              "press GameManager.InsPnlOk", "wait 1.5"})
+              "press GameManager.InsPnlOk", "wait 1.5",
+              "enter /Player GameManager.PlayerCarScript.EnterRing", "frames 1",
+              "press GameManager.CarEnterFn", "press GameManager.EngineBtnCor", "input drive 1 0",
+              "wait 2", "expect active GameManager.ChaseCamera",
+              "expect field GameManager.PlayerCarRb.speed > 1"})
             if (!Play(session, line)) return state.SkipWithError(line);
-        // The driving view: the chase camera on the level's car.
         Engine& engine = session.engine();
-        GameObject* chase = engine.FindPath("/ChaseCamera");
-        CarController* car = nullptr;
-        engine.ForEachObject([&](GameObject* object) {
-            if (auto* c = object->GetComponent<CarController>();
-                c && object->activeInHierarchy() && !car)
-                car = c;
-        });
-        if (!chase || !car) return state.SkipWithError("no chase camera or car");
-        chase->SetActive(true);
-        chase->GetComponent<ChaseCamera>()->target = car;
-        Play(session, "frames 2");
-
         std::string error;
         FontCache* fonts = SharedFonts(error);
         SurfacePtr picture = NewPicture(1280, 720, error);

@@ -141,11 +141,14 @@ bool Red(Pixel p) {
 TEST_F(ScreenPictures, PlayerCarIsAtTheCentreWhileDriving) {
     const Picture driving = Shot("driving"), onFoot = Shot("on_foot");
     ASSERT_TRUE(driving.ok() && onFoot.ok());
-    // The chase camera keeps the player's (red) car in the middle of the screen; its
-    // windscreen is ahead of the middle, its body all around and behind.
+    // The chase camera keeps the player's (red) car in the middle of the screen, whichever
+    // way it faces: most of the pixels around the middle are its body (the rest its
+    // windscreen).
     const float x = driving.width() / 2.0f, y = driving.height() / 2.0f;
-    for (const auto& [dx, dy] : {std::pair{0, 0}, {-4, 0}, {4, 0}, {0, 8}, {0, 14}})
-        EXPECT_TRUE(Red(driving.At(x + dx, y + dy))) << dx << "," << dy;
+    int red = 0;
+    for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx) red += Red(driving.At(x + dx, y + dy)) ? 1 : 0;
+    EXPECT_GE(red, 121 * 6 / 10);
     // On foot the middle of the screen is the character's, not the car's.
     EXPECT_FALSE(Red(onFoot.At(x, y)));
 }

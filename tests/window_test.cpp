@@ -1,6 +1,7 @@
-// `mobtown window` for real: under Xvfb, with keys sent through the X server by xdotool,
-// the game answers the keys (its pause menu opens and closes on Esc, F12 writes what the
-// window shows) and closing the window saves and ends the game cleanly.
+// `mobtown window` for real: under Xvfb, with keys and clicks sent through the X server by
+// xdotool, the game answers them (its pause menu opens and closes on Esc, a click sets the
+// music slider, E gets into the car and starts it, W drives it, F12 writes what the window
+// shows) and closing the window saves and ends the game cleanly.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -84,6 +85,37 @@ Rgb PixelOf(const fs::path& png, float shareX, float shareY) {
     SDL_FreeSurface(argb);
     return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
             static_cast<int>(v & 0xFF)};
+}
+
+// The share of pixels that differ clearly between two screenshots of one size.
+double ChangedShare(const fs::path& a, const fs::path& b) {
+    SDL_Surface* la = IMG_Load(a.c_str());
+    SDL_Surface* lb = IMG_Load(b.c_str());
+    double share = -1;
+    if (la && lb && la->w == lb->w && la->h == lb->h) {
+        SDL_Surface* pa = SDL_ConvertSurfaceFormat(la, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Surface* pb = SDL_ConvertSurfaceFormat(lb, SDL_PIXELFORMAT_ARGB8888, 0);
+        long changed = 0;
+        for (int y = 0; y < pa->h; ++y)
+            for (int x = 0; x < pa->w; ++x) {
+                const Uint32 u = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(pa->pixels) + y * pa->pitch)[x];
+                const Uint32 v = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(pb->pixels) + y * pb->pitch)[x];
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((u >> shift) & 0xFF) -
+                                 static_cast<int>((v >> shift) & 0xFF)) > 30) {
+                        ++changed;
+                        break;
+                    }
+            }
+        share = static_cast<double>(changed) / (pa->w * pa->h);
+        SDL_FreeSurface(pa);
+        SDL_FreeSurface(pb);
+    }
+    SDL_FreeSurface(la);
+    SDL_FreeSurface(lb);
+    return share;
 }
 
 bool Same(Rgb a, Rgb b, int tolerance) {
@@ -177,7 +209,10 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
                                "press AnimationsHandler.SkipBtonFn\n"
                                "until enabled GameManager within 10\n"
                                "press GameManager.InsPnlOk\n"
-                               "ads user close\n";
+                               "ads user close\n"
+                               // The character steps into the car's ring: the enter button shows.
+                               "frames 1\n"
+                               "enter /Player GameManager.PlayerCarScript.EnterRing\n";
     game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
                    "640x360", "--scenario", scenario.string()},
                   (dir_ / "game.log").string(),
@@ -201,6 +236,22 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     EXPECT_FALSE(Same(before, during, 10));
     EXPECT_TRUE(Same(during, PixelOf(paused, 0.72f, 0.2f), 24));
     EXPECT_TRUE(Same(PixelOf(resumed, 0.5f, 0.5f), before, 10));
+
+    // E gets in (the chase camera puts the red car in the middle), E starts the engine,
+    // and W drives: the city slides past the car.
+    Xdotool("key e");
+    const fs::path inCar = Screenshot();
+    Xdotool("key e");
+    const fs::path standing = Screenshot();
+    const fs::path stillStanding = Screenshot();
+    Xdotool("keydown w sleep 1.5 keyup w");
+    const fs::path driven = Screenshot();
+    ASSERT_FALSE(inCar.empty() || standing.empty() || stillStanding.empty() || driven.empty());
+    const Rgb middle = PixelOf(inCar, 0.5f, 0.5f);
+    EXPECT_TRUE(middle.r > 150 && middle.g < 90 && middle.b < 90)
+        << middle.r << "," << middle.g << "," << middle.b;
+    EXPECT_LT(ChangedShare(standing, stillStanding), 0.02);
+    EXPECT_GT(ChangedShare(standing, driven), 0.05);
 
     ASSERT_TRUE(SendWindowClose(display_, id));
     EXPECT_EQ(WaitFor(game_, 10s), 0);

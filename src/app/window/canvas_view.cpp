@@ -135,7 +135,7 @@ void DrawMinimap(Context& c, const MinimapDisplay& display, Box b) {
     c.painter.FillRect(b.x, b.y, b.w, b.h, {28, 34, 30, 235});
     if (const MinimapCamera* camera = display.shownCamera.get(); camera && camera->gameObject()) {
         c.painter.SetClip(b.x, b.y, b.w, b.h);
-        DrawWorld(c.engine, c.painter, MinimapView(*camera->gameObject(), b));
+        DrawWorld(c.engine, c.painter, MinimapView(c.engine, *camera->gameObject(), b));
         c.painter.ClearClip();
     }
 }

@@ -32,6 +32,52 @@ WindowControls::~WindowControls() {
     if (controller_) SDL_GameControllerClose(controller_);
 }
 
+namespace {
+
+// A stick's axis as -1..1, with the rest position's wobble taken out.
+float Axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    const float value = SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
+    return std::abs(value) < 0.15f ? 0 : std::clamp(value, -1.0f, 1.0f);
+}
+
+bool SameHands(const Hands& a, const Hands& b) {
+    return a.move == b.move && a.throttle == b.throttle && a.steer == b.steer && a.fire == b.fire;
+}
+
+}  // namespace
+
+void WindowControls::HoldHands() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    Hands hands;
+    // While a field takes typing, the letters are text, not steps.
+    if (!editing_) {
+        auto down = [keys](SDL_Scancode a, SDL_Scancode b) { return keys[a] || keys[b]; };
+        const float x = (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) -
+                        (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
+        const float y = (down(SDL_SCANCODE_W, SDL_SCANCODE_UP) ? 1.0f : 0.0f) -
+                        (down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
+        hands.move = {x, y};
+        hands.throttle = y;
+        hands.steer = x;
+        hands.fire = keys[SDL_SCANCODE_SPACE] != 0;
+    }
+    if (controller_) {
+        const float x = Axis(controller_, SDL_CONTROLLER_AXIS_LEFTX);
+        const float y =
+            -Axis(controller_, SDL_CONTROLLER_AXIS_LEFTY);  // the pad's y grows downwards
+        const float pedals = Axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
+                             Axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        hands.move = hands.move + Vec2{x, y};
+        hands.steer += x;
+        hands.throttle += pedals != 0 ? pedals : y;
+        hands.fire =
+            hands.fire || SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A);
+    }
+    if (SameHands(hands, held_)) return;
+    held_ = hands;
+    Input::Hold(hands);
+}
+
 const ScreenInput& WindowControls::screen() {
     if (screen_.editing && !editing_) FinishEditing(false);
     screen_.editing = editing_.get();

@@ -11,6 +11,7 @@
 #include "app/window/screen_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
+#include "platform/device/input.h"
 
 namespace mobtown {
 
@@ -28,6 +29,10 @@ class WindowControls {
     // What the screen shows of the pointer and the typing; a field gone with its scene
     // takes no more typing.
     const ScreenInput& screen();
+    // Before each frame: what the held keys and the pad's sticks say reaches the game as
+    // the player's hands, whenever it changes (so a scenario's autopilot keeps the wheel
+    // while the player keeps off the keys).
+    void HoldHands();
 
     // F12 asked for a picture of this frame: where to write it (empty: none asked).
     std::string TakeScreenshotRequest();
@@ -52,6 +57,7 @@ class WindowControls {
     CanvasSpace fingerSpace_{1, 1};  // the canvas the finger went down on
     bool screenshot_ = false;
     SDL_GameController* controller_ = nullptr;
+    Hands held_;
 };
 
 }  // namespace mobtown

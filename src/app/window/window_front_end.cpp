@@ -153,6 +153,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                     owed = 0;
                     break;
                 }
+                controls.HoldHands();
                 if (Outcome frame = session.Frames(1); frame.status != Status::Ok) {
                     err << "a scene did not load:\n" << frame.message << "\n";
                     exitCode = 1;

@@ -6,6 +6,8 @@
 
 #include "platform/kits/character.h"
 #include "platform/kits/health.h"
+#include "platform/kits/minimap.h"
+#include "platform/kits/road_network.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
@@ -112,13 +114,86 @@ class WorldPicture {
         p_.FillRect(view_.box.x, view_.box.y, view_.box.w, view_.box.h,
                     view_.minimap ? kMapGround : kGrass);
         Collect();
-        for (Kind kind :
-             {Kind::Terrain, Kind::Water, Kind::Building, Kind::Marker, Kind::Car, Kind::Figure})
-            for (const Item& item : items_)
-                if (item.kind == kind) DrawItem(item);
+        for (Kind kind : {Kind::Terrain, Kind::Water}) DrawAll(kind);
+        DrawRoads();
+        DrawAll(Kind::Building);
+        DrawRoute();
+        for (Kind kind : {Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
     }
 
   private:
+    void DrawAll(Kind kind) {
+        for (const Item& item : items_)
+            if (item.kind == kind) DrawItem(item);
+    }
+
+    // Asphalt first, then the marks, so crossings stay clean.
+    void DrawRoads() {
+        const RoadNetwork* network = RoadNetwork::Active(engine_);
+        if (!network) return;
+        const Color asphalt = view_.minimap ? Color{120, 124, 128, 255} : Color{62, 64, 70, 255};
+        for (const Road& road : network->roads.items) {
+            if (!ValidRoad(*network, road)) continue;
+            const Vec2 a = Ground(network->Junction(road.from)),
+                       b = Ground(network->Junction(road.to));
+            const float width = at_.Metres(std::max(1.0f, road.width));
+            p_.Line(at_(a), at_(b), width, asphalt);
+            p_.FillCircle(at_(a), width / 2, asphalt);
+            p_.FillCircle(at_(b), width / 2, asphalt);
+        }
+        if (view_.minimap) return;
+        for (const Road& road : network->roads.items) {
+            if (!ValidRoad(*network, road) || road.lanes < 2) continue;
+            const Vec2 a = Ground(network->Junction(road.from)),
+                       b = Ground(network->Junction(road.to));
+            DrawLaneMarks(a, b, road);
+        }
+    }
+
+    static bool ValidRoad(const RoadNetwork& network, const Road& road) {
+        const int count = network.junctions.Count();
+        return road.from >= 0 && road.to >= 0 && road.from < count && road.to < count &&
+               road.from != road.to;
+    }
+
+    // A solid yellow line between the two directions, dashed white lines between lanes of
+    // one direction; the marks stop short of the junctions.
+    void DrawLaneMarks(Vec2 a, Vec2 b, const Road& road) {
+        const Vec2 d = b - a;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        const float keepClear = road.width * 0.6f;
+        if (length <= 2 * keepClear) return;
+        const Vec2 along = d * (1 / length);
+        const Vec2 across{along.y, -along.x};
+        const Vec2 from = a + along * keepClear;
+        const Vec2 to = b - along * keepClear;
+        const float thin = std::max(1.0f, at_.Metres(0.15f));
+        p_.Line(at_(from), at_(to), std::max(1.5f, at_.Metres(0.25f)), {235, 200, 60, 255});
+        const float laneWidth = road.width / static_cast<float>(road.lanes);
+        const int perSide = road.lanes / 2;
+        for (int k = 1; k < perSide; ++k)
+            for (float side : {-1.0f, 1.0f}) {
+                const Vec2 offset = across * (side * laneWidth * static_cast<float>(k));
+                for (float s = 0; s < length - 2 * keepClear; s += 6)
+                    p_.Line(at_(from + offset + along * s),
+                            at_(from + offset + along * std::min(s + 3, length - 2 * keepClear)),
+                            thin, {235, 235, 235, 255});
+            }
+    }
+
+    // The route the minimap shows, from where the player is to where the level wants them.
+    void DrawRoute() {
+        engine_.ForEachObject([&](GameObject* object) {
+            const RouteDrawer* route = object->GetComponent<RouteDrawer>();
+            if (!route || !route->isActiveAndEnabled()) return;
+            const auto& points = route->path().items;
+            const float width = view_.minimap ? 3.0f : std::max(2.0f, at_.Metres(0.8f));
+            for (size_t i = 0; i + 1 < points.size(); ++i)
+                p_.Line(at_(Ground(points[i])), at_(Ground(points[i + 1])), width,
+                        {60, 170, 255, view_.minimap ? Uint8(255) : Uint8(150)});
+        });
+    }
+
     void Collect() {
         std::vector<const GameObject*> trafficParents;
         engine_.ForEachObject([&](GameObject* object) {
@@ -353,8 +428,16 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
     return view;
 }
 
-WorldView MinimapView(const GameObject& shownCamera, Box box) {
-    return {Ground(shownCamera.position()), box.h / 160.0f, box, true};
+WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box box) {
+    // The map keeps the player in its middle: the route starts where the player is, on
+    // foot or at the wheel, as the camera shown would follow them.
+    Vec2 centre = Ground(shownCamera.position());
+    engine.ForEachObject([&](GameObject* object) {
+        if (const RouteDrawer* route = object->GetComponent<RouteDrawer>();
+            route && route->isActiveAndEnabled())
+            if (const GameObject* start = route->start.get()) centre = Ground(start->position());
+    });
+    return {centre, box.h / 160.0f, box, true};
 }
 
 void DrawWorld(const Engine& engine, Painter& painter, const WorldView& view) {

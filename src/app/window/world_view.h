@@ -20,7 +20,7 @@ struct WorldView {
 // The view of the scene's active camera over the whole picture; none while no camera is on.
 std::optional<WorldView> CameraView(const Engine& engine, int width, int height);
 // The minimap display's view: around the minimap camera it shows.
-WorldView MinimapView(const GameObject& shownCamera, Box box);
+WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box box);
 void DrawWorld(const Engine& engine, Painter& painter, const WorldView& view);
 
 }  // namespace mobtown
