@@ -62,8 +62,19 @@ int TextSize(float boxHeight, float limit) {
     return std::max(9, static_cast<int>(std::min(boxHeight * 0.62f, limit)));
 }
 
+// The size at which a wrapped text fits its box: as many lines as the box holds.
+int WrappedSize(Painter& p, const std::string& text, Box b, int size) {
+    for (int tries = 0; tries < 8 && size > 9; ++tries) {
+        const int lines = std::max(1, static_cast<int>(b.h / (size * 1.2f)));
+        if (p.FitSize(text, size, b.w * static_cast<float>(lines) * 0.9f) == size) break;
+        size = std::max(9, size * 9 / 10);
+    }
+    return size;
+}
+
 // A label that reads on any background.
 void Label(Painter& p, const std::string& text, Box b, int size, Color color, Align align) {
+    if (align == Align::Wrap) size = WrappedSize(p, text, b, size);
     p.Text(text, b.x + 1.5f, b.y + 1.5f, b.w, b.h, size, kShadow, align);
     p.Text(text, b.x, b.y, b.w, b.h, size, color, align);
 }
@@ -171,7 +182,11 @@ void DrawImage(Context& c, const Image& image, Box b) {
         p.Line({m.x - b.w / 2, m.y}, {m.x + b.w / 2, m.y}, 2, {255, 255, 255, 220});
         p.Line({m.x, m.y - b.h / 2}, {m.x, m.y + b.h / 2}, 2, {255, 255, 255, 220});
     } else if (image.GetComponent<HitMarker>()) {
-        // The hit marker is an effect: it shows as the character kit flashes it, not as a box.
+        // The kit shows its picture for a moment on each hit: the red cross of a hit.
+        const Vec2 m{b.x + b.w / 2, b.y + b.h / 2};
+        const float arm = std::min(b.w, b.h) * 0.4f, thick = std::max(2.0f, 4 * unit);
+        p.Line({m.x - arm, m.y - arm}, {m.x + arm, m.y + arm}, thick, {235, 40, 40, 255});
+        p.Line({m.x - arm, m.y + arm}, {m.x + arm, m.y - arm}, thick, {235, 40, 40, 255});
     } else if (Has(name, "Joystick") || Has(name, "SteeringWheel")) {
         const Vec2 m{b.x + b.w / 2, b.y + b.h / 2};
         p.FillCircle(m, std::min(b.w, b.h) / 2, {20, 20, 25, 110});

@@ -54,9 +54,13 @@ TTF_Font* FontCache::Font(int size) {
 }
 
 int FontCache::Width(const std::string& text, int size) {
+    auto key = std::make_pair(text, size);
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
     TTF_Font* font = ttfStarted_ && size >= 4 ? Font(size) : nullptr;
     int w = 0, h = 0;
     if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (widths_.size() >= kMaxLines) widths_.clear();
+    widths_.emplace(std::move(key), w);
     return w;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace mobtown {
 
@@ -39,6 +40,7 @@ class FontCache {
     std::map<int, TTF_Font*> fonts_;
     using Key = std::tuple<std::string, int, Uint32, int>;
     std::map<Key, SDL_Surface*> lines_;
+    std::map<std::pair<std::string, int>, int> widths_;
 };
 
 }  // namespace mobtown
