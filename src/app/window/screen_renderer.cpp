@@ -38,6 +38,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
             const Box close = AdCloseBox(painter.width(), painter.height());
             DrawFullScreenAd(*open, painter,
                              input.pointer && close.Contains(input.pointer->x, input.pointer->y));
+            if (input.help) DrawHelp(painter);
             return;
         }
     if (std::optional<WorldView> view = CameraView(engine, painter.width(), painter.height()))
