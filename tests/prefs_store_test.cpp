@@ -464,6 +464,22 @@ TEST_F(PrefsStoreTest, EarlierDamagedFileIsNeverOverwritten) {
     EXPECT_EQ(kept, (std::set<std::string>{"first damage", "second damage"}));
 }
 
+TEST_F(PrefsStoreTest, StoreIsRestoredEvenWhenEveryNameForDamagedFilesIsTaken) {
+    for (int n = 0; n < 1000; ++n)
+        WriteFile(File(n == 0 ? "prefs.json.corrupt" : "prefs.json.corrupt" + std::to_string(n)),
+                  "old damage");
+    WriteFile(File("prefs.json"), "damaged");
+    WriteFile(File("prefs.json.bak"), kBackup);
+    PrefsStore::Open(dir_);
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
+    EXPECT_TRUE(Log::Contains("is not kept: 1000 damaged files are kept already"));
+    Log::Clear();
+    Reopen();
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
+    EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
+}
+
 TEST_F(PrefsStoreTest, DamagedFileThatCannotBeKeptAsideIsNeitherReplacedNorBackedUp) {
     WriteFile(File("prefs.json"), "damaged");
     WriteFile(File("prefs.json.bak"), kBackup);

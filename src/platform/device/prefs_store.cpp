@@ -193,11 +193,14 @@ FileLoad LoadFile(const fs::path& path) {
 // Keeps a damaged file under the first free name of `file`.corrupt, .corrupt1, ... so an
 // earlier damaged file is never overwritten. A second name (a hard link) leaves the file
 // where it is, so the store's file is never missing; a folder, which cannot be linked,
-// is renamed. Returns the name it is kept under, or empty with `error` set.
-fs::path KeepAside(const fs::path& file, std::string& error) {
+// is renamed. Returns the name it is kept under, or empty with `error` set; `full` tells
+// that every name is taken.
+constexpr int kMostKeptAside = 1000;
+fs::path KeepAside(const fs::path& file, std::string& error, bool& full) {
     std::error_code ec;
     const bool folder = fs::is_directory(fs::symlink_status(file, ec));
-    for (int n = 0; n < 1000; ++n) {
+    full = false;
+    for (int n = 0; n < kMostKeptAside; ++n) {
         fs::path target = WithSuffix(file, n == 0 ? ".corrupt" : ".corrupt" + std::to_string(n));
         if (fs::exists(fs::symlink_status(target, ec))) continue;
         if (folder ? ::rename(file.c_str(), target.c_str()) == 0
@@ -207,7 +210,8 @@ fs::path KeepAside(const fs::path& file, std::string& error) {
         error = ErrnoText();
         return {};
     }
-    error = "every .corrupt name is taken";
+    full = true;
+    error = std::to_string(kMostKeptAside) + " damaged files are kept already";
     return {};
 }
 
@@ -246,7 +250,8 @@ Store LoadStore(const fs::path& dir) {
     if (fromBackup.outcome == FileLoad::kDamaged) {
         // The next flush replaces the backup, so the damaged one is kept first.
         std::string error;
-        fs::path aside = KeepAside(backup, error);
+        bool full = false;
+        fs::path aside = KeepAside(backup, error, full);
         Log::Error(Printable(DamagedText(backup, fromBackup.problem) +
                              (aside.empty() ? "; could not keep it aside: " + error
                                             : "; kept as " + Quoted(aside))));
@@ -343,11 +348,14 @@ bool Flush(Store& store) {
         // The damaged file must not become the backup: the backup is what restored this
         // store. It is kept aside under a second name and then replaced.
         std::string error;
-        fs::path aside = KeepAside(main, error);
-        if (aside.empty())
-            problem = "the damaged file there cannot be kept aside: " + error;
-        else
+        bool full = false;
+        fs::path aside = KeepAside(main, error, full);
+        if (!aside.empty())
             Log::Info("Damaged saved prefs file kept as " + Quoted(aside));
+        else if (full)  // saving matters more than one more damaged copy
+            Log::Error("Damaged saved prefs file " + Quoted(main) + " is not kept: " + error);
+        else
+            problem = "the damaged file there cannot be kept aside: " + error;
     } else if (problem.empty()) {
         KeepBackup(main);
     }
