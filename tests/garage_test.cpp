@@ -38,7 +38,7 @@ class GarageTest : public SceneRun {
     std::string Text(const std::string& path) {
         return Object("/Garage/" + path)->GetComponent<mobtown::Text>()->text;
     }
-    // Which display models and specification panels show.
+    // Which display models and stats panels show.
     std::vector<std::string> Shown() {
         std::vector<std::string> on;
         for (const char* group : {"Vehicles/Vehicle", "Specs/Spec"})

@@ -18,7 +18,7 @@ class VehicleSelectionN : public Script {
 
     List<ObjRef> Panel;    // 0: not enough coins, 1: vehicle unlocked
     List<ObjRef> Vehicle;  // the display models; their number is the number of vehicles
-    List<ObjRef> Spec;     // each vehicle's specification panel
+    List<ObjRef> Spec;     // each vehicle's stats panel (name, top speed, engine)
     List<int> VehiclePrice;
     ObjRef buyButton;
     ObjRef buyButtonWatchAd;
