@@ -2,22 +2,20 @@
 // each kind of source leaves), the placement rule and the menu's ad markers.
 #include "ads/call_ads.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <thread>
 
 #include "ads/admob_ad_manager.h"
 #include "ads/for_ads.h"
 #include "ads/reward_grants.h"
+#include "config_folder_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
@@ -74,50 +72,21 @@ class FailingServer {
 // A port on 127.0.0.1 that takes connections and never answers them.
 class SilentPort {
   public:
-    SilentPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(socket_, 8);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-    }
+    SilentPort() : socket_(BoundLoopbackSocket(port_)) { ::listen(socket_, 8); }
     ~SilentPort() { ::close(socket_); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
 
   private:
-    int socket_;
     int port_ = 0;
+    int socket_;
 };
 
-class CallAdsTest : public ::testing::Test {
+class CallAdsTest : public ConfigFolderTest {
   protected:
-    CallAdsTest()
-        : dir_(fs::temp_directory_path() / ("mobtown_call_ads_" + std::to_string(::getpid()))) {
-        fs::create_directories(dir_);
-        Log::Clear();
-    }
+    CallAdsTest() : ConfigFolderTest("mobtown_call_ads_", 0.3) { Log::Clear(); }
     ~CallAdsTest() override {
         RunServices::Set(nullptr, nullptr, nullptr);
         Log::Clear();
-        fs::remove_all(dir_);
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name) << text;
-        return name;
-    }
-
-    RemoteConfigSettings Settings(std::string source) const {
-        RemoteConfigSettings settings;
-        settings.root = dir_.string();
-        settings.source = std::move(source);
-        settings.connectTimeoutSeconds = 1;
-        settings.readTimeoutSeconds = 0.3;
-        settings.clock = [] { return std::string("01/01/2026 12:00:00"); };
-        return settings;
     }
 
     // The gate alone in a scene of `engine`, started against `client`; frames run until
@@ -133,8 +102,6 @@ class CallAdsTest : public ::testing::Test {
         EXPECT_TRUE(gate->StartUpEnded()) << "the start-up did not end";
         return gate;
     }
-
-    fs::path dir_;
 };
 
 const std::vector<std::string> kUpToTheFetch = {

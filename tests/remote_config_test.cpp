@@ -1,27 +1,23 @@
 #include "platform/services/remote_config.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include "config_folder_fixture.h"
 #include "platform/core/main_thread.h"
 #include "remote_switch_keys.h"
 
 namespace mobtown {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Runs the game thread's queue until `done` holds; false after `limit` of wall time.
@@ -95,19 +91,6 @@ class ConfigServer {
     bool release_ = false;
 };
 
-// A TCP socket bound to a free port of 127.0.0.1; `port` takes the port.
-int BoundLoopbackSocket(int& port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-    return socket;
-}
-
 // A port on 127.0.0.1 that is taken but not listening, so connecting is refused.
 class RefusingPort {
   public:
@@ -162,32 +145,10 @@ class TrickleServer {
     bool stop_ = false;
 };
 
-class RemoteConfigTest : public ::testing::Test {
+class RemoteConfigTest : public ConfigFolderTest {
   protected:
-    RemoteConfigTest()
-        : dir_(fs::temp_directory_path() / ("mobtown_rc_" + std::to_string(::getpid()))) {
-        MainThreadQueue::Clear();
-        fs::create_directories(dir_);
-    }
-    ~RemoteConfigTest() override {
-        MainThreadQueue::Clear();
-        fs::remove_all(dir_);
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name) << text;
-        return name;
-    }
-
-    RemoteConfigSettings Settings(std::string source) const {
-        RemoteConfigSettings settings;
-        settings.root = dir_.string();
-        settings.source = std::move(source);
-        settings.connectTimeoutSeconds = 1;
-        settings.readTimeoutSeconds = 0.5;
-        settings.clock = [] { return std::string("01/01/2026 12:00:00"); };
-        return settings;
-    }
+    RemoteConfigTest() : ConfigFolderTest("mobtown_rc_", 0.5) { MainThreadQueue::Clear(); }
+    ~RemoteConfigTest() override { MainThreadQueue::Clear(); }
 
     static RemoteConfigFetchResult Fetch(RemoteConfigClient& client) {
         std::optional<RemoteConfigFetchResult> result;
@@ -203,7 +164,6 @@ class RemoteConfigTest : public ::testing::Test {
         return changed.value_or(false);
     }
 
-    fs::path dir_;
     ConfigServer server_;
 };
 

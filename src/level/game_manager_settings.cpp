@@ -40,9 +40,7 @@ constexpr SpeedProfile kSpeedProfiles[] = {
 constexpr int kSpeedProfileCount = 3;
 
 void SetVolume(const ObjRef& music, float volume) {
-    GameObject* object = music.get();
-    if (AudioSource* source = object ? object->GetComponent<AudioSource>() : nullptr)
-        source->volume = volume;
+    if (AudioSource* source = ComponentOf<AudioSource>(music)) source->volume = volume;
 }
 
 }  // namespace

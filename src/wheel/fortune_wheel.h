@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/saved_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -35,7 +36,7 @@ class FortuneWheel : public Script {
     Ref<Text> coinsText;
     Ref<Text> selectedText;  // the prize under the pointer while the wheel turns
     Ref<TimerForSpin> timer4Spin;
-    static constexpr const char* COINS_COUNT = "TotalCash";
+    static constexpr const char* COINS_COUNT = keys::TotalCash;
     ObjRef wheelToRotate;
     ObjRef wheelPartsParent;
     ObjRef lightsParent;
