@@ -6,6 +6,7 @@
 #include "ads/call_ads.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/core/switches.h"
 #include "platform/services/run_services.h"
 #include "platform/ui/ui.h"
 
@@ -113,10 +114,8 @@ void AdmobAdManager::Awake() {
     // its own image stays off whenever a screen activates it (what lies inside it does not).
     const bool rewardsOff =
         !CallAds::AllAds || !CallAds::reward_Scene_1 || !CallAds::reward_Scene_2;
-    if (rewardsOff) {
-        if (GameObject* panel = NoNetPanel.get())
-            if (Image* image = panel->GetComponent<Image>()) image->SetEnabled(false);
-    }
+    if (rewardsOff)
+        if (Image* image = ComponentOf<Image>(NoNetPanel)) image->SetEnabled(false);
     if (!instance) instance = this;
     Engine::Current().DontDestroyOnLoad(gameObject());
     InitAds();

@@ -105,10 +105,10 @@ std::shared_ptr<BannerView> AdmobAdManager::CreateBanner(std::shared_ptr<BannerV
     std::shared_ptr<BannerView> banner = network->CreateBannerView(unit, slot.size, slot.position);
     // A destroyed banner raises no events, so the slot still holds this one when they come.
     auto setFlags = [self = Self(), at = &slot](bool on) {
-        if (AdmobAdManager* m = self.get()) {
-            m->*(at->loaded) = on;
-            m->*(at->showing) = on;
-        }
+        self.With([at, on](AdmobAdManager& m) {
+            m.*(at->loaded) = on;
+            m.*(at->showing) = on;
+        });
     };
     banner->OnBannerAdLoaded = [setFlags] { setFlags(true); };
     banner->OnBannerAdLoadFailed = [setFlags](const AdError&) { setFlags(false); };

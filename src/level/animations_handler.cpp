@@ -130,9 +130,8 @@ Routine AnimationsHandler::StartAnimations() {
 }
 
 void AnimationsHandler::SetPoliceCallManWalking(bool walking) {
-    GameObject* man = Lvl2PoliceCallMan.get();
-    if (!man) return;
-    if (auto* follower = man->GetComponent<WaypointFollower>()) follower->SetEnabled(walking);
+    if (auto* follower = ComponentOf<WaypointFollower>(Lvl2PoliceCallMan))
+        follower->SetEnabled(walking);
 }
 
 void AnimationsHandler::TpsPlayer() {
@@ -162,10 +161,10 @@ void AnimationsHandler::SkipFnCall() {
 }
 
 void AnimationsHandler::SkipCancelFn() {
-    if (Animator* animator = SkipBtonAnimatior.get()) {
-        animator->SetEnabled(false);
-        animator->gameObject()->SetActive(false);
-    }
+    SkipBtonAnimatior.With([](Animator& animator) {
+        animator.SetEnabled(false);
+        animator.gameObject()->SetActive(false);
+    });
     StopAllRoutines();
     StartRoutine("SkipCancelDely", SkipCancelDely());
 }
@@ -187,10 +186,10 @@ void AnimationsHandler::EndCancelSlowMotion() {
 }
 
 Routine AnimationsHandler::SkipDely() {
-    if (Animator* animator = SkipBtonAnimatior.get()) {
-        animator->SetEnabled(true);
-        animator->gameObject()->SetActive(true);
-    }
+    SkipBtonAnimatior.With([](Animator& animator) {
+        animator.SetEnabled(true);
+        animator.gameObject()->SetActive(true);
+    });
     co_await Wait(kSkipDelySeconds);
     SkipFnCall();
 }

@@ -189,11 +189,11 @@ void GameManager::StartThingsOnOff() {
     if (player) player->CanDetectTriggers = true;
 
     // The route leads from the character to the car.
-    if (RouteDrawer* route = MiniMapRouteFolder.get()) {
-        route->gameObject()->SetActive(true);
-        route->start = MiniMapRoutes.TpsPlayerTransform;
-        route->destination = MiniMapRoutes.PlayerCarTarget[Index];
-    }
+    MiniMapRouteFolder.With([this](RouteDrawer& route) {
+        route.gameObject()->SetActive(true);
+        route.start = MiniMapRoutes.TpsPlayerTransform;
+        route.destination = MiniMapRoutes.PlayerCarTarget[Index];
+    });
     ShowKills();
 
     ActivateObjectAtIndex(Index);
@@ -216,9 +216,10 @@ void GameManager::StartThingsOnOff() {
 }
 
 void GameManager::ShowKills() {
-    if (Text* kills = KillsCountText.get())
-        kills->text = std::to_string(LevelCompleteCounter) + " / " +
-                      std::to_string(LevelCompleteCountsRequired[Lvl]);
+    KillsCountText.With([this](Text& kills) {
+        kills.text = std::to_string(LevelCompleteCounter) + " / " +
+                     std::to_string(LevelCompleteCountsRequired[Lvl]);
+    });
 }
 
 void GameManager::ActivateObjectAtIndex(int indexToActivate) {
@@ -235,8 +236,9 @@ void GameManager::TrafficOn() {
     }
     if (CameraController* camera = ComponentOf<CameraController>(PlayerCameraMainFolder))
         camera->autoRecenterDelay = kCameraRecenterDelay;
-    if (MinimapDisplay* display = MiniMapRender.get())
-        SetShown(display->gameObject()->GetChild(kMinimapChildHiddenInPlay), false);
+    MiniMapRender.With([](MinimapDisplay& display) {
+        SetShown(display.gameObject()->GetChild(kMinimapChildHiddenInPlay), false);
+    });
 }
 
 }  // namespace mobtown

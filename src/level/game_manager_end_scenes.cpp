@@ -40,31 +40,28 @@ Routine GameManager::Lvl2EndAnimationDely() {
 }
 
 Routine GameManager::EndAnimation(ObjRef animation, float seconds, bool policeMusic) {
-    AnimationsHandler* director = Ah.get();
     SetShown(MiniMapFolder, false);
-    if (director) {
-        SetShown(director->BlackPanel, true);
-        SetEnabledOf(director->PlayerCanvas, false);
-        SetEnabledOf(director->HitMaker, false);
-    }
+    Ah.With([](AnimationsHandler& director) {
+        SetShown(director.BlackPanel, true);
+        SetEnabledOf(director.PlayerCanvas, false);
+        SetEnabledOf(director.HitMaker, false);
+    });
     if (policeMusic)
         if (auto* music = ComponentOf<AudioSource>(Lvl1PoliceSceneMusic))
             music->volume = kPoliceMusicDuringEscape;
     co_await Wait(1.0f);
 
-    director = Ah.get();
-    if (director) {
-        SetShown(director->PlayerMesh, false);
-        SetShown(director->BlackPanel, false);
-        SetEnabledOf(director->PlayerCamera, false);
-        SetShown(director->PlayerCharacterMainObj, false);
-    }
+    Ah.With([](AnimationsHandler& director) {
+        SetShown(director.PlayerMesh, false);
+        SetShown(director.BlackPanel, false);
+        SetEnabledOf(director.PlayerCamera, false);
+        SetShown(director.PlayerCharacterMainObj, false);
+    });
     SetShown(animation, true);
     co_await Wait(seconds);
 
     SetShown(animation, false);
-    director = Ah.get();
-    if (director) SetEnabledOf(director->PlayerCamera, true);
+    Ah.With([](AnimationsHandler& director) { SetEnabledOf(director.PlayerCamera, true); });
     PlayerCarScript.With(
         [&](PlayerCar& car) { PlaceAt(PlayerCameraMainFolder, car.CharacterCameraPos); });
     if (policeMusic) SetShown(Lvl1PoliceSceneMusic, false);

@@ -73,10 +73,10 @@ void GameManager::PauseFn() {
     SetShown(CharacterBGM, false);
     SetCarDrag(kBrakingDrag);
     SetShown(Panels[kPauseMenu], true);
-    if (CallAds* ads = CallAds::instance.get()) {
-        ads->Pause();
-        ads->showAdMobRectangleBannerBottomLeft();
-    }
+    CallAds::instance.With([](CallAds& ads) {
+        ads.Pause();
+        ads.showAdMobRectangleBannerBottomLeft();
+    });
 }
 
 void GameManager::SettingFn() {

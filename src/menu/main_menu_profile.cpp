@@ -88,8 +88,9 @@ void MainMenu::NameTextGet() {
 // the save file and the labels always hold one line of valid text of bounded length.
 void MainMenu::ChangeName(std::string name) {
     const std::string clean = CleanPlayerName(name);
-    if (InputField* field = NameText.get(); field && field->text() != clean)
-        field->SetTextWithoutNotify(clean);
+    NameText.With([&clean](InputField& field) {
+        if (field.text() != clean) field.SetTextWithoutNotify(clean);
+    });
     PrefsStore::SetString(keys::Name, clean);
     NameShowText.With([&](Text& label) { label.text = clean; });
 }

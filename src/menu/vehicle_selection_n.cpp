@@ -85,7 +85,7 @@ void VehicleSelectionN::ShowCoins() {
 void VehicleSelectionN::SetVehicle() {
     const bool owned = Owned(_index);
     if (owned) {
-        if (Text* label = price.get()) label->text = "0";
+        price.With([](Text& label) { label.text = "0"; });
     } else {
         Show(price.get(), VehiclePrice[_index]);
     }
@@ -96,8 +96,9 @@ void VehicleSelectionN::SetVehicle() {
     DisableAllVehicles();
     GameObject* model = Vehicle[_index].get();
     if (!model) return;
-    if (GameObject* spot = CarStartPos.get())
-        model->SetPositionAndRotation(spot->position(), spot->rotation());
+    CarStartPos.With([model](GameObject& spot) {
+        model->SetPositionAndRotation(spot.position(), spot.rotation());
+    });
     model->SetActive(true);
     SetShown(Spec[_index], true);
 }

@@ -33,8 +33,7 @@ constexpr float kCountUpSeconds = 1.5f;
 constexpr float kCloseSeconds = 0.1f;
 
 void SetFirstChildActive(const ObjRef& object, bool active) {
-    if (GameObject* parent = object.get())
-        if (GameObject* child = parent->GetChild(0)) child->SetActive(active);
+    object.With([active](GameObject& parent) { SetShown(parent.GetChild(0), active); });
 }
 
 }  // namespace
@@ -91,7 +90,8 @@ int FortuneWheel::rewardCount() const {
 
 void FortuneWheel::SetCoins(int coins) {
     _coins = coins;
-    if (Text* label = coinsText.get()) label->text = FortuneWheelConfig::GetValueFormated(coins);
+    coinsText.With(
+        [coins](Text& label) { label.text = FortuneWheelConfig::GetValueFormated(coins); });
 }
 
 void FortuneWheel::SetSelectedReward(int reward) {
@@ -114,22 +114,24 @@ void FortuneWheel::Start() {
     if (!config) Log::Error("FortuneWheel: the scene has no FortuneWheelConfig");
     if (config) dots = {config->illuminatiDots[0], config->illuminatiDots[1]};
     SetCoins(StoredCoins());
-    if (TimerForSpin* timer = timer4Spin.get()) timer->gameObject()->SetActive(true);
+    timer4Spin.With([](TimerForSpin& timer) { timer.gameObject()->SetActive(true); });
     spinButton.With(
         [this](Button& button) { button.onClick.AddListener(*this, "onClickSpinNow"); });
     spinning = false;
     const int prizes = rewardCount();
     anglePerReward = prizes > 0 ? static_cast<float>(360 / prizes) : 0;
     wheelParts.clear();
-    if (GameObject* parent = wheelPartsParent.get())
-        for (WheelPart* part : parent->GetComponentsInChildren<WheelPart>())
+    wheelPartsParent.With([this](GameObject& parent) {
+        for (WheelPart* part : parent.GetComponentsInChildren<WheelPart>())
             wheelParts.push_back(part);
+    });
     if (static_cast<int>(wheelParts.size()) != prizes)
         Log::Error("FortuneWheel: " + std::to_string(wheelParts.size()) + " segments for " +
                    std::to_string(prizes) + " prizes");
     for (int i = 0; i < prizes && i < static_cast<int>(wheelParts.size()); ++i)
-        if (WheelPart* part = wheelParts[i].get())
-            part->gameObject()->localEulerAngles = {0, 0, -kSegmentSpacing * i};
+        wheelParts[i].With([i](WheelPart& part) {
+            part.gameObject()->localEulerAngles = {0, 0, -kSegmentSpacing * i};
+        });
     PlaceLights();
     CreateTickPlayers();
     AnimateWheel(true);
@@ -197,7 +199,7 @@ float FortuneWheel::WheelAngle() const {
 }
 
 void FortuneWheel::SetWheelAngle(float degrees) {
-    if (GameObject* wheel = wheelToRotate.get()) wheel->localEulerAngles = {0, 0, degrees};
+    wheelToRotate.With([degrees](GameObject& wheel) { wheel.localEulerAngles = {0, 0, degrees}; });
 }
 
 // Rests at exactly `maxAngle`, a multiple of anglePerReward plus whole turns from the

@@ -27,22 +27,25 @@ constexpr int kChaserStarts[] = {0, 10, 20};
 
 void FortuneWheel::PlaceLights() {
     lightObjs.clear();
-    if (GameObject* parent = lightsParent.get())
-        for (DotLight* light : parent->GetComponentsInChildren<DotLight>())
+    lightsParent.With([this](GameObject& parent) {
+        for (DotLight* light : parent.GetComponentsInChildren<DotLight>())
             lightObjs.push_back(light);
+    });
     const int n = lightCount();
     anglePerLight = static_cast<float>(360 / (n + kGapSlots));
     for (int i = 0; i < n; ++i) {
         const int slot = i < kGapStart ? i : i + kGapSlots;
-        if (DotLight* light = lightObjs[i].get())
-            light->gameObject()->localEulerAngles = {0, 0, -slot * anglePerLight};
+        lightObjs[i].With([&](DotLight& light) {
+            light.gameObject()->localEulerAngles = {0, 0, -slot * anglePerLight};
+        });
     }
 }
 
 void FortuneWheel::SetLight(int index, const std::string& sprite) {
     if (index < 0 || index >= lightCount()) return;
-    if (DotLight* light = lightObjs[index].get())
-        light->spRend.With([&sprite](SpriteRenderer& renderer) { renderer.sprite = sprite; });
+    lightObjs[index].With([&sprite](DotLight& light) {
+        light.spRend.With([&sprite](SpriteRenderer& renderer) { renderer.sprite = sprite; });
+    });
 }
 
 void FortuneWheel::AnimateWheel(bool playAnim) {

@@ -48,7 +48,7 @@ void TimerForSpin::OnEnable() {
 void TimerForSpin::Update() {
     if (isFirstSpin) {
         IsFreeSpinAvailable = true;
-        if (Text* label = timerText.get()) label->text = "Your First Spin is Free!";
+        timerText.With([](Text& label) { label.text = "Your First Spin is Free!"; });
         return ShowNoFreeSpin(false);
     }
     const DateTime now = Clock::Now();
@@ -61,11 +61,11 @@ void TimerForSpin::Update() {
     remainingTime = nextFreeTurn - (now - timeStamp);
     if (remainingTime > TimeSpan()) {
         IsFreeSpinAvailable = false;
-        if (Text* label = timerText.get()) label->text = CountdownText(remainingTime);
+        timerText.With([this](Text& label) { label.text = CountdownText(remainingTime); });
         ShowNoFreeSpin(true);
     } else {
         IsFreeSpinAvailable = true;
-        if (Text* label = timerText.get()) label->text = "Free Spin Available!";
+        timerText.With([](Text& label) { label.text = "Free Spin Available!"; });
         ShowNoFreeSpin(false);
     }
 }
