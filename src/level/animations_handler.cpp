@@ -140,9 +140,7 @@ void AnimationsHandler::TpsPlayer() {
     SetShown(PlayerMesh, true);
     SetEnabledOf(PlayerCanvas, true);
     SetEnabledOf(PlayerCamera, true);
-    GameObject* character = PlayerCharacterMainObj.get();
-    GameObject* pose = TpsPlayerStartPoses[Lvl].get();
-    if (character && pose) character->SetPositionAndRotation(pose->position(), pose->rotation());
+    PlaceAt(PlayerCharacterMainObj, TpsPlayerStartPoses[Lvl]);
 }
 
 void AnimationsHandler::SkipBtonFn() {

@@ -199,18 +199,14 @@ void GameManager::StartThingsOnOff() {
     ActivateObjectAtIndex(Index);
     GameObject* startPose = PlayerCarStartPos[Lvl].get();
     MoveRbObjects::MovePosAndRot(PlayerCarRb.get(), startPose);
-    if (GameObject* car = PlayerCars[Index].get(); car && startPose)
-        car->SetPositionAndRotation(startPose->position(), startPose->rotation());
+    PlaceAt(PlayerCars[Index].get(), startPose);
 
     // The car stands still until the player starts the engine.
     if (CarController* controller = ComponentOf<CarController>(AllCars))
         controller->SetEnabled(false);
     PlayerCarRb.With([&](Rigidbody& body) { body.isKinematic = true; });
 
-    GameObject* rig = PlayerCameraMainFolder.get();
-    GameObject* cameraPose = player ? player->CameraPos.get() : nullptr;
-    if (rig && cameraPose)
-        rig->SetPositionAndRotation(cameraPose->position(), cameraPose->rotation());
+    PlaceAt(PlayerCameraMainFolder.get(), player ? player->CameraPos.get() : nullptr);
 
     Invoke("TrafficOn", kTrafficDelay);
 }

@@ -4,7 +4,6 @@
 // a rewarded ad.
 #include <string>
 
-#include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/coins.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/coins.h"

@@ -2,7 +2,6 @@
 // three running chasers while it spins, and a tick whenever a pin is struck.
 #include <utility>
 
-#include "platform/core/engine.h"
 #include "platform/device/random.h"
 #include "platform/ui/sprite_renderer.h"
 #include "wheel/dot_light.h"

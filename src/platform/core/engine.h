@@ -239,7 +239,6 @@ struct SceneManager {
     // Loads finish at the start of the next frame either way.
     static void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
     static int ActiveBuildIndex() { return Engine::Current().activeScene().buildIndex; }
-    static const std::string& ActiveName() { return Engine::Current().activeScene().name; }
 };
 
 struct Resources {

@@ -109,7 +109,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     ~GameObject();
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
@@ -174,10 +173,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class Engine;
-    void Attach(GameObject* parent);
     void Detach();
     void CollectSubtree(std::vector<GameObject*>& out);
-    void RefreshActive();
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -29,19 +29,4 @@ void Animator::SetTrigger(const std::string& trigger) {
         }
 }
 
-void Animator::SetBool(const std::string& name, bool value) {
-    for (auto& [key, held] : bools_)
-        if (key == name) {
-            held = value;
-            return;
-        }
-    bools_.emplace_back(name, value);
-}
-
-bool Animator::GetBool(const std::string& name) const {
-    for (const auto& [key, held] : bools_)
-        if (key == name) return held;
-    return false;
-}
-
 }  // namespace mobtown

@@ -5,8 +5,6 @@
 //    "transitions": [{"from": "Closed", "trigger": "Open", "to": "Opening"}]}
 // A transition without "from" leaves any state.
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/core/list.h"
 #include "platform/core/object.h"
@@ -29,14 +27,10 @@ class Animator : public Behaviour {
     // Takes the first transition out of the current state (or out of any state) that
     // `trigger` fires; a trigger that no transition takes is dropped.
     void SetTrigger(const std::string& trigger);
-    void SetBool(const std::string& name, bool value);
-    // False for a parameter never set.
-    bool GetBool(const std::string& name) const;
 
   private:
     std::string state_;
     List<AnimatorTransition> transitions_;
-    std::vector<std::pair<std::string, bool>> bools_;
 };
 
 }  // namespace mobtown
