@@ -29,6 +29,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui.h"
 #include "probe_type.h"
+#include "store_run_fixture.h"
 
 namespace mobtown {
 namespace {
@@ -60,16 +61,9 @@ void SliderChangeCounter::Describe(Describer<SliderChangeCounter>& d) {
 
 constexpr float kFrame = 1.0f / 60;
 
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public StoreRunTest {
   protected:
-    void SetUp() override {
-        Log::Clear();
-        PrefsStore::Discard();
-    }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
+    GameManagerTest() { engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent"}); }
 
     Engine& engine() { return *engine_; }
     // A new application run: class-level state (ad switches, instances) starts afresh,
@@ -135,7 +129,6 @@ class GameManagerTest : public ::testing::Test {
     }
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-    std::unique_ptr<Engine> engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent"});
     GameManager* gm = nullptr;
     AnimationsHandler* director = nullptr;
 };

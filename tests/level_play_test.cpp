@@ -29,6 +29,7 @@
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
+#include "store_run_fixture.h"
 
 namespace mobtown {
 namespace {
@@ -36,17 +37,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr int kGameplayScene = 3;
 
-class LevelPlayTest : public ::testing::Test {
+class LevelPlayTest : public StoreRunTest {
   protected:
-    void SetUp() override {
-        Log::Clear();
-        PrefsStore::Discard();
-    }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
-
     // The gameplay scene with the level handed over: the character at its start and the
     // level controller set up for level index `level`.
     void StartLevel(int level, bool rewardedAdsOn = false) {
@@ -99,7 +91,6 @@ class LevelPlayTest : public ::testing::Test {
     }
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
-    std::unique_ptr<Engine> engine_;
     AnimationsHandler* director = nullptr;
     GameManager* gm = nullptr;
     PlayerCar* car = nullptr;

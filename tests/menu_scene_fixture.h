@@ -9,22 +9,15 @@
 #include "menu/main_menu.h"
 #include "platform/core/engine.h"
 #include "platform/device/prefs_store.h"
+#include "store_run_fixture.h"
 
 namespace mobtown {
 
-class MenuSceneTest : public ::testing::Test {
+class MenuSceneTest : public StoreRunTest {
   protected:
     static constexpr int kMenuScene = 2;
     static constexpr float kFrame = 1.0f / 60;
 
-    void SetUp() override {
-        Log::Clear();
-        PrefsStore::Discard();
-    }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
     // A new run: the scene is built and its scripts have started.
     void StartMenu() {
         engine_.reset();
@@ -43,7 +36,6 @@ class MenuSceneTest : public ::testing::Test {
         return found;
     }
 
-    std::unique_ptr<Engine> engine_;
     MainMenu* menu = nullptr;
 };
 
