@@ -9,7 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/vehicle.h"
 #include "platform/scene/scene_file.h"
 
@@ -65,7 +65,7 @@ class TrafficTest : public ::testing::Test {
 
 // Whether two cars' boxes overlap on the ground.
 bool Touching(const GameObject& a, const GameObject& b) {
-    const Vec3 ha = GroundForward(a.rotation()), hb = GroundForward(b.rotation());
+    const Vec3 ha = ground::Forward(a.rotation()), hb = ground::Forward(b.rotation());
     const Vec3 d = b.position() - a.position();
     const Vec3 axes[] = {ha, {ha.z, 0, -ha.x}, hb, {hb.z, 0, -hb.x}};
     const float l = TrafficCar::kLength / 2, w = TrafficCar::kWidth / 2;
@@ -166,7 +166,7 @@ TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {
     for (int i = 0; i < 60 * 20; ++i) {
         engine.Step(kFrame);
         for (TrafficCar* car : Cars()) {
-            const float away = GroundDistance(car->gameObject()->position(), player->position());
+            const float away = ground::Distance(car->gameObject()->position(), player->position());
             ASSERT_LE(away, 90 + 1) << "cars far away leave the road";
         }
     }

@@ -6,7 +6,7 @@
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/shooter.h"

@@ -6,7 +6,7 @@
 #include "app/autopilot.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/shooter.h"
@@ -53,7 +53,7 @@ Vec3 AlongPath(const List<Vec3>& path, Vec3 at, float ahead, float& bend, Vec3& 
             span > 0 ? std::clamp(((at.x - a.x) * ab.x + (at.z - a.z) * ab.z) / span, 0.0f, 1.0f)
                      : 0;
         const Vec3 p{a.x + ab.x * t, 0, a.z + ab.z * t};
-        const float d = GroundDistance(p, at);
+        const float d = ground::Distance(p, at);
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
@@ -68,7 +68,7 @@ Vec3 AlongPath(const List<Vec3>& path, Vec3 at, float ahead, float& bend, Vec3& 
     float left = ahead;
     for (int i = best + 1; i < count; ++i) {
         const Vec3 to = path.items[i];
-        const float span = GroundDistance(from, to);
+        const float span = ground::Distance(from, to);
         way = Unit(to - from);
         if (span >= left) return from + way * left;
         left -= span;
@@ -101,14 +101,14 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
     }
     Do("driving");
     const Vec3 here = self->position();
-    const Vec3 heading = GroundForward(self->rotation());
+    const Vec3 heading = ground::Forward(self->rotation());
     float bend = 0;
     const float lookAhead = 7 + 0.6f * speed;
     Vec3 way;
     Vec3 aim = AlongPath(route->path(), here, lookAhead, bend, way);
     // The route runs down the middle of the roads: the car keeps to the right-hand lane.
     aim = aim + Vec3{way.z, 0, -way.x} * kKeepRight;
-    const float toGo = GroundDistance(here, route->path().items[route->path().Count() - 1]);
+    const float toGo = ground::Distance(here, route->path().items[route->path().Count() - 1]);
 
     if (backingFor_ > 0) {
         backingFor_ -= dt;
@@ -156,7 +156,7 @@ Vec2 Autopilot::WalkTowards(Vec3 to, float pace) const {
     const GameObject* self = walker->gameObject();
     const Vec3 way = Unit(to - self->position());
     const GameObject* view = walker->view.get();
-    const Vec3 ahead = GroundForward((view ? view : self)->rotation());
+    const Vec3 ahead = ground::Forward((view ? view : self)->rotation());
     const Vec3 right{ahead.z, 0, -ahead.x};
     return {(way.x * right.x + way.z * right.z) * pace, (way.x * ahead.x + way.z * ahead.z) * pace};
 }
@@ -171,11 +171,11 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
     // Stuck against something while walking: a sidestep for a moment.
     if (sidestepFor_ > 0) {
         sidestepFor_ -= dt;
-        const Vec3 ahead = GroundForward(self->rotation());
+        const Vec3 ahead = ground::Forward(self->rotation());
         hands.move = WalkTowards(here + Vec3{ahead.z, 0, -ahead.x} * 5, kRun);
         return;
     }
-    const float moved = GroundDistance(here, lastFoot_);
+    const float moved = ground::Distance(here, lastFoot_);
     lastFoot_ = here;
     auto walk = [&](Vec3 to, float pace) {
         hands.move = WalkTowards(to, pace);
@@ -194,8 +194,8 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
         for (const Ref<Weapon>& ref : guns_) {
             const Weapon* gun = ref.get();
             if (!gun || !gun->gameObject()->activeInHierarchy()) continue;
-            if (!nearest || GroundDistance(here, gun->gameObject()->position()) <
-                                GroundDistance(here, nearest->gameObject()->position()))
+            if (!nearest || ground::Distance(here, gun->gameObject()->position()) <
+                                ground::Distance(here, nearest->gameObject()->position()))
                 nearest = gun;
         }
         if (nearest) {
@@ -206,14 +206,14 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
     // Then the fight: close in to a good range, stand and shoot.
     const EnemyAI* foe = nullptr;
     for (EnemyAI* enemy : engine.GetSystem<EnemyRoster>().All())
-        if (enemy->IsAlive() && (!foe || GroundDistance(here, enemy->gameObject()->position()) <
-                                             GroundDistance(here, foe->gameObject()->position())))
+        if (enemy->IsAlive() && (!foe || ground::Distance(here, enemy->gameObject()->position()) <
+                                             ground::Distance(here, foe->gameObject()->position())))
             foe = enemy;
     if (foe && shooter && shooter->HasGun()) {
         Do("fighting");
         const Vec3 there = foe->gameObject()->position();
         const float range = std::min(shooter->gun().range * 0.7f, 15.0f);
-        if (GroundDistance(here, there) > range) return walk(there, kRun);
+        if (ground::Distance(here, there) > range) return walk(there, kRun);
         footStuckFor_ = 0;
         if (shooter->AimedEnemy()) {
             hands.fire = true;
@@ -227,7 +227,7 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
         const GameObject* ring = ref.get();
         if (!ring || !ring->activeInHierarchy()) continue;
         Do("walking to the car");
-        if (GroundDistance(here, ring->position()) < 1.0f) return;
+        if (ground::Distance(here, ring->position()) < 1.0f) return;
         return walk(ring->position(), kRun);
     }
     Do("standing");

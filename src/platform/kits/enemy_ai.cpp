@@ -4,7 +4,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/device/random.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
@@ -72,7 +72,7 @@ void EnemyAI::Update() {
     }
     const Vec3 here = self->position();
     const Vec3 there = foe->position();
-    const float distance = GroundDistance(here, there);
+    const float distance = ground::Distance(here, there);
     if (!SeesTarget(distance)) {
         state_ = State::Idle;
         return;
@@ -84,7 +84,7 @@ void EnemyAI::Update() {
         if (!IsAlive() || self->IsDestroyed()) return;
     }
 
-    self->SetRotation(FacingYaw(here, there));
+    self->SetRotation(ground::Facing(here, there));
     CloseIn(*self, there - here, distance);
     cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
     if (distance > attackRange) {
@@ -114,7 +114,7 @@ void EnemyAI::CloseIn(GameObject& self, Vec3 toTarget, float distance) {
     for (EnemyAI* other : self.engine().GetSystem<EnemyRoster>().All()) {
         if (other == this || !other->IsAlive()) continue;
         const Vec3 there = other->gameObject()->position();
-        const float apart = GroundDistance(here, there);
+        const float apart = ground::Distance(here, there);
         if (apart >= kPersonalSpace || reach <= 0) continue;
         const Vec3 away = apart > 1e-4f ? Vec3{here.x - there.x, 0, here.z - there.z} * (1 / apart)
                                         : Vec3{1, 0, 0};

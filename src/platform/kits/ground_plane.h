@@ -1,6 +1,7 @@
 #pragma once
 // Small sums on the ground plane (x, z) that the kits share: which way an object faces,
-// turns in degrees about the vertical (positive turns +z towards +x), and easing.
+// turns in degrees about the vertical (positive turns +z towards +x), distances on the
+// ground, and easing.
 #include <cmath>
 
 #include "platform/core/object.h"
@@ -39,6 +40,23 @@ inline float DeltaAngle(float from, float to) {
 inline float MoveTowards(float value, float target, float step) {
     if (std::fabs(target - value) <= step) return target;
     return value + (target > value ? step : -step);
+}
+
+// How far apart two points stand on the ground.
+inline float Distance(Vec3 from, Vec3 to) {
+    return std::hypot(to.x - from.x, to.z - from.z);
+}
+
+// The upright turn that faces from `from` towards `to`.
+inline Quat Facing(Vec3 from, Vec3 to) {
+    return Quat::AxisAngle({0, 1, 0}, std::atan2(to.x - from.x, to.z - from.z) * kDegreesPerRadian);
+}
+
+// Where `rotation` looks, flattened onto the ground and of length 1.
+inline Vec3 Forward(Quat rotation) {
+    const Vec3 ahead = rotation.Rotate({0, 0, 1});
+    const float flat = std::hypot(ahead.x, ahead.z);
+    return flat > 1e-4f ? Vec3{ahead.x / flat, 0, ahead.z / flat} : Vec3{0, 0, 1};
 }
 
 // The share of the way to close in a frame of `dt` for a follower that closes `rate` of

@@ -8,7 +8,7 @@
 #include "platform/device/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
 
 namespace mobtown {
@@ -44,14 +44,14 @@ void Shooter::Update() {
 EnemyAI* Shooter::AimedEnemy() const {
     const GameObject* self = gameObject();
     const Vec3 here = self->position();
-    const Vec3 ahead = GroundForward(self->rotation());
+    const Vec3 ahead = ground::Forward(self->rotation());
     const float widest = std::cos(aimAngle * 3.14159265358979f / 180.0f);
     EnemyAI* best = nullptr;
     float bestDistance = gun_.range;
     for (EnemyAI* enemy : self->engine().GetSystem<EnemyRoster>().All()) {
         if (!enemy->IsAlive()) continue;
         const Vec3 there = enemy->gameObject()->position();
-        const float distance = GroundDistance(here, there);
+        const float distance = ground::Distance(here, there);
         if (distance > bestDistance) continue;
         const float facing =
             distance > 1e-4f
@@ -69,7 +69,7 @@ void Shooter::Fire() {
     EnemyAI* enemy = AimedEnemy();
     if (!enemy) return;
     GameObject* self = gameObject();
-    self->SetRotation(FacingYaw(self->position(), enemy->gameObject()->position()));
+    self->SetRotation(ground::Facing(self->position(), enemy->gameObject()->position()));
     ++hits_;
     hitMarker.Call(&HitMarker::Flash);
     if (Health* health = enemy->GetComponent<Health>()) health->TakeDamage(gun_.damage);

@@ -7,7 +7,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/road_network.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
@@ -33,7 +33,7 @@ float Cross(Vec3 a, Vec3 b) {
 }
 
 Vec3 Direction(Vec3 from, Vec3 to) {
-    const float length = GroundDistance(from, to);
+    const float length = ground::Distance(from, to);
     return length > 1e-5f ? Vec3{(to.x - from.x) / length, 0, (to.z - from.z) / length} : Vec3{};
 }
 
@@ -108,7 +108,7 @@ void LayCrossing(TrafficCar::Where& at, Vec3 from, Vec3 inHeading, Vec3 to, Vec3
     Vec3 last = from;
     for (int i = 1; i <= 8; ++i) {
         const Vec3 next = Curve(at, static_cast<float>(i) / 8);
-        at.crossLength += GroundDistance(last, next);
+        at.crossLength += ground::Distance(last, next);
         last = next;
     }
 }
@@ -252,7 +252,7 @@ void TrafficSpawner::Update() {
     for (Ref<TrafficCar>& ref : cars_) {
         TrafficCar* car = ref.get();
         if (car && watched &&
-            GroundDistance(car->gameObject()->position(), focus) > despawnRadius) {
+            ground::Distance(car->gameObject()->position(), focus) > despawnRadius) {
             gameObject()->engine().Destroy(car->gameObject());
             car = nullptr;
         }
@@ -293,7 +293,7 @@ void TrafficSpawner::CollectObstacles() {
         if (!car || !car->activeInHierarchy()) continue;
         const CarController* controller = car->GetComponent<CarController>();
         driving = driving || (controller && controller->enabled());
-        obstacles_.push_back({car->position(), GroundForward(car->rotation()), 2.4f, 1.1f});
+        obstacles_.push_back({car->position(), ground::Forward(car->rotation()), 2.4f, 1.1f});
     }
     const GameObject* person = character.get();
     if (!driving && person && person->activeInHierarchy())
@@ -312,7 +312,7 @@ void TrafficSpawner::Spawn(const TrafficRoads& roads, const TrafficNetworkManage
             const RoadNetwork::OnRoad on = network.Nearest(point->position());
             if (on.road < 0) continue;
             const bool forward =
-                Dot(GroundForward(point->rotation()), RoadHeading(roads, on.road, true)) >= 0;
+                Dot(ground::Forward(point->rotation()), RoadHeading(roads, on.road, true)) >= 0;
             float atFrom, atTo;
             SetBacks(roads, on.road, atFrom, atTo);
             const float driven =
@@ -329,7 +329,8 @@ void TrafficSpawner::Spawn(const TrafficRoads& roads, const TrafficNetworkManage
         const bool forward = Random::Range(0, 2) == 0;
         const int lane = LaneOf(roads, road, forward, Random::Range(0, HalfLanes(roads, road)));
         const float driven = Random::Range(0.0f, LaneLength(roads, road));
-        const float away = GroundDistance(LanePosition(roads, road, lane, forward, driven), focus);
+        const float away =
+            ground::Distance(LanePosition(roads, road, lane, forward, driven), focus);
         if (away >= hiddenRadius && away <= spawnRadius && Place(roads, road, lane, driven)) ++made;
     }
 }
@@ -360,7 +361,7 @@ void TrafficSpawner::Pose(const TrafficRoads& roads, TrafficCar& car) const {
     if (heading == Vec3{})
         car.gameObject()->SetPosition(at);
     else
-        car.gameObject()->SetPositionAndRotation(at, FacingYaw(at, at + heading));
+        car.gameObject()->SetPositionAndRotation(at, ground::Facing(at, at + heading));
 }
 
 // Bumper-to-bumper metres to the nearest thing in the car's way, straight ahead.
@@ -394,7 +395,7 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
     constexpr float hl = TrafficCar::kLength / 2, hw = TrafficCar::kWidth / 2;
     for (const Placed& other : placed_) {
         if (other.car == self) continue;
-        if (GroundDistance(at, other.at) < 2 * hl + 2 * margin + 1 &&
+        if (ground::Distance(at, other.at) < 2 * hl + 2 * margin + 1 &&
             Overlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
             return false;
     }

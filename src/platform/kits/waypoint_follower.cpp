@@ -2,7 +2,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
-#include "platform/kits/facing.h"
+#include "platform/kits/ground_plane.h"
 
 namespace mobtown {
 
@@ -29,7 +29,7 @@ void WaypointFollower::Update() {
         Vec3 target = waypoint->position();
         Vec3 toTarget = target - here;
         float distance = toTarget.Length();
-        if (GroundDistance(here, target) > 1e-5f) legStart = here;
+        if (ground::Distance(here, target) > 1e-5f) legStart = here;
         if (distance > step) {
             here = here + toTarget * (step / distance);
             break;
@@ -39,8 +39,8 @@ void WaypointFollower::Update() {
         ++next_;
     }
     // The walker looks where it goes.
-    if (GroundDistance(legStart, here) > 1e-5f)
-        self->SetPositionAndRotation(here, FacingYaw(legStart, here));
+    if (ground::Distance(legStart, here) > 1e-5f)
+        self->SetPositionAndRotation(here, ground::Facing(legStart, here));
     else
         self->SetPosition(here);
 }
