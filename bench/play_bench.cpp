@@ -12,6 +12,7 @@
 
 #include "app/scenario_session.h"
 #include "core/splash.h"
+#include "driving_level.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
@@ -28,20 +29,8 @@ constexpr float kFrame = 1.0f / 60;
 void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     Engine engine{EngineSettings{}};
     Splash::MemorySize = 2;  // the top tier: traffic runs
-    int index = -1;
-    for (size_t i = 0; i < engine.BuildList().size(); ++i)
-        if (engine.BuildList()[i].name == "Gangster Mode") index = static_cast<int>(i);
-    if (index < 0 || !engine.LoadSceneNow(index))
-        return state.SkipWithError("the gameplay scene does not load");
-    GameManager* gm = nullptr;
-    engine.ForEachObject([&](GameObject* o) {
-        if (!gm) gm = o->GetComponent<GameManager>();
-    });
-    if (!gm) return state.SkipWithError("no level controller");
-    for (int i = 0; i < 60 * 120 && !gm->isActiveAndEnabled(); ++i) engine.Step(kFrame);
-    if (!gm->isActiveAndEnabled()) return state.SkipWithError("the level never starts");
-    gm->CarEnterFn();
-    gm->EngineBtnCor();
+    GameManager* gm = StartDriving(state, engine);
+    if (!gm) return;
     // The level's real enemies take the field (they keep watch: the player is far off).
     gm->LvlOriginalEnemy[gm->Lvl].Call(&GameObject::SetActive, true);
     for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic starts 1 s in
@@ -51,26 +40,12 @@ void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
         if (!traffic) traffic = o->GetComponent<TrafficSpawner>();
     });
     if (!car || !traffic) return state.SkipWithError("no car in play or no traffic");
-    const auto toTheAvenue = [&] {
-        car->SetPositionAndRotation({-400, 0, -5.25f}, Quat::FromEuler({0, 90, 0}));
-        for (int i = 0; i < 240; ++i) engine.Step(kFrame);
-    };
+    const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 240); };
     Input::Hold(Hands{{}, 0.6f, 0, false});
     toTheAvenue();
-    int frames = 0;
-    std::chrono::duration<double, std::micro> stepping{0};
-    for (auto _ : state) {
-        if (++frames % 1800 == 0) {
-            state.PauseTiming();
-            toTheAvenue();
-            state.ResumeTiming();
-        }
-        const auto begin = std::chrono::steady_clock::now();
-        engine.Step(kFrame);
-        stepping += std::chrono::steady_clock::now() - begin;
-    }
+    const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
     Input::LetGo();
-    state.counters["us_per_frame"] = stepping.count() / static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = microseconds;
     state.counters["traffic_cars"] = traffic->count();
     state.counters["enemies"] = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());
     state.counters["car_kmh"] = car->GetComponent<Rigidbody>()->speed() * 3.6;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "driving_level.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
@@ -202,8 +203,7 @@ void BM_LoadGameplayScene(benchmark::State& state) {
         state.PauseTiming();
         engine.reset();
         engine.emplace(EngineSettings{});
-        for (size_t i = 0; i < engine->BuildList().size(); ++i)
-            if (engine->BuildList()[i].name == "Gangster Mode") index = static_cast<int>(i);
+        index = GameplaySceneIndex(*engine);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = index >= 0 && engine->LoadSceneNow(index);

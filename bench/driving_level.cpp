@@ -1,0 +1,67 @@
+#include "driving_level.h"
+
+#include <chrono>
+
+namespace mobtown::bench {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kFramesBetweenResets = 1800;
+
+}  // namespace
+
+int GameplaySceneIndex(const Engine& engine) {
+    int index = -1;
+    for (size_t i = 0; i < engine.BuildList().size(); ++i)
+        if (engine.BuildList()[i].name == "Gangster Mode") index = static_cast<int>(i);
+    return index;
+}
+
+GameManager* StartDriving(benchmark::State& state, Engine& engine) {
+    const int index = GameplaySceneIndex(engine);
+    if (index < 0 || !engine.LoadSceneNow(index)) {
+        state.SkipWithError("the gameplay scene does not load");
+        return nullptr;
+    }
+    GameManager* gm = nullptr;
+    engine.ForEachObject([&](GameObject* o) {
+        if (!gm) gm = o->GetComponent<GameManager>();
+    });
+    if (!gm) {
+        state.SkipWithError("no level controller");
+        return nullptr;
+    }
+    // The intro plays to its end and hands over to the level.
+    for (int i = 0; i < 60 * 120 && !gm->isActiveAndEnabled(); ++i) engine.Step(kFrame);
+    if (!gm->isActiveAndEnabled()) {
+        state.SkipWithError("the level never starts");
+        return nullptr;
+    }
+    gm->CarEnterFn();
+    gm->EngineBtnCor();
+    return gm;
+}
+
+void ToTheAvenue(Engine& engine, GameObject& car, int settleFrames) {
+    car.SetPositionAndRotation({-400, 0, -5.25f}, Quat::FromEuler({0, 90, 0}));
+    for (int i = 0; i < settleFrames; ++i) engine.Step(kFrame);
+}
+
+double MicrosecondsPerFrame(benchmark::State& state, Engine& engine,
+                            const std::function<void()>& reset) {
+    int frames = 0;
+    std::chrono::duration<double, std::micro> stepping{0};
+    for (auto _ : state) {
+        if (++frames % kFramesBetweenResets == 0) {
+            state.PauseTiming();
+            reset();
+            state.ResumeTiming();
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        engine.Step(kFrame);
+        stepping += std::chrono::steady_clock::now() - begin;
+    }
+    return stepping.count() / static_cast<double>(state.iterations());
+}
+
+}  // namespace mobtown::bench

@@ -1,0 +1,30 @@
+#pragma once
+// The gameplay level as the driving benchmarks play it: the scene loaded, its intro played
+// to the hand-over, the player in the car with the engine on; and a frame timer that keeps
+// the car on the avenue that crosses the city.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "level/game_manager.h"
+#include "platform/core/engine.h"
+
+namespace mobtown::bench {
+
+// The build index of the gameplay scene, -1 when the build list has none.
+int GameplaySceneIndex(const Engine& engine);
+
+// Loads the gameplay scene into `engine` and plays it until the level controller takes over,
+// then gets into the car and starts the engine. Null, with the benchmark skipped and the
+// reason given, when the scene does not load or the level never starts.
+GameManager* StartDriving(benchmark::State& state, Engine& engine);
+
+// Puts `car` at the west end of the avenue heading east and lets `settleFrames` frames run.
+void ToTheAvenue(Engine& engine, GameObject& car, int settleFrames);
+
+// Times one frame per iteration; every 1800 frames `reset` runs outside the timing. The
+// microseconds a frame took on average.
+double MicrosecondsPerFrame(benchmark::State& state, Engine& engine,
+                            const std::function<void()>& reset);
+
+}  // namespace mobtown::bench
