@@ -60,7 +60,7 @@ class SessionRecorder final : public SessionObserver {
     Session& session_;
     std::string path_;
     bool attached_ = true;
-    int acting_ = 0;                   // Acting scopes open
+    bool acting_ = false;              // a kept line is running: the frames it runs are its own
     long long pendingFrames_ = 0;      // whole steps run since the last line written
     std::vector<std::string> launch_;  // set-up found at the launch, but the remote values
     std::vector<std::string> body_;    // what was played, pins included
