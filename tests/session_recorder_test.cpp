@@ -12,6 +12,7 @@
 
 #include "app/play.h"
 #include "app/scenario.h"
+#include "scene_run.h"
 
 namespace mobtown {
 namespace {
@@ -194,6 +195,50 @@ TEST_F(SessionRecorderTest, ARecordingThatCannotBeWrittenStopsThePlayAtOnce) {
     std::ostringstream out;
     EXPECT_EQ(RunPlay(options, in, out, false, (dir_ / "no-such-folder" / "x.scn").string()), 2);
     EXPECT_NE(out.str().find("cannot write the recording"), std::string::npos) << out.str();
+}
+
+// Names as a recording writes them: by path where the first of that name is the one, by
+// place among the children where a sibling of the same name or a name a selector cannot
+// hold comes first; nothing for an object under a root that another of its name hides.
+class RecordedNames : public SceneRun {};
+
+TEST_F(RecordedNames, PathsThatResolveToTheSameObject) {
+    ASSERT_NO_FATAL_FAILURE(LoadText(R"({"scene": "Names", "objects": [
+        {"name": "Canvas", "children": [{"name": "Panel"}, {"name": "v1.2"},
+                                        {"name": "Two words"}]}]})"));
+    // Scene files keep sibling names apart; objects the game makes as it runs may not.
+    GameObject& canvas = *engine().FindPath("/Canvas");
+    const GameObject* copy = engine().CreateObject("Panel", &canvas);
+    GameObject* other = engine().CreateObject("Canvas");
+    const GameObject* hidden = engine().CreateObject("Hidden", other);
+    const struct {
+        const GameObject* object;
+        std::string selector;
+    } cases[] = {
+        {&canvas, "/Canvas"},
+        {canvas.children()[0].get(), "/Canvas/Panel"},
+        {canvas.children()[1].get(), "/Canvas/#1"},
+        {canvas.children()[2].get(), "/Canvas/Two words"},
+        {copy, "/Canvas/#3"},
+        {hidden, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SessionRecorder::SelectorOf(*c.object), c.selector);
+}
+
+TEST(RecordedWords, QuotedWhereALineWouldSplitOrCommentThem) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Vito", "Vito"}, {"Gangster Mode", "\"Gangster Mode\""},           {"", "\"\""},
+        {"#1", "\"#1\""}, {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+    };
+    for (const auto& [text, word] : cases) {
+        EXPECT_EQ(SessionRecorder::Word(text), word);
+        // What the line reads back is the text.
+        Words words;
+        std::string error;
+        ASSERT_TRUE(SplitWords("type /F " + word, words, error)) << error;
+        ASSERT_EQ(words.size(), 3u);
+        EXPECT_EQ(words[2].text, text);
+    }
 }
 
 }  // namespace
