@@ -265,5 +265,72 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     EXPECT_LT(std::stod(prefs.substr(number)), 0.1) << prefs;
 }
 
+// A session played in the window with keys through the X server, recorded: W walks to the
+// car (it stops the player at its door, in the ring), E gets in and E starts the engine, W
+// drives and D steers, Esc pauses and resumes, F9 pins, then the window is closed.
+// `mobtown run` replays the file with every pin holding, and two replays end alike.
+TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
+    const fs::path scenario = dir_ / "walk.scn", recording = dir_ / "session.scn";
+    std::ofstream(scenario) << "prefs TotalCash int 1500\n"
+                               "start \"Gangster Mode\" level 0\n"
+                               "until active AnimationsHandler.SkipBton within 10\n"
+                               "wait 1\n"
+                               "press AnimationsHandler.SkipBtonFn\n"
+                               "until enabled GameManager within 10\n"
+                               "press GameManager.InsPnlOk\n"
+                               "ads user close\n";
+    game_ =
+        Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
+               "640x360", "--scenario", scenario.string(), "--record", recording.string()},
+              (dir_ / "game.log").string(), {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_FALSE(Screenshot().empty()) << "no window, or F12 wrote no screenshot";
+    const std::pair<const char*, std::chrono::milliseconds> keys[] = {
+        {"keydown w", 6s},     {"keyup w", 300ms},    {"key e", 300ms}, {"key e", 300ms},
+        {"keydown w", 1500ms}, {"keydown d", 500ms},  {"keyup d", 0ms}, {"keyup w", 300ms},
+        {"key Escape", 300ms}, {"key Escape", 300ms}, {"key F9", 300ms}};
+    for (const auto& [key, then] : keys) {
+        Xdotool(key);
+        std::this_thread::sleep_for(then);
+    }
+    ASSERT_FALSE(Screenshot().empty());
+    ASSERT_TRUE(SendWindowClose(display_, GameWindow()));
+    ASSERT_EQ(WaitFor(game_, 10s), 0);
+
+    std::ifstream in(recording);
+    const std::string recorded((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    // The keys' hands and taps, and two pinned blocks.
+    for (const char* line : {"input move 0 1\ninput drive 1 0\n", "click /Canvas/CarEnterButton\n",
+                             "click /Canvas/EngineStartButton\n", "input drive 1 1\n",
+                             "input move 0 0\ninput drive 0 0\n", "click /Canvas/UI/PauseButton\n",
+                             "expect field /World/PlayerCars/Car1.position "})
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    size_t pins = 0;
+    for (size_t at = 0; (at = recorded.find("# The state ", at)) != std::string::npos; ++at) ++pins;
+    EXPECT_EQ(pins, 2u) << recorded;
+
+    // Replayed twice, each replay recorded again at the terminal: the same end, digit for digit.
+    std::vector<std::string> ends;
+    for (int replay = 0; replay < 2; ++replay) {
+        const fs::path again = dir_ / ("again" + std::to_string(replay) + ".scn");
+        const std::string log = (dir_ / ("replay" + std::to_string(replay) + ".log")).string();
+        const pid_t run = Start({MOBTOWN_BINARY, "run", recording.string()}, log);
+        EXPECT_EQ(WaitFor(run, 60s), 0) << Output("cat " + log);
+        const pid_t play = Start({"sh", "-c",
+                                  std::string(MOBTOWN_BINARY) + " play --data-dir " +
+                                      (dir_ / ("d" + std::to_string(replay))).string() +
+                                      " --record " + again.string() + " < " + recording.string()},
+                                 log + ".play");
+        EXPECT_EQ(WaitFor(play, 60s), 0);
+        std::ifstream replayed(again);
+        const std::string text((std::istreambuf_iterator<char>(replayed)),
+                               std::istreambuf_iterator<char>());
+        ends.push_back(text.substr(std::min(text.rfind("# The state "), text.size())));
+    }
+    EXPECT_FALSE(ends[0].empty());
+    EXPECT_EQ(ends[0], ends[1]);
+    EXPECT_EQ(ends[0], recorded.substr(recorded.rfind("# The state ")));
+}
+
 }  // namespace
 }  // namespace mobtown

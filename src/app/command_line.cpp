@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -84,7 +85,9 @@ constexpr std::string_view kWindowUsage =
     "  --fullscreen               fill the screen\n"
     "  --size WxH                 the window's size (default 1280x720)\n"
     "  --scenario FILE            play FILE's lines of the scenario language first (set-up,\n"
-    "                             `start SCENE`, waits), then the game is yours\n";
+    "                             `start SCENE`, waits), then the game is yours\n"
+    "  --record FILE.scn          write the session as a scenario that `mobtown run` replays\n"
+    "                             (F9 pins the state into it; closing the window ends it)\n";
 
 constexpr std::string_view kValidateUsage =
     "usage: mobtown validate [--root DIR] [FILE...]\n"
@@ -355,6 +358,10 @@ int Window(Arguments& args, std::ostream& out, std::ostream& err) {
         } else if (args.Option("--scenario", &value, error)) {
             if (error.empty() && value.empty()) error = "--scenario needs a file";
             options.scenario = value;
+        } else if (args.Option("--record", &value, error)) {
+            if (error.empty() && !std::ofstream(value, std::ios::app))
+                error = "--record " + value + ": cannot write the recording";
+            options.record = value;
         } else if (!GameOption(args, options.game, error)) {
             return usage.Error("unknown argument " + args.Peek());
         }

@@ -160,6 +160,7 @@ Outcome Session::Frame(double seconds) {
     if (observer_) observer_->FrameStarts(seconds);
     if (autopilot_) autopilot_->Play(e, static_cast<float>(seconds));
     e.Step(static_cast<float>(seconds));
+    if (observer_) observer_->FrameEnded();
     HoldForRemoteFetch();
     if (afterFrame) afterFrame(e);
     if (!e.fatalError().empty())

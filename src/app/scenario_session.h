@@ -67,6 +67,8 @@ class SessionObserver {
     virtual void Launched() = 0;
     // A frame of `seconds` of real time is about to run.
     virtual void FrameStarts(double seconds) = 0;
+    // It has run.
+    virtual void FrameEnded() = 0;
 };
 
 class Session {

@@ -108,10 +108,16 @@ bool KeptAsWritten(const PreparedLine& line) {
 SessionRecorder::SessionRecorder(Session& session, std::string path)
     : session_(session), path_(std::move(path)) {
     session_.Observe(this);
+    // A line that taps (click, press) is kept as it was written.
+    Button::WatchTaps([this](const Button& button) {
+        if (!acting_ && !inFrame_) Clicked(*button.gameObject());
+    });
 }
 
 SessionRecorder::~SessionRecorder() {
-    if (attached_) session_.Observe(nullptr);
+    if (!attached_) return;
+    session_.Observe(nullptr);
+    Button::WatchTaps({});
 }
 
 std::string SessionRecorder::Word(const std::string& text) {
@@ -179,6 +185,7 @@ void SessionRecorder::Launched() {
 }
 
 void SessionRecorder::FrameStarts(double seconds) {
+    inFrame_ = true;
     if (acting_) return;
     const Hands held = Input::Held();
     if (held.move.x != hands_.move.x || held.move.y != hands_.move.y)
@@ -217,10 +224,26 @@ Outcome SessionRecorder::Run(const PreparedLine& prepared, const std::string& li
     return outcome;
 }
 
-void SessionRecorder::Clicked(const GameObject& object) {
+std::string SessionRecorder::Naming(const GameObject& object, const std::string& line) const {
     const std::string selector = SelectorOf(object);
-    Add(selector.empty() ? "# a tap on " + object.Path() + ", which no selector names"
-                         : "click " + Word(selector));
+    if (selector.empty()) return "# " + line + " on " + object.Path() + ", which no selector names";
+    return line + " " + Word(selector);
+}
+
+void SessionRecorder::Clicked(const GameObject& object) {
+    Add(Naming(object, "click"));
+}
+
+void SessionRecorder::Slid(const Slider& slider) {
+    Add(Naming(*slider.gameObject(), "slide") + " " + Number(slider.value()));
+}
+
+void SessionRecorder::Typed(const InputField& field, const std::string& text) {
+    Add(Naming(*field.gameObject(), "type") + " " + Word(text));
+}
+
+void SessionRecorder::AdClosed() {
+    Add("ad close");
 }
 
 bool SessionRecorder::Pin(std::string& error) {
@@ -262,6 +285,7 @@ bool SessionRecorder::Pin(std::string& error) {
 bool SessionRecorder::Finish(std::string& error) {
     const bool pinned = Pin(error);
     session_.Observe(nullptr);
+    Button::WatchTaps({});
     attached_ = false;
     if (pinned) return true;
     // Nothing left to pin (the game quit): what was played still reaches the file.

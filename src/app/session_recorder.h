@@ -14,6 +14,8 @@
 namespace mobtown {
 
 class GameObject;
+class InputField;
+class Slider;
 
 class SessionRecorder final : public SessionObserver {
   public:
@@ -32,8 +34,13 @@ class SessionRecorder final : public SessionObserver {
     // time lines are kept as the steps they ran, set-up as the launch found it, checks
     // and `let` not at all.
     Outcome Run(const PreparedLine& prepared, const std::string& line);
-    // A tap on the button of `object`.
-    void Clicked(const GameObject& object);
+    // Taps on buttons need no call either: every tap that goes through is heard.
+    // A finger moved `slider` to the value it holds now.
+    void Slid(const Slider& slider);
+    // The keyboard handed `text` to `field`.
+    void Typed(const InputField& field, const std::string& text);
+    // The player closed the open full-screen ad.
+    void AdClosed();
 
     // Appends a block of `expect` lines that pin the state now, and writes the file.
     // False with the reason when the file cannot be written or nothing runs to pin.
@@ -51,8 +58,12 @@ class SessionRecorder final : public SessionObserver {
     static std::string SelectorOf(const GameObject& object);
 
   private:
+    void Clicked(const GameObject& object);
+    // `line` with the selector of `object` in its place; a comment when no selector names it.
+    std::string Naming(const GameObject& object, const std::string& line) const;
     void Launched() override;
     void FrameStarts(double seconds) override;
+    void FrameEnded() override { inFrame_ = false; }
     void Add(const std::string& line);
     void FlushFrames();
     bool Save(std::string& error) const;
@@ -61,6 +72,7 @@ class SessionRecorder final : public SessionObserver {
     std::string path_;
     bool attached_ = true;
     bool acting_ = false;              // a kept line is running: the frames it runs are its own
+    bool inFrame_ = false;             // taps now are the game's own, not the player's
     long long pendingFrames_ = 0;      // whole steps run since the last line written
     std::vector<std::string> launch_;  // set-up found at the launch, but the remote values
     std::vector<std::string> body_;    // what was played, pins included

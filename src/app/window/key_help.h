@@ -5,7 +5,7 @@
 
 namespace mobtown {
 
-inline constexpr std::array<std::pair<const char*, const char*>, 10> kKeyHelp{{
+inline constexpr std::array<std::pair<const char*, const char*>, 11> kKeyHelp{{
     {"W A S D / arrows", "walk; at the wheel: throttle, brake and steer"},
     {"Space", "fire"},
     {"E", "tap the enter, exit or engine button on screen"},
@@ -13,6 +13,7 @@ inline constexpr std::array<std::pair<const char*, const char*>, 10> kKeyHelp{{
     {"mouse", "tap buttons, drag sliders, click a field to type"},
     {"Enter", "finish typing into a field"},
     {"F12", "write a screenshot into the data folder"},
+    {"F9", "with --record: pin the state now into the recording"},
     {"F1", "show or hide this list"},
     {"game controller", "left stick walks and steers, triggers drive, A fires, B enters"},
     {"window close", "save and quit"},

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/session_recorder.h"
 #include "app/window/ad_view.h"
 #include "app/window/canvas_space.h"
 #include "app/window/game_buttons.h"
@@ -172,6 +173,9 @@ void WindowControls::Key(const SDL_KeyboardEvent& key, Engine& engine) {
         case SDLK_F1:
             screen_.help = !screen_.help;
             break;
+        case SDLK_F9:
+            if (std::string error; recorder_ && !recorder_->Pin(error)) Log::Error(error);
+            break;
         case SDLK_F12:
             screenshot_ = true;
             break;
@@ -190,7 +194,10 @@ void WindowControls::PointerDown(Engine& engine, int width, int height) {
     const Vec2 pixel = *screen_.pointer;
     if (AdNetwork* ads = engine.runServices().adNetwork; ads && ads->IsFullScreenAdOpen()) {
         // The ad covers the game: only its close button takes the tap.
-        if (AdCloseBox(width, height).Contains(pixel.x, pixel.y)) ads->CloseOpenAd();
+        if (AdCloseBox(width, height).Contains(pixel.x, pixel.y)) {
+            ads->CloseOpenAd();
+            if (recorder_) recorder_->AdClosed();
+        }
         return;
     }
     const PointerTarget target = WidgetUnder(engine, pixel, width, height);
@@ -240,6 +247,7 @@ void WindowControls::SlideTo(float canvasX) {
             slider.rect.width > 0 ? (canvasX - slider.rect.x) / slider.rect.width : 0;
         const float clamped = std::clamp(share, 0.0f, 1.0f);
         slider.SetValue(slider.minValue() + clamped * (slider.maxValue() - slider.minValue()));
+        if (recorder_) recorder_->Slid(slider);
     });
 }
 
@@ -258,6 +266,7 @@ void WindowControls::FinishEditing(bool keep) {
     editing_.reset();
     screen_.editing = nullptr;
     screen_.editText.clear();
+    if (keep && recorder_ && field.get()) recorder_->Typed(*field.get(), text);
     if (keep) field.Call(&InputField::SetTextFromUser, text);
 }
 

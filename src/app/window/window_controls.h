@@ -16,6 +16,7 @@
 namespace mobtown {
 
 class Button;
+class SessionRecorder;
 
 class WindowControls {
   public:
@@ -36,6 +37,8 @@ class WindowControls {
 
     // F12 asked for a picture of this frame: where to write it (empty: none asked).
     std::string TakeScreenshotRequest();
+    // What the player does goes into `recorder` too (null: nowhere); F9 pins the state.
+    void Record(SessionRecorder* recorder) { recorder_ = recorder; }
 
   private:
     void Key(const SDL_KeyboardEvent& key, Engine& engine);
@@ -58,6 +61,7 @@ class WindowControls {
     bool screenshot_ = false;
     SDL_GameController* controller_ = nullptr;
     Hands held_;
+    SessionRecorder* recorder_ = nullptr;
 };
 
 }  // namespace mobtown

@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/scenario_values.h"
+#include "app/session_recorder.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"
 #include "app/window/window_controls.h"
@@ -22,7 +24,8 @@ constexpr int kMostStepsPerDraw = 5;
 
 // Plays the lines of `file` on the session; stops at the first that does not go through,
 // saying why. False when the file cannot be read.
-bool PlayScenario(Session& session, const std::string& file, std::ostream& err) {
+bool PlayScenario(Session& session, SessionRecorder* recorder, const std::string& file,
+                  std::ostream& err) {
     std::ifstream in(file);
     if (!in) {
         err << "mobtown window: cannot read " << Printable(file) << "\n";
@@ -40,7 +43,7 @@ bool PlayScenario(Session& session, const std::string& file, std::ostream& err) 
             !PrepareLine(words, prepared, error))
             outcome = Outcome::Invalid(error);
         else
-            outcome = session.Run(prepared);
+            outcome = recorder ? recorder->Run(prepared, line) : session.Run(prepared);
         if (outcome.status != Status::Ok) {
             err << Printable(file) << ":" << number << ": " << Printable(line) << ": "
                 << Printable(outcome.message) << "\n";
@@ -128,13 +131,18 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     int exitCode = 0;
     {
         Session session(options.game, dataDir.path);
+        std::unique_ptr<SessionRecorder> recorder;
+        if (!options.record.empty())
+            recorder = std::make_unique<SessionRecorder>(session, options.record);
         if (Outcome started = session.Running(); started.status != Status::Ok) {
             err << Printable(started.message) << "\n";
             exitCode = 1;
-        } else if (options.scenario && !PlayScenario(session, *options.scenario, err)) {
+        } else if (options.scenario &&
+                   !PlayScenario(session, recorder.get(), *options.scenario, err)) {
             exitCode = 2;
         }
         WindowControls controls(dataDir.path);
+        controls.Record(recorder.get());
         const double step = options.game.step;
         const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
@@ -182,6 +190,9 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                 SDL_Delay(static_cast<Uint32>((kDrawInterval - spent) * 1000));
         }
         // Closing the window is the player quitting: the session saves on the way out.
+        if (std::string error; recorder && !recorder->Finish(error))
+            err << "mobtown window: the recording " << Printable(options.record) << ": "
+                << Printable(error) << "\n";
         session.Quit();
     }
     Log::SetStreaming(false);

@@ -18,6 +18,8 @@ struct WindowOptions {
     // Lines of the scenario language played first (set-up, `start`, waits), before the
     // game is the player's.
     std::optional<std::string> scenario;
+    // The session written there as a scenario that `mobtown run` replays.
+    std::string record;
 };
 
 // Exit code 0 when the player closed the window or quit, 1 when the game could not start

@@ -93,8 +93,21 @@ void Button::Describe(Describer<Button>& d) {
     MOBTOWN_OP(d, Click);
 }
 
+namespace {
+std::function<void(const Button&)>& TapWatcher() {
+    static std::function<void(const Button&)> watcher;
+    return watcher;
+}
+}  // namespace
+
+void Button::WatchTaps(std::function<void(const Button&)> watcher) {
+    TapWatcher() = std::move(watcher);
+}
+
 void Button::Click() {
-    if (CanClick()) onClick.Invoke();
+    if (!CanClick()) return;
+    if (const auto& watcher = TapWatcher()) watcher(*this);
+    onClick.Invoke();
 }
 
 // ---- Slider ----

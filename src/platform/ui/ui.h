@@ -4,6 +4,7 @@
 // going up (the way touches report positions); scene data writes it
 //   "rect": [x, y, width, height]
 // Widgets take touches only while shown: active, enabled, and under no disabled Canvas.
+#include <functional>
 #include <string>
 
 #include "platform/core/object.h"
@@ -83,6 +84,9 @@ class Button : public UIElement {
     bool CanClick() const { return interactable && IsShown(); }
     // What a tap does: onClick fires when the button can be clicked, nothing happens otherwise.
     void Click();
+    // Hears of every tap that goes through, whichever front end made it, before the button
+    // acts (a recording of the session); an empty function stops listening.
+    static void WatchTaps(std::function<void(const Button&)> watcher);
 };
 
 class Slider : public UIElement {
