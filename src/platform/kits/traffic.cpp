@@ -37,25 +37,14 @@ Vec3 Direction(Vec3 from, Vec3 to) {
     return length > 1e-5f ? Vec3{(to.x - from.x) / length, 0, (to.z - from.z) / length} : Vec3{};
 }
 
-// How far from its `from` junction (then from its `to`) a road's lanes begin: a waiting
-// car stands clear of the widest road at the junction.
 void SetBacks(const TrafficRoads& roads, int road, float& atFrom, float& atTo) {
-    const Road& r = roads.network->roads[road];
-    const float clear = TrafficCar::kLength / 2 + 0.5f;
-    atFrom = roads.reach[r.from] + clear;
-    atTo = roads.reach[r.to] + clear;
-    const float room = roads.network->Length(road) * 0.9f;
-    if (atFrom + atTo > room) {
-        const float share = room / (atFrom + atTo);
-        atFrom *= share;
-        atTo *= share;
-    }
+    atFrom = roads.spans[road].atFrom;
+    atTo = roads.spans[road].atTo;
 }
 
 float LaneLength(const TrafficRoads& roads, int road) {
-    float atFrom, atTo;
-    SetBacks(roads, road, atFrom, atTo);
-    return std::max(0.0f, roads.network->Length(road) - atFrom - atTo);
+    const TrafficRoads::Span& span = roads.spans[road];
+    return std::max(0.0f, span.length - span.atFrom - span.atTo);
 }
 
 int HalfLanes(const TrafficRoads& roads, int road) {
@@ -73,16 +62,17 @@ int KerbIndex(const TrafficRoads& roads, int road, bool forward, int lane) {
 }
 
 Vec3 LanePosition(const TrafficRoads& roads, int road, int lane, bool forward, float driven) {
-    float atFrom, atTo;
-    SetBacks(roads, road, atFrom, atTo);
-    const float along = forward ? atFrom + driven : roads.network->Length(road) - atTo - driven;
-    return roads.network->LanePoint(road, lane, along);
+    const TrafficRoads::Span& span = roads.spans[road];
+    if (span.lanes.empty() || span.length <= 0) return span.from;
+    const auto& [start, end] =
+        span.lanes[std::clamp(lane, 0, static_cast<int>(span.lanes.size()) - 1)];
+    const float along = forward ? span.atFrom + driven : span.length - span.atTo - driven;
+    return start + (end - start) * std::clamp(along / span.length, 0.0f, 1.0f);
 }
 
 Vec3 RoadHeading(const TrafficRoads& roads, int road, bool forward) {
-    const Road& r = roads.network->roads[road];
-    return Direction(roads.network->Junction(forward ? r.from : r.to),
-                     roads.network->Junction(forward ? r.to : r.from));
+    const TrafficRoads::Span& span = roads.spans[road];
+    return forward ? Direction(span.from, span.to) : Direction(span.to, span.from);
 }
 
 // The curve across a junction at a share `t` of the way.
@@ -186,11 +176,34 @@ TrafficCar::Where OnLane(const TrafficRoads& roads, int road, int lane, float dr
 void TrafficRoads::Read(const RoadNetwork& on) {
     network = &on;
     roads = on.roads.Count();
-    reach.assign(on.junctions.Count(), 0);
+    // Half the widest road at each junction: lanes begin clear of it.
+    std::vector<float> reach(on.junctions.Count(), 0);
     for (const Road& r : on.roads)
         for (int end : {r.from, r.to})
             if (end >= 0 && end < static_cast<int>(reach.size()))
                 reach[end] = std::max(reach[end], r.width / 2);
+    const float clear = TrafficCar::kLength / 2 + 0.5f;
+    spans.assign(roads, {});
+    for (int i = 0; i < roads; ++i) {
+        const Road& r = on.roads.items[i];
+        Span& span = spans[i];
+        if (r.from < 0 || r.to < 0 || r.from >= on.junctions.Count() ||
+            r.to >= on.junctions.Count())
+            continue;
+        span.from = on.Junction(r.from);
+        span.to = on.Junction(r.to);
+        span.length = on.Length(i);
+        span.atFrom = reach[r.from] + clear;
+        span.atTo = reach[r.to] + clear;
+        const float room = span.length * 0.9f;
+        if (span.atFrom + span.atTo > room) {
+            const float share = room / (span.atFrom + span.atTo);
+            span.atFrom *= share;
+            span.atTo *= share;
+        }
+        for (int lane = 0; lane < std::max(r.lanes, 2); ++lane)
+            span.lanes.emplace_back(on.LanePoint(i, lane, 0), on.LanePoint(i, lane, span.length));
+    }
 }
 
 MOBTOWN_TYPE(TrafficNetworkManager)
@@ -316,7 +329,7 @@ void TrafficSpawner::Spawn(const TrafficRoads& roads, const TrafficNetworkManage
             float atFrom, atTo;
             SetBacks(roads, on.road, atFrom, atTo);
             const float driven =
-                forward ? on.along - atFrom : network.Length(on.road) - atTo - on.along;
+                forward ? on.along - atFrom : roads.spans[on.road].length - atTo - on.along;
             Place(roads, on.road, LaneOf(roads, on.road, forward, 0),
                   std::clamp(driven, 0.0f, LaneLength(roads, on.road)));
         }

@@ -7,6 +7,7 @@
 // for the player's car and for the player on foot. Every car stands under `carsParent`;
 // switching that parent off takes the traffic off the road, and nothing brings it back
 // but switching it on again.
+#include <utility>
 #include <vector>
 
 #include "platform/core/list.h"
@@ -19,9 +20,17 @@ class RoadNetwork;
 // The network as the traffic reads it: how far the roads at each junction reach out from
 // it, so cars wait and start outside the junction.
 struct TrafficRoads {
+    // One road: its ends, its length, where its lanes begin at each end, and each lane's
+    // line from the `from` end to the `to` end.
+    struct Span {
+        Vec3 from, to;
+        float length = 0;
+        float atFrom = 0, atTo = 0;
+        std::vector<std::pair<Vec3, Vec3>> lanes;
+    };
     const RoadNetwork* network = nullptr;
     int roads = -1;
-    std::vector<float> reach;  // per junction: half the widest road there
+    std::vector<Span> spans;
     void Read(const RoadNetwork& on);
 };
 
