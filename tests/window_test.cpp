@@ -225,9 +225,9 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     const unsigned long id = GameWindow();
     Xdotool("key Escape");
     const fs::path paused = Screenshot();
-    // A click near the left end of the music slider (810..1260 x 690..735 of the canvas,
+    // A click near the left end of the music slider (1050..1500 x 690..735 of the canvas,
     // a third of that in the window) turns the music almost off.
-    Xdotool("mousemove --window " + std::to_string(id) + " 275 122 click 1");
+    Xdotool("mousemove --window " + std::to_string(id) + " 355 122 click 1");
     Xdotool("key Escape");
     const fs::path resumed = Screenshot();
     ASSERT_FALSE(paused.empty() || resumed.empty());
