@@ -33,10 +33,13 @@ struct Quat {
                 w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
     }
     Quat Inverse() const { return {w, -x, -y, -z}; }
+    // q v q*, written out: v + w t + (x, y, z) × t with t = 2 (x, y, z) × v.
     Vec3 Rotate(Vec3 v) const {
-        Quat p{0, v.x, v.y, v.z};
-        Quat r = *this * p * Inverse();
-        return {r.x, r.y, r.z};
+        const float tx = 2 * (y * v.z - z * v.y);
+        const float ty = 2 * (z * v.x - x * v.z);
+        const float tz = 2 * (x * v.y - y * v.x);
+        return {v.x + w * tx + (y * tz - z * ty), v.y + w * ty + (z * tx - x * tz),
+                v.z + w * tz + (x * ty - y * tx)};
     }
 
     static Quat AxisAngle(Vec3 axis, float degrees) {

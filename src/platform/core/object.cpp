@@ -176,14 +176,35 @@ void GameObject::Detach() {
     parent_ = nullptr;
 }
 
+Quat GameObject::localRotation() const {
+    if (!(localEulerAngles == turnedFrom_)) {
+        localTurn_ = Quat::FromEuler(localEulerAngles);
+        turnedFrom_ = localEulerAngles;
+    }
+    return localTurn_;
+}
+
 Vec3 GameObject::position() const {
-    if (!parent_) return localPosition;
-    return parent_->position() + parent_->rotation().Rotate(localPosition);
+    Vec3 at = localPosition;
+    for (const GameObject* up = parent_; up; up = up->parent_)
+        at = up->localPosition + up->localRotation().Rotate(at);
+    return at;
 }
 
 Quat GameObject::rotation() const {
-    Quat local = Quat::FromEuler(localEulerAngles);
-    return parent_ ? parent_->rotation() * local : local;
+    Quat turn = localRotation();
+    for (const GameObject* up = parent_; up; up = up->parent_) turn = up->localRotation() * turn;
+    return turn;
+}
+
+GameObject::Pose GameObject::pose() const {
+    Pose world{localPosition, localRotation()};
+    for (const GameObject* up = parent_; up; up = up->parent_) {
+        const Quat turn = up->localRotation();
+        world.position = up->localPosition + turn.Rotate(world.position);
+        world.rotation = turn * world.rotation;
+    }
+    return world;
 }
 
 void GameObject::SetPosition(Vec3 world) {

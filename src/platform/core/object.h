@@ -135,6 +135,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     Vec3 localEulerAngles;
     Vec3 position() const;
     Quat rotation() const;
+    // Both at once, in one walk up the hierarchy.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    Pose pose() const;
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
@@ -175,6 +181,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     friend class Engine;
     void Detach();
     void CollectSubtree(std::vector<GameObject*>& out);
+    // The turn of localEulerAngles, worked out again only when the angles change: world
+    // poses are read many times a frame and most objects never turn.
+    Quat localRotation() const;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -183,6 +192,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool destroyed_ = false;
     bool persistent_ = false;
     bool building_ = false;  // set while a file is being built: no messages yet
+    mutable Vec3 turnedFrom_;  // the angles localTurn_ was made from
+    mutable Quat localTurn_;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;

@@ -23,13 +23,21 @@ struct GroundPose {
 };
 
 GroundPose PoseOf(const GameObject& object) {
-    const Vec3 at = object.position();
-    const Vec3 xAxis = object.rotation().Rotate({1, 0, 0});
-    return {{at.x, at.z}, std::atan2(xAxis.z, xAxis.x)};
+    const GameObject::Pose world = object.pose();
+    const Vec3 xAxis = world.rotation.Rotate({1, 0, 0});
+    return {{world.position.x, world.position.z}, std::atan2(xAxis.z, xAxis.x)};
 }
 
 float AngleApart(float a, float b) {
     return std::remainder(a - b, 2 * kPi);
+}
+
+// A kinematic body goes only where its object is put and is held still between moves:
+// Box2D meets such a body exactly as it meets a static one that is set in place (only
+// dynamic bodies are pushed, and two of them never meet), and a static body costs the
+// world no island of its own every step, which two dozen traffic cars otherwise would.
+b2BodyType Box2DTypeOf(const Rigidbody& body) {
+    return body.isKinematic ? b2_staticBody : b2_dynamicBody;
 }
 
 bool Moved(b2Vec2 a, float angleA, b2Vec2 b, float angleB) {
@@ -177,7 +185,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     if (body.body_) return;
     const GroundPose pose = PoseOf(*body.gameObject());
     b2BodyDef def;
-    def.type = body.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.type = Box2DTypeOf(body);
     def.position = pose.p;
     def.angle = pose.angle;
     def.linearDamping = std::max(body.drag, 0.0f);
@@ -360,7 +368,7 @@ void PhysicsWorld::DropFixture(Collider& collider) {
 void PhysicsWorld::Place() {
     for (Rigidbody* body : bodies_) {
         b2Body* b = body->body_;
-        const b2BodyType type = body->isKinematic ? b2_kinematicBody : b2_dynamicBody;
+        const b2BodyType type = Box2DTypeOf(*body);
         if (b->GetType() != type) {
             b->SetType(type);
             body->massDirty_ = true;
@@ -386,10 +394,6 @@ void PhysicsWorld::Place() {
             b->SetTransform(pose.p, pose.angle);
             body->placed_ = pose.p;
             body->placedAngle_ = pose.angle;
-        }
-        if (type == b2_kinematicBody) {
-            b->SetLinearVelocity({0, 0});
-            b->SetAngularVelocity(0);
         }
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // Bodies and trigger volumes on the ground plane (x, z; y is height and only drawn), on
-// Box2D stepped at a fixed 1/60 s. A `Rigidbody` is a Box2D body: dynamic, or kinematic
-// while `isKinematic`; `drag` is its linear damping. `Collider`s are its fixtures (boxes,
+// Box2D stepped at a fixed 1/60 s. A `Rigidbody` is a Box2D body: dynamic, or, while
+// `isKinematic`, one moved only by hand; `drag` is its linear damping. `Collider`s are its fixtures (boxes,
 // or circles with a `radius`); a collider with no body is a fixed one, and triggers are
 // sensors that report OnTriggerEnter / OnTriggerExit from Box2D's contact events.
 //
