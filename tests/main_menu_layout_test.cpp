@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/vehicle_selection_n.h"
 #include "menu_scene_fixture.h"
 #include "platform/ui/ui.h"
 
@@ -61,6 +62,15 @@ class MainMenuLayoutTest : public MenuSceneTest {
             ASSERT_NE(label, nullptr) << path << " has no label";
             EXPECT_FALSE(label->text.empty()) << path << " has an empty label";
             EXPECT_TRUE(Inside(label->rect, button->rect)) << path << "'s label leaves it";
+            // Ad badges show when the remote switches turn their ads on, which they are not
+            // here: checked whether shown or not.
+            for (const auto& child : button->gameObject()->children()) {
+                const Image* badge = child->GetComponent<Image>();
+                if (badge && child->name() == "AdMarker") {
+                    EXPECT_FALSE(Overlap(badge->rect, label->rect))
+                        << path << "'s ad badge covers its label";
+                }
+            }
             for (const Rect& banner : kTopBanners)
                 EXPECT_FALSE(Overlap(button->rect, banner)) << path << " lies under a top banner";
             if (rectangleBanner) {
@@ -100,6 +110,8 @@ TEST_F(MainMenuLayoutTest, EveryScreenHasTappableLabelledButtonsThatDoNotOverlap
     CheckScreen("level list");
     menu->OpenNextPanel(Find("/All/Canvas/GaragePanel"));
     CheckScreen("garage");
+    Find("/All/Canvas/GaragePanel/Garage")->GetComponent<VehicleSelectionN>()->Right();
+    CheckScreen("garage, a vehicle for sale");
 }
 
 }  // namespace

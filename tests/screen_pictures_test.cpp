@@ -86,11 +86,11 @@ std::string ScreenPictures::shots_;
 
 TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
     for (const char* name :
-         {"boot",           "splash",      "menu_privacy", "profile_name", "profile_character",
-          "wheel",          "main_menu",   "garage",       "level_list",   "level_loading",
-          "level_intro",    "rewarded_ad", "instructions", "on_foot",      "enter_button",
-          "driving",        "toll_panel",  "end_of_drive", "fight",        "reward_offer",
-          "level_complete", "next_level",  "pause_menu"}) {
+         {"boot",          "splash",         "menu_privacy", "profile_name", "profile_character",
+          "wheel",         "main_menu",      "garage",       "garage_next",  "level_list",
+          "level_loading", "level_intro",    "rewarded_ad",  "instructions", "on_foot",
+          "enter_button",  "driving",        "toll_panel",   "end_of_drive", "fight",
+          "reward_offer",  "level_complete", "next_level",   "pause_menu"}) {
         const Picture picture = Shot(name);
         ASSERT_TRUE(picture.ok()) << name;
         EXPECT_EQ(picture.width(), 1280) << name;
@@ -151,6 +151,52 @@ TEST_F(ScreenPictures, PlayerCarIsAtTheCentreWhileDriving) {
     EXPECT_GE(red, 121 * 6 / 10);
     // On foot the middle of the screen is the character's, not the car's.
     EXPECT_FALSE(Red(onFoot.At(x, y)));
+}
+
+// The pixels of one colour in the stage between the garage's arrows and above its price
+// (canvas 300..1620 x 300..960), and the box around them.
+struct Patch {
+    int pixels = 0;
+    int width = 0, height = 0;
+};
+
+Patch ShowroomPatch(const Picture& shot, Pixel color, int tolerance) {
+    const CanvasSpace space(shot.width(), shot.height());
+    const Box stage = space.ToScreen(Rect{300, 300, 1320, 660});
+    Patch patch;
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    for (int y = static_cast<int>(stage.y); y < stage.y + stage.h; ++y)
+        for (int x = static_cast<int>(stage.x); x < stage.x + stage.w; ++x)
+            if (Near(shot.At(x, y), color, tolerance)) {
+                ++patch.pixels;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    patch.width = std::max(0, right - left + 1);
+    patch.height = std::max(0, bottom - top + 1);
+    return patch;
+}
+
+TEST_F(ScreenPictures, ShowroomShowsTheVehicleOnShowLargeInItsOwnPaint) {
+    const Picture first = Shot("garage"), next = Shot("garage_next");
+    ASSERT_TRUE(first.ok() && next.ok());
+    // The street coupe (red, owned) and, one step right, the muscle car (yellow, for sale).
+    constexpr Pixel kRed{210, 40, 40}, kYellow{240, 186, 30}, kLockRim{60, 44, 10};
+    const int screen = first.width() * first.height();
+    for (const auto& [shot, paint, other, name] :
+         {std::tuple{&first, kRed, kYellow, "garage"}, {&next, kYellow, kRed, "garage_next"}}) {
+        SCOPED_TRACE(name);
+        const Patch car = ShowroomPatch(*shot, paint, 40);
+        // A car across a good part of the stage, longer than it is wide whichever way it
+        // stands, not a marker.
+        EXPECT_GT(car.pixels, screen / 40);
+        EXPECT_GT(std::max(car.width, car.height), shot->height() / 4);
+        EXPECT_LT(car.pixels, car.width * car.height * 9 / 10);
+        EXPECT_LT(ShowroomPatch(*shot, other, 40).pixels, screen / 1000);
+    }
+    // The car for sale wears a padlock; the owned one does not.
+    EXPECT_GT(ShowroomPatch(next, kLockRim, 12).pixels, 100);
+    EXPECT_EQ(ShowroomPatch(first, kLockRim, 12).pixels, 0);
 }
 
 TEST_F(ScreenPictures, TollPanelIsOnScreen) {

@@ -169,11 +169,17 @@ void DrawImage(Context& c, const Image& image, Box b) {
         p.FillRect(b.x + b.w * 0.3f, b.y + b.h * 0.6f,
                    b.w * 0.4f * static_cast<float>(std::fmod(c.input.clock / 3, 1.0)), 8 * unit,
                    {80, 170, 255, 255});
-    } else if (Has(name, "Badge")) {
+    } else if (Has(name, "Badge") || name == "AdMarker") {
         const bool free = Has(name, "Free");
         p.FillRect(b.x, b.y, b.w, b.h, free ? Color{40, 170, 80, 255} : Color{250, 200, 40, 255});
         p.Text(free ? "FREE" : "AD", b.x, b.y, b.w, b.h, TextSize(b.h * 0.7f, 40),
                free ? kLabel : Color{40, 30, 0, 255}, Align::Center);
+    } else if (name == "Lock") {
+        p.FillRect(b.x, b.y, b.w, b.h, {20, 20, 26, 150});
+        DrawPadlock(p, {b.x + b.w / 2, b.y + b.h / 2}, std::min(b.w, b.h) * 0.8f);
+    } else if (Has(name, "Glow")) {
+        // The blinking light by a browse arrow.
+        p.FillRect(b.x, b.y, b.w, b.h, {255, 214, 64, 230});
     } else if (name == "Selected") {
         p.FillRect(b.x, b.y, b.w, b.h, {255, 210, 60, 255});
     } else if (name == "Crosshair") {

@@ -162,4 +162,17 @@ void Painter::Text(std::string_view text, float x, float y, float w, float h, in
     SDL_SetClipRect(surface_, &clip);
 }
 
+void DrawPadlock(Painter& painter, Vec2 centre, float size) {
+    const Color gold{245, 200, 60, 255}, dark{60, 44, 10, 255};
+    const float half = size / 2;
+    const Vec2 shackle{centre.x, centre.y - half * 0.25f};
+    painter.Ring(shackle, half * 0.5f, std::max(2.0f, size * 0.12f), dark);
+    painter.Ring(shackle, half * 0.5f - size * 0.02f, std::max(1.0f, size * 0.08f), gold);
+    const float top = centre.y - half * 0.1f;
+    painter.FillRect(centre.x - half * 0.8f, top, size * 0.8f, half * 1.0f, dark);
+    painter.FillRect(centre.x - half * 0.72f, top + half * 0.08f, size * 0.72f, half * 0.84f, gold);
+    painter.FillCircle({centre.x, top + half * 0.4f}, size * 0.07f, dark);
+    painter.FillRect(centre.x - size * 0.025f, top + half * 0.4f, size * 0.05f, half * 0.35f, dark);
+}
+
 }  // namespace mobtown

@@ -61,4 +61,7 @@ class Painter {
     int clipLeft_ = 0, clipTop_ = 0, clipRight_, clipBottom_;
 };
 
+// A padlock of `size` pixels across around `centre`: what a locked level or vehicle shows.
+void DrawPadlock(Painter& painter, Vec2 centre, float size);
+
 }  // namespace mobtown

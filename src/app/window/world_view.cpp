@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "level/game_manager.h"
+#include "menu/camera_motion_control.h"
+#include "menu/mouse_orbit_script.h"
+#include "menu/vehicle_selection_n.h"
 #include "platform/kits/character.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
@@ -22,8 +26,13 @@ constexpr Color kMapGround{44, 52, 46, 255};
 constexpr Color kWater{46, 98, 160, 255};
 constexpr Color kBuilding{128, 118, 108, 255};
 constexpr Color kRoof{160, 150, 138, 255};
-constexpr Color kPlayerCar{210, 40, 40, 255};
+constexpr Color kShowroomFloor{34, 38, 48, 255};
+// The paint of each player vehicle, in the garage's order: the same car in the showroom
+// and on the road.
+constexpr Color kVehiclePaints[] = {{210, 40, 40, 255}, {240, 186, 30, 255}, {150, 70, 205, 255}};
 constexpr Color kTrafficCar{70, 130, 200, 255};
+constexpr Color kGlass{40, 50, 70, 255};
+constexpr Color kTyre{22, 22, 26, 255};
 constexpr Color kCharacter{40, 120, 255, 255};
 constexpr Color kEnemy{225, 50, 50, 255};
 constexpr Color kRing{255, 214, 40, 255};
@@ -53,8 +62,10 @@ class Projection {
   public:
     explicit Projection(const WorldView& v) : v_(v) {}
     Vec2 operator()(Vec2 ground) const {
-        return {v_.box.x + v_.box.w / 2 + (ground.x - v_.centre.x) * v_.pixelsPerMetre,
-                v_.box.y + v_.box.h / 2 - (ground.y - v_.centre.y) * v_.pixelsPerMetre};
+        const Vec2 d = ground - v_.centre;
+        const float right = d.x * v_.up.y - d.y * v_.up.x, ahead = d.x * v_.up.x + d.y * v_.up.y;
+        return {v_.box.x + v_.box.w / 2 + right * v_.pixelsPerMetre,
+                v_.box.y + v_.box.h / 2 - ahead * v_.pixelsPerMetre};
     }
     float Metres(float m) const { return m * v_.pixelsPerMetre; }
     // Whether a thing of `radius` metres around `ground` may show in the box.
@@ -89,6 +100,15 @@ struct Item {
     Kind kind;
     const GameObject* object;
     const Collider* collider;  // the shape, when the thing has one
+    int paint = -1;            // a player vehicle's index in the garage's order
+    bool locked = false;       // a vehicle on show that the player does not own yet
+};
+
+// A player vehicle as the garage lists it: its display model or its car in the level.
+struct Listed {
+    const GameObject* object;
+    int paint;
+    bool locked;
 };
 
 bool Named(const GameObject& object, const char* part) {
@@ -112,8 +132,11 @@ class WorldPicture {
 
     void Draw() {
         p_.FillRect(view_.box.x, view_.box.y, view_.box.w, view_.box.h,
-                    view_.minimap ? kMapGround : kGrass);
+                    view_.showroom  ? kShowroomFloor
+                    : view_.minimap ? kMapGround
+                                    : kGrass);
         Collect();
+        if (view_.showroom) DrawShowroomFloor();
         for (Kind kind : {Kind::Terrain, Kind::Water}) DrawAll(kind);
         DrawRoads();
         DrawAll(Kind::Building);
@@ -194,6 +217,47 @@ class WorldPicture {
         });
     }
 
+    // Floor tiles, which turn as the camera goes round, and while the garage is open the
+    // display stand in the middle.
+    void DrawShowroomFloor() {
+        const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre;
+        const float tile = 2.5f;
+        const Vec2 origin{std::round(view_.centre.x / tile) * tile,
+                          std::round(view_.centre.y / tile) * tile};
+        const Color seam = kShowroomFloor.Lighter(0.08f);
+        for (float k = -reach; k <= reach; k += tile) {
+            p_.Line(at_(origin + Vec2{k, -reach}), at_(origin + Vec2{k, reach}), 1.5f, seam);
+            p_.Line(at_(origin + Vec2{-reach, k}), at_(origin + Vec2{reach, k}), 1.5f, seam);
+        }
+        if (!garageOpen_) return;
+        const Vec2 stand = at_(view_.centre);
+        p_.FillCircle(stand, at_.Metres(2.8f), kShowroomFloor.Lighter(0.16f));
+        p_.Ring(stand, at_.Metres(2.8f), std::max(2.0f, at_.Metres(0.12f)),
+                kShowroomFloor.Lighter(0.4f));
+    }
+
+    // The display models of the open garage and the level's player cars, each with its
+    // vehicle index. A closed garage's models stay out of the menus' backdrop.
+    std::vector<Listed> PlayerVehicles() {
+        std::vector<Listed> out;
+        engine_.ForEachObject([&](GameObject* object) {
+            if (const auto* garage = object->GetComponent<VehicleSelectionN>();
+                garage && garage->isActiveAndEnabled()) {
+                garageOpen_ = true;
+                const GameObject* buy = garage->buyButton.get();
+                const bool forSale = buy && buy->activeInHierarchy();
+                for (int i = 0; i < garage->Vehicle.Count(); ++i)
+                    if (const GameObject* model = garage->Vehicle.items[i].get())
+                        out.push_back({model, i, forSale});
+            }
+            if (const auto* level = object->GetComponent<GameManager>())
+                for (int i = 0; i < level->PlayerCars.Count(); ++i)
+                    if (const GameObject* car = level->PlayerCars.items[i].get())
+                        out.push_back({car, i, false});
+        });
+        return out;
+    }
+
     void Collect() {
         std::vector<const GameObject*> trafficParents;
         engine_.ForEachObject([&](GameObject* object) {
@@ -201,8 +265,10 @@ class WorldPicture {
                 if (const GameObject* parent = spawner->carsParent.get())
                     trafficParents.push_back(parent);
         });
+        const std::vector<Listed> vehicles = PlayerVehicles();
         engine_.ForEachObject([&](GameObject* object) {
-            if (!object->activeInHierarchy()) return;
+            // Widgets belong to the screen's canvases, not to the ground.
+            if (!object->activeInHierarchy() || object->GetComponent<UIElement>()) return;
             const Collider* collider = nullptr;
             for (const auto& c : object->components())
                 if (auto* box = dynamic_cast<const Collider*>(c.get());
@@ -211,8 +277,14 @@ class WorldPicture {
             const bool traffic = UnderAny(*object, trafficParents) && object->parent() &&
                                  std::find(trafficParents.begin(), trafficParents.end(),
                                            object->parent()) != trafficParents.end();
-            if (object->GetComponent<CarController>() || traffic) {
-                items_.push_back({Kind::Car, object, collider});
+            const auto listed =
+                std::find_if(vehicles.begin(), vehicles.end(),
+                             [&](const Listed& vehicle) { return vehicle.object == object; });
+            if (listed != vehicles.end()) {
+                items_.push_back({Kind::Car, object, collider, listed->paint, listed->locked});
+            } else if (object->GetComponent<CarController>() || traffic) {
+                items_.push_back(
+                    {Kind::Car, object, collider, object->GetComponent<CarController>() ? 0 : -1});
             } else if (object->GetComponent<Health>() || ParentNamed(*object, "DummyEnemies") ||
                        ParentNamed(*object, "Actors") || object->GetComponent<WaypointFollower>()) {
                 items_.push_back({Kind::Figure, object, collider});
@@ -290,26 +362,57 @@ class WorldPicture {
         }
     }
 
+    // A part of a car: a box of `length` by `width` metres, `along` metres ahead of the
+    // car's middle and `across` to its right.
+    std::array<Vec2, 4> Part(const Pose& pose, float along, float across, float length,
+                             float width) const {
+        const Vec2 side{pose.forward.y, -pose.forward.x};
+        return Oriented({pose.at + pose.forward * along + side * across, pose.forward}, length,
+                        width);
+    }
+
+    // Tyres, the body with its corners taken off, the roof between windscreen and rear
+    // window, the lamps and, on the road, the beam that shows which way the car faces.
     void DrawCar(const Item& item, const Pose& pose) {
-        const bool player = item.object->GetComponent<CarController>() != nullptr;
         const float length = item.collider ? std::max(2.0f, std::abs(item.collider->size.z)) : 4.4f;
         const float width = item.collider ? std::max(1.2f, std::abs(item.collider->size.x)) : 2.0f;
-        const Color body = player ? kPlayerCar : kTrafficCar;
+        const Color body =
+            item.paint < 0 ? kTrafficCar : kVehiclePaints[item.paint % std::size(kVehiclePaints)];
         if (view_.minimap) {
             p_.FillCircle(at_(pose.at), std::max(3.0f, at_.Metres(3)), body);
             return;
         }
-        Polygon(Oriented(pose, length, width), body);
-        // The windscreen and the nose show which way the car faces.
-        Polygon(Oriented({pose.at + pose.forward * (length * 0.18f), pose.forward}, length * 0.18f,
-                         width * 0.8f),
-                {40, 50, 70, 255});
+        const float l = length, w = width;
+        for (float along : {-0.3f * l, 0.3f * l})
+            for (float across : {-0.46f * w, 0.46f * w})
+                Polygon(Part(pose, along, across, 0.17f * l, 0.2f * w), kTyre);
         const Vec2 side{pose.forward.y, -pose.forward.x};
-        const Vec2 nose[3] = {
-            at_(pose.at + pose.forward * (length * 0.5f + 0.6f)),
-            at_(pose.at + pose.forward * (length * 0.38f) + side * (width * 0.3f)),
-            at_(pose.at + pose.forward * (length * 0.38f) - side * (width * 0.3f))};
-        p_.FillPolygon(nose, {255, 240, 170, 255});
+        const float corner = 0.16f * w;
+        Vec2 shell[8];
+        const float ends[8][2] = {{l / 2, w / 2 - corner},   {l / 2 - corner, w / 2},
+                                  {-l / 2 + corner, w / 2},  {-l / 2, w / 2 - corner},
+                                  {-l / 2, -w / 2 + corner}, {-l / 2 + corner, -w / 2},
+                                  {l / 2 - corner, -w / 2},  {l / 2, -w / 2 + corner}};
+        for (int i = 0; i < 8; ++i)
+            shell[i] = at_(pose.at + pose.forward * ends[i][0] + side * ends[i][1]);
+        p_.FillPolygon(shell, body);
+        Polygon(Part(pose, 0.17f * l, 0, 0.15f * l, 0.8f * w), kGlass);
+        Polygon(Part(pose, -0.27f * l, 0, 0.09f * l, 0.74f * w), kGlass);
+        for (float across : {-0.42f * w, 0.42f * w})
+            Polygon(Part(pose, -0.05f * l, across, 0.3f * l, 0.07f * w), kGlass);
+        Polygon(Part(pose, -0.05f * l, 0, 0.3f * l, 0.72f * w), body.Darker(0.15f));
+        for (float across : {-0.32f * w, 0.32f * w}) {
+            Polygon(Part(pose, 0.48f * l, across, 0.04f * l, 0.22f * w), {255, 240, 170, 255});
+            Polygon(Part(pose, -0.48f * l, across, 0.03f * l, 0.2f * w), {150, 20, 24, 255});
+        }
+        if (!view_.showroom) {
+            const Vec2 nose[3] = {
+                at_(pose.at + pose.forward * (length * 0.5f + 0.6f)),
+                at_(pose.at + pose.forward * (length * 0.38f) + side * (width * 0.3f)),
+                at_(pose.at + pose.forward * (length * 0.38f) - side * (width * 0.3f))};
+            p_.FillPolygon(nose, {255, 240, 170, 255});
+        }
+        if (item.locked) DrawPadlock(p_, at_(pose.at), at_.Metres(w * 0.8f));
     }
 
     void DrawFigure(const GameObject& object, const Pose& pose) {
@@ -388,6 +491,7 @@ class WorldPicture {
     const WorldView& view_;
     Projection at_;
     std::vector<Item> items_;
+    bool garageOpen_ = false;
 };
 
 // The ground point a camera looks at: along its view to the ground, or below it when it
@@ -400,6 +504,17 @@ Vec2 LookedAt(const GameObject& camera) {
         return Ground(from + view * distance);
     }
     return Ground(from);
+}
+
+// The display spot an orbit camera circles, if it is one.
+const GameObject* OrbitTarget(const GameObject& camera) {
+    if (const auto* garage = camera.GetComponent<CameraMotionControl>();
+        garage && garage->enabled() && garage->target.get())
+        return garage->target.get();
+    if (const auto* idle = camera.GetComponent<MouseOrbitScript>();
+        idle && idle->enabled() && idle->target.get())
+        return idle->target.get();
+    return nullptr;
 }
 
 }  // namespace
@@ -417,6 +532,16 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
     const GameObject& object = *shown->gameObject();
     WorldView view;
     view.box = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    if (const GameObject* spot = OrbitTarget(object)) {
+        view.showroom = true;
+        view.centre = Ground(spot->position());
+        view.pixelsPerMetre = height / 11.0f;
+        // The side of the display that faces the camera is at the bottom of the picture.
+        const Vec2 look = view.centre - Ground(object.position());
+        const float length = std::sqrt(look.x * look.x + look.y * look.y);
+        if (length > 1e-3f) view.up = look * (1 / length);
+        return view;
+    }
     const ChaseCamera* chase = object.GetComponent<ChaseCamera>();
     if (const CarController* car = chase && chase->enabled() ? chase->target.get() : nullptr) {
         view.centre = Ground(car->gameObject()->position());
@@ -437,7 +562,12 @@ WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box b
             route && route->isActiveAndEnabled())
             if (const GameObject* start = route->start.get()) centre = Ground(start->position());
     });
-    return {centre, box.h / 160.0f, box, true};
+    WorldView view;
+    view.centre = centre;
+    view.pixelsPerMetre = box.h / 160.0f;
+    view.box = box;
+    view.minimap = true;
+    return view;
 }
 
 void DrawWorld(const Engine& engine, Painter& painter, const WorldView& view) {

@@ -1,7 +1,8 @@
 #pragma once
 // The city from above: what the engine holds (transforms, colliders, cars, characters,
-// triggers) drawn on the ground plane (x to the right, z up the picture), through the
-// scene's active camera or in the minimap.
+// triggers) drawn on the ground plane (x to the right, z up the picture unless the view is
+// turned), through the scene's active camera or in the minimap. A camera that orbits a
+// display spot shows it close up on a showroom floor, turned as the camera goes round.
 #include <optional>
 
 #include "app/window/canvas_space.h"
@@ -13,8 +14,10 @@ namespace mobtown {
 struct WorldView {
     Vec2 centre;  // the ground point (x, z) at the middle of the box
     float pixelsPerMetre = 8;
-    Box box;               // where on the picture
-    bool minimap = false;  // the map's own look: ground, roads, route and markers
+    Vec2 up{0, 1};          // unit: the ground direction that points up the picture
+    Box box;                // where on the picture
+    bool minimap = false;   // the map's own look: ground, roads, route and markers
+    bool showroom = false;  // a display floor instead of the city's ground
 };
 
 // The view of the scene's active camera over the whole picture; none while no camera is on.
