@@ -37,11 +37,14 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 
 // A player at the origin looking along +z with a pistol and a rifle on the ground, a
-// hit marker on the HUD, a counter the enemies' deaths call, and enemies placed per test.
+// hit marker and a health bar on the HUD, a counter the enemies' deaths call, and enemies
+// and walls placed per test.
 constexpr const char* kField = R"([
   {"name": "Counter", "components": [{"type": "DeathTally"}]},
   {"name": "Hud", "children": [
-    {"name": "HitMarker", "components": [{"type": "HitMarker"}, {"type": "Image"}]}]},
+    {"name": "HitMarker", "components": [{"type": "HitMarker"}, {"type": "Image"}]},
+    {"name": "HealthBar", "components": [
+      {"type": "Image"}, {"type": "HealthBar", "health": "/Player:Health"}]}]},
   {"name": "Player", "components": [
     {"type": "Health", "maxHealth": 100, "currentHealth": 100},
     {"type": "Rigidbody", "isKinematic": true},
@@ -54,7 +57,8 @@ constexpr const char* kField = R"([
     {"name": "Rifle", "position": [3, 0, -3], "components": [
       {"type": "Weapon", "damage": 20, "fireRate": 6, "range": 35},
       {"type": "Collider", "isTrigger": true}]}]},
-  {"name": "Enemies", "children": ENEMIES}
+  {"name": "Enemies", "children": ENEMIES},
+  {"name": "Walls", "children": WALLS}
 ])";
 
 class FightTest : public ::testing::Test {
@@ -64,10 +68,12 @@ class FightTest : public ::testing::Test {
         Random::Seed(7);
     }
 
-    // Builds the field with `enemies` (a JSON list of objects) under /Enemies.
-    void Field(const std::string& enemies) {
+    // Builds the field with `enemies` and `walls` (JSON lists of objects) under /Enemies
+    // and /Walls, and steps it once so the walls stand in the physics world.
+    void Field(const std::string& enemies, const std::string& walls = "[]") {
         std::string objects = kField;
         objects.replace(objects.find("ENEMIES"), 7, enemies);
+        objects.replace(objects.find("WALLS"), 5, walls);
         ParseResult parsed = ParseText(R"({"scene": "Fight", "objects": )" + objects + "}",
                                        "fight.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
@@ -75,6 +81,7 @@ class FightTest : public ::testing::Test {
         ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         player = engine.FindPath("/Player");
         shooter = player->GetComponent<Shooter>();
+        Frames(1);
     }
     // An enemy at x, z that calls the counter when it dies and fights the player.
     static std::string Enemy(const char* name, float x, float z, const std::string& tuning = "") {
@@ -85,6 +92,15 @@ class FightTest : public ::testing::Test {
                  {"type": "EnemyAI")" +
                (tuning.find("\"target\"") == std::string::npos ? R"(, "target": "/Player")" : "") +
                (tuning.empty() ? "" : ", " + tuning) + "}]}";
+    }
+    // A fixed solid box at x, z of the given edges; `rigid` puts it on a kinematic body.
+    static std::string Box(const char* name, float x, float z, Vec3 size, bool rigid = false) {
+        auto n = [](float v) { return std::to_string(v); };
+        return std::string(R"({"name": ")") + name + R"(", "position": [)" + n(x) + ", 0, " + n(z) +
+               R"(], "components": [)" +
+               (rigid ? R"({"type": "Rigidbody", "isKinematic": true}, )" : "") +
+               R"({"type": "Collider", "size": [)" + n(size.x) + ", " + n(size.y) + ", " +
+               n(size.z) + "]}]}";
     }
     template <class T>
     T* Get(const std::string& path) {
@@ -245,6 +261,92 @@ TEST_F(FightTest, AnEnemyOutOfSightStaysIdleAndOneInSightClosesInAndShoots) {
     EXPECT_NE(farAI->state(), EnemyAI::State::Idle);
     Frames(60);
     EXPECT_LT(far->position().z, 40);
+}
+
+TEST_F(FightTest, AWallHidesThePlayerFromAnEnemyAndTheEnemyFromTheAim) {
+    // The wall stands between the player and the nearest enemy; a car, lower than the eyes,
+    // between him and another; the third is in the open. Only the hidden one would hit.
+    const char* kStill = R"("moveSpeed": 0, "fireRate": 0)";
+    ASSERT_NO_FATAL_FAILURE(Field(
+        "[" + Enemy("Hidden", 0, 10, R"("moveSpeed": 0, "fireRate": 2, "accuracy": 1)") + ", " +
+            Enemy("OverCar", -10, 10, kStill) + ", " + Enemy("Open", 12, 10, kStill) + "]",
+        "[" + Box("Wall", 0, 5, {6, 4, 1}) + ", " + Box("Car", -5, 5, {2, 1.5f, 4.5f}, true) +
+            "]"));
+    auto* health = player->GetComponent<Health>();
+    Frames(120);
+    EXPECT_EQ(Get<EnemyAI>("/Enemies/Hidden")->state(), EnemyAI::State::Idle);
+    EXPECT_NE(Get<EnemyAI>("/Enemies/OverCar")->state(), EnemyAI::State::Idle);
+    EXPECT_NE(Get<EnemyAI>("/Enemies/Open")->state(), EnemyAI::State::Idle);
+    EXPECT_FLOAT_EQ(health->currentHealth, 100) << "no shot through the wall";
+
+    PickUp("Rifle");
+    ASSERT_NE(shooter->AimedEnemy(), nullptr);
+    EXPECT_EQ(shooter->AimedEnemy()->gameObject()->name(), "OverCar")
+        << "the nearest in front is behind the wall; the one over the car is next";
+    shooter->HoldTrigger(true);
+    Frames(60);
+    EXPECT_TRUE(Get<Health>("/Enemies/OverCar")->IsDead());
+    player->SetRotation(Quat{});
+    Frames(60);
+    EXPECT_TRUE(Get<Health>("/Enemies/Open")->IsDead());
+    EXPECT_FLOAT_EQ(Get<Health>("/Enemies/Hidden")->currentHealth, 100);
+    player->SetRotation(Quat{});
+    EXPECT_EQ(shooter->AimedEnemy(), nullptr) << "none left in sight";
+    shooter->HoldTrigger(false);
+
+    // Without the wall it sees him and shoots, and the aim finds it.
+    engine.FindPath("/Walls/Wall")->SetActive(false);
+    Frames(90);
+    EXPECT_EQ(Get<EnemyAI>("/Enemies/Hidden")->state(), EnemyAI::State::Shooting);
+    EXPECT_LT(health->currentHealth, 100);
+    EXPECT_EQ(shooter->AimedEnemy(), Get<EnemyAI>("/Enemies/Hidden"));
+}
+
+TEST_F(FightTest, AnEnemyThatLosesSightGoesWhereItLastSawThePlayerThenStands) {
+    // The counter here counts the enemy's shouts when it spots the player.
+    const std::string hunter = Enemy("Hunter", 0, 15, R"("target": "/Player", "accuracy": 1,
+        "onSpotted": [{"target": "/Counter:DeathTally", "call": "Count"}])");
+    ASSERT_NO_FATAL_FAILURE(Field("[" + hunter + "]", "[" + Box("Long", 10, 0, {1, 4, 60}) + "]"));
+    GameObject* self = engine.FindPath("/Enemies/Hunter");
+    auto* ai = self->GetComponent<EnemyAI>();
+    auto* health = player->GetComponent<Health>();
+    auto* shouts = Get<DeathTally>("/Counter");
+    Frames(60 * 5);
+    EXPECT_EQ(ai->state(), EnemyAI::State::Shooting);
+    EXPECT_NEAR(self->position().z, 7, 1e-3);
+    EXPECT_LT(health->currentHealth, 100);
+
+    // The player steps behind the wall: it walks to where he stood, sees no one, stands.
+    player->SetPosition({20, 0, 0});
+    const float hurt = health->currentHealth;
+    Frames(2);
+    EXPECT_EQ(ai->state(), EnemyAI::State::Searching);
+    Frames(60 * 4);
+    EXPECT_EQ(ai->state(), EnemyAI::State::Idle);
+    EXPECT_LE(std::hypot(self->position().x, self->position().z), 0.5f);
+    EXPECT_FLOAT_EQ(health->currentHealth, hurt) << "no shots while hidden";
+
+    // He comes out in front of it: it is after him again, with no second shout.
+    player->SetPosition({0, 0, -10});
+    Frames(2);
+    EXPECT_NE(ai->state(), EnemyAI::State::Idle);
+    EXPECT_EQ(shouts->deaths, 1);
+}
+
+TEST_F(FightTest, TheHealthBarFillsToTheShareOfHealthLeft) {
+    ASSERT_NO_FATAL_FAILURE(Field("[]"));
+    auto* health = player->GetComponent<Health>();
+    auto* bar = Get<Image>("/Hud/HealthBar");
+    EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+    health->TakeDamage(30);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.7f);
+    health->maxHealth = 200;
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.35f);
+    health->Kill();
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0);
 }
 
 TEST_F(FightTest, EnemiesShootAtTheirRateAndAccuracyAndStopWhenTheirTargetIsDead) {

@@ -14,6 +14,7 @@
 #include "platform/kits/vehicle.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/raycast.h"
 
 namespace mobtown {
 namespace {
@@ -203,17 +204,27 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
             return walk(nearest->gameObject()->position(), kRun);
         }
     }
-    // Then the fight: close in to a good range, stand and shoot.
+    // Then the fight: the nearest enemy in sight (else the nearest one, to walk into its
+    // sight), close in to a good range, stand and shoot.
+    PhysicsWorld& world = engine.GetSystem<PhysicsWorld>();
     const EnemyAI* foe = nullptr;
-    for (EnemyAI* enemy : engine.GetSystem<EnemyRoster>().All())
-        if (enemy->IsAlive() && (!foe || ground::Distance(here, enemy->gameObject()->position()) <
-                                             ground::Distance(here, foe->gameObject()->position())))
+    bool foeInSight = false;
+    for (EnemyAI* enemy : engine.GetSystem<EnemyRoster>().All()) {
+        if (!enemy->IsAlive()) continue;
+        const Vec3 there = enemy->gameObject()->position();
+        const bool inSight = ClearLine(world, here, there);
+        if (!foe || (inSight && !foeInSight) ||
+            (inSight == foeInSight &&
+             ground::Distance(here, there) < ground::Distance(here, foe->gameObject()->position()))) {
             foe = enemy;
+            foeInSight = inSight;
+        }
+    }
     if (foe && shooter && shooter->HasGun()) {
         Do("fighting");
         const Vec3 there = foe->gameObject()->position();
         const float range = std::min(shooter->gun().range * 0.7f, 15.0f);
-        if (ground::Distance(here, there) > range) return walk(there, kRun);
+        if (!foeInSight || ground::Distance(here, there) > range) return walk(there, kRun);
         footStuckFor_ = 0;
         if (shooter->AimedEnemy()) {
             hands.fire = true;

@@ -193,6 +193,15 @@ void DrawImage(Context& c, const Image& image, Box b) {
         const float arm = std::min(b.w, b.h) * 0.4f, thick = std::max(2.0f, 4 * unit);
         p.Line({m.x - arm, m.y - arm}, {m.x + arm, m.y + arm}, thick, {235, 40, 40, 255});
         p.Line({m.x - arm, m.y + arm}, {m.x + arm, m.y - arm}, thick, {235, 40, 40, 255});
+    } else if (image.GetComponent<HealthBar>()) {
+        // The health left fills a dark trough, green while there is plenty, then amber, then red.
+        const float left = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        const Color fill = left > 0.5f    ? Color{70, 200, 90, 255}
+                           : left > 0.25f ? Color{235, 180, 40, 255}
+                                          : Color{225, 50, 40, 255};
+        p.FillRect(b.x, b.y, b.w, b.h, {25, 25, 30, 200});
+        p.FillRect(b.x, b.y, b.w * left, b.h, fill);
+        p.StrokeRect(b.x, b.y, b.w, b.h, std::max(1.0f, 2 * unit), {235, 235, 240, 220});
     } else if (Has(name, "Joystick") || Has(name, "SteeringWheel")) {
         const Vec2 m{b.x + b.w / 2, b.y + b.h / 2};
         p.FillCircle(m, std::min(b.w, b.h) / 2, {20, 20, 25, 110});

@@ -57,6 +57,7 @@ void RegisterEngineTypes() {
              &OnFootControls::StaticType(),
              &Input::StaticType(),
              &HitMarker::StaticType(),
+             &HealthBar::StaticType(),
              &CarController::StaticType(),
              &ChaseCamera::StaticType(),
              &DrivingControls::StaticType(),

@@ -134,4 +134,18 @@ void HitMarker::Show(bool on) {
     if (auto* image = GetComponent<Image>()) image->SetEnabled(on);
 }
 
+MOBTOWN_TYPE(HealthBar)
+
+void HealthBar::Describe(Describer<HealthBar>& d) {
+    MOBTOWN_FIELD(d, health);
+}
+
+void HealthBar::Show() {
+    const Health* shown = health.get();
+    Image* bar = GetComponent<Image>();
+    if (!shown || !bar) return;
+    const float share = shown->maxHealth > 0 ? shown->currentHealth / shown->maxHealth : 0;
+    bar->fillAmount = std::clamp(share, 0.0f, 1.0f);
+}
+
 }  // namespace mobtown

@@ -1,8 +1,9 @@
 #pragma once
 // The third-person character kit: walking, the on-foot controls, the camera rig's
-// controller and the hit-marker effect.
+// controller, the hit-marker effect and the HUD's health bar.
 // The character's health is the kit's Health component (health.h).
 #include "platform/core/object.h"
+#include "platform/kits/health.h"
 #include "platform/physics/physics.h"
 
 namespace mobtown {
@@ -70,6 +71,20 @@ class HitMarker : public Script {
   private:
     void Show(bool on);
     float left_ = 0;
+};
+
+// The HUD's health bar: each frame, after the frame's hits, the Image on its object fills
+// to the share of `health` left (current over maximum, 0 to 1).
+class HealthBar : public Script {
+    MOBTOWN_COMPONENT(HealthBar, Script)
+  public:
+    void OnEnable() override { Show(); }
+    void LateUpdate() override { Show(); }
+
+    Ref<Health> health;
+
+  private:
+    void Show();
 };
 
 }  // namespace mobtown

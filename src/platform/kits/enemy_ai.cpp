@@ -8,6 +8,7 @@
 #include "platform/kits/health.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/raycast.h"
 
 namespace mobtown {
 
@@ -21,6 +22,8 @@ const char* StateName(EnemyAI::State state) {
             return "closing";
         case EnemyAI::State::Shooting:
             return "shooting";
+        case EnemyAI::State::Searching:
+            return "searching";
         case EnemyAI::State::Dead:
             return "dead";
     }
@@ -28,6 +31,7 @@ const char* StateName(EnemyAI::State state) {
 }
 
 constexpr float kPersonalSpace = 1.5f;  // metres two enemies keep between them
+constexpr float kArrived = 0.5f;        // metres from a place that count as there
 
 }  // namespace
 
@@ -68,24 +72,26 @@ void EnemyAI::Update() {
     Health* victim = foe ? foe->GetComponent<Health>() : nullptr;
     if (!foe || !foe->activeInHierarchy() || (victim && victim->IsDead())) {
         state_ = State::Idle;  // nothing left to fight: it stands where it is
+        hunting_ = false;
         return;
     }
     const Vec3 here = self->position();
     const Vec3 there = foe->position();
     const float distance = ground::Distance(here, there);
-    if (!SeesTarget(distance)) {
-        state_ = State::Idle;
-        return;
-    }
-    if (!alerted_) {
-        alerted_ = true;
+    if (!Sees(here, there, distance)) return Search(*self);
+    lastSeen_ = there;
+    if (!hunting_) {
+        hunting_ = true;
         cooldown_ = fireRate > 0 ? 1 / fireRate : 0;  // a moment to raise the gun
-        onSpotted.Invoke();
-        if (!IsAlive() || self->IsDestroyed()) return;
+        if (!spotted_) {
+            spotted_ = true;
+            onSpotted.Invoke();
+            if (!IsAlive() || self->IsDestroyed()) return;
+        }
     }
 
     self->SetRotation(ground::Facing(here, there));
-    CloseIn(*self, there - here, distance);
+    CloseIn(*self, there - here, distance, stopDistance);
     cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
     if (distance > attackRange) {
         state_ = State::Closing;
@@ -97,17 +103,34 @@ void EnemyAI::Update() {
     if (victim) Shoot(*victim);
 }
 
-// Once it has seen its target it keeps after it, unless the target gets well away.
-bool EnemyAI::SeesTarget(float distance) const {
-    return distance <= (alerted_ ? 2 * sightRange : sightRange);
+// A clear line to the target within sight range; once it is after the target it keeps
+// it in sight out to twice that.
+bool EnemyAI::Sees(Vec3 here, Vec3 there, float distance) const {
+    if (distance > (hunting_ ? 2 * sightRange : sightRange)) return false;
+    return ClearLine(gameObject()->engine().GetSystem<PhysicsWorld>(), here, there);
 }
 
-void EnemyAI::CloseIn(GameObject& self, Vec3 toTarget, float distance) {
+// Out of sight of the target it was after, it goes to where it saw the target last;
+// finding no one there, it stands.
+void EnemyAI::Search(GameObject& self) {
+    const Vec3 here = self.position();
+    const float left = ground::Distance(here, lastSeen_);
+    if (!hunting_ || left < kArrived) {
+        hunting_ = false;
+        state_ = State::Idle;
+        return;
+    }
+    state_ = State::Searching;
+    self.SetRotation(ground::Facing(here, lastSeen_));
+    CloseIn(self, lastSeen_ - here, left, 0);
+}
+
+void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepOff) {
     Vec3 step;
     const float reach = moveSpeed * Time::deltaTime();
-    if (distance > stopDistance && reach > 0) {
-        const float go = std::min(reach, distance - stopDistance);
-        step = Vec3{toTarget.x, 0, toTarget.z} * (go / distance);
+    if (distance > keepOff && reach > 0) {
+        const float go = std::min(reach, distance - keepOff);
+        step = Vec3{toward.x, 0, toward.z} * (go / distance);
     }
     // Enemies spread out instead of walking into one another.
     const Vec3 here = self.position();

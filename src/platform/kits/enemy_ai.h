@@ -1,8 +1,11 @@
 #pragma once
 // The enemies of the on-foot fight. An enemy stands idle until its target (the player's
-// character) comes within sight, then closes in and shoots at it at a set rate and
-// accuracy, until the target or the enemy itself is dead. The enemy dies through the
-// Health on its object; the scene wires that death to the level's kill counter.
+// character) comes within sight: within `sightRange` with a clear line to it (buildings
+// and walls hide, see raycast.h). Then it closes in and, while it sees the target, shoots
+// at it at a set rate and accuracy, until the target or the enemy itself is dead. Once it
+// loses sight of the target it walks to the place it last saw it and, finding no one
+// there, stands idle again. The enemy dies through the Health on its object; the scene
+// wires that death to the level's kill counter.
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -16,7 +19,7 @@ class Health;
 class EnemyAI : public Script {
     MOBTOWN_COMPONENT(EnemyAI, Script)
   public:
-    enum class State { Idle, Closing, Shooting, Dead };
+    enum class State { Idle, Closing, Shooting, Searching, Dead };
 
     void OnEnable() override;
     void OnDisable() override;
@@ -36,13 +39,17 @@ class EnemyAI : public Script {
     Event onSpotted;         // once, when it first notices the target
 
   private:
-    bool SeesTarget(float distance) const;
-    void CloseIn(GameObject& self, Vec3 toTarget, float distance);
+    bool Sees(Vec3 here, Vec3 there, float distance) const;
+    void Search(GameObject& self);
+    // Walks towards a place `distance` away along `toward`, no nearer than `keepOff`.
+    void CloseIn(GameObject& self, Vec3 toward, float distance, float keepOff);
     void Shoot(Health& victim);
     void Die(GameObject& self);
 
     State state_ = State::Idle;
-    bool alerted_ = false;
+    bool spotted_ = false;  // it has noticed its target once
+    bool hunting_ = false;  // after the target, seen now or last seen at lastSeen_
+    Vec3 lastSeen_;
     float cooldown_ = 0;  // seconds until the next shot may leave
 };
 

@@ -10,6 +10,8 @@
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast.h"
 
 namespace mobtown {
 
@@ -57,7 +59,8 @@ EnemyAI* Shooter::AimedEnemy() const {
             distance > 1e-4f
                 ? ((there.x - here.x) * ahead.x + (there.z - here.z) * ahead.z) / distance
                 : 1;
-        if (facing < widest) continue;
+        if (facing < widest || !ClearLine(self->engine().GetSystem<PhysicsWorld>(), here, there))
+            continue;
         best = enemy;
         bestDistance = distance;
     }

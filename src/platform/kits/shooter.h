@@ -1,9 +1,10 @@
 #pragma once
 // The character's gun hand. Holding the fire button (Input's, or HoldTrigger from code)
-// with a gun in hand fires at the gun's rate; the game aims for the player, as it does for a thumb
-// on a phone: each shot goes to the nearest living enemy in front of the character within the gun's
-// range, turns the character towards it, hits it for the gun's damage and flashes the hit marker.
-// Without a gun, or with no enemy in front, nothing is hit.
+// with a gun in hand fires at the gun's rate; the game aims for the player, as it does for a
+// thumb on a phone: each shot goes to the nearest living enemy in front of the character
+// within the gun's range and in clear sight (none behind a wall, see raycast.h), turns the
+// character towards it, hits it for the gun's damage and flashes the hit marker. Without a
+// gun, or with no enemy in front in sight, nothing is hit.
 #include "platform/core/object.h"
 #include "platform/kits/weapon.h"
 

@@ -136,6 +136,8 @@ class PhysicsWorld : public System {
     // `driver` is the component `owner`; it runs while added.
     void AddDriver(Component& owner, PhysicsDriver& driver);
     void RemoveDriver(Component& owner);
+    // The Box2D world as the last step left it, for queries (lines of sight).
+    b2World& box2d() { return box2d_.world(); }
 
   private:
     struct Contact {
