@@ -177,6 +177,13 @@ void DrawImage(Context& c, const Image& image, Box b) {
     } else if (name == "Lock") {
         p.FillRect(b.x, b.y, b.w, b.h, {20, 20, 26, 150});
         DrawPadlock(p, {b.x + b.w / 2, b.y + b.h / 2}, std::min(b.w, b.h) * 0.8f);
+    } else if (Has(name, "TutorialHand")) {
+        // The hint's hand points at the button it stands beside, to its left.
+        const float mid = b.y + b.h / 2;
+        const Vec2 head[3] = {{b.x, mid}, {b.x + b.w * 0.5f, b.y}, {b.x + b.w * 0.5f, b.y + b.h}};
+        p.FillPolygon(head, {255, 214, 64, 255});
+        p.FillRect(b.x + b.w * 0.5f, mid - b.h * 0.18f, b.w * 0.5f, b.h * 0.36f,
+                   {255, 214, 64, 255});
     } else if (Has(name, "Glow")) {
         // The blinking light by a browse arrow.
         p.FillRect(b.x, b.y, b.w, b.h, {255, 214, 64, 230});
