@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game and plays it: in a desktop window when a display is available,
-# otherwise the demo run, echoing every step and the game's log and writing a picture of
-# each screen it passes into pictures/.
+# Builds the game and plays it: in a desktop window when a display is available (its
+# options pass through: `scripts/play.sh --demo` lets the player bot play the levels until
+# a key takes over), otherwise the demo run, echoing every step and the game's log and
+# writing a picture of each screen it passes into pictures/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

@@ -1,7 +1,9 @@
 // `mobtown window` for real: under Xvfb, with keys and clicks sent through the X server by
 // xdotool, the game answers them (its pause menu opens and closes on Esc, a click sets the
-// music slider, E gets into the car and starts it, W drives it, F12 writes what the window
-// shows) and closing the window saves and ends the game cleanly.
+// music slider, E gets into the car and starts it, W drives it, a mouse drag on the HUD's
+// stick walks, F12 writes what the window shows), minimising the window sends the game to
+// the background, the demo's bot plays until a key takes over, and closing the window
+// saves and ends the game cleanly.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -69,6 +71,30 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     }
     return -1;
 }
+
+std::string Text(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether `log` says `text` within `limit`.
+bool Says(const fs::path& log, const std::string& text, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do {
+        if (Text(log).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// The first level's start on foot: the intro skipped, the instructions closed.
+constexpr const char* kOnFootInFirstLevel =
+    "start \"Gangster Mode\" level 0\n"
+    "until active AnimationsHandler.SkipBton within 10\n"
+    "wait 1\n"
+    "press AnimationsHandler.SkipBtonFn\n"
+    "until enabled GameManager within 10\n"
+    "press GameManager.InsPnlOk\n";
 
 struct Rgb {
     int r, g, b;
@@ -162,6 +188,15 @@ class WindowUnderXvfb : public ::testing::Test {
         return Output("DISPLAY=" + display_ + " xdotool " + args);
     }
 
+    // The window on `scenario`'s lines, the session recorded into `recording`; its log
+    // goes to game.log.
+    void StartRecording(const fs::path& scenario, const fs::path& recording) {
+        game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
+                       "640x360", "--scenario", scenario.string(), "--record", recording.string()},
+                      (dir_ / "game.log").string(),
+                      {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
+    }
+
     std::set<fs::path> Screenshots() const {
         std::set<fs::path> found;
         for (const auto& entry : fs::directory_iterator(dir_ / "data"))
@@ -202,15 +237,10 @@ class WindowUnderXvfb : public ::testing::Test {
 
 TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     const fs::path scenario = dir_ / "on_foot.scn";
-    // On foot in the first level; the pause's interstitial is closed at once.
-    std::ofstream(scenario) << "start \"Gangster Mode\" level 0\n"
-                               "until active AnimationsHandler.SkipBton within 10\n"
-                               "wait 1\n"
-                               "press AnimationsHandler.SkipBtonFn\n"
-                               "until enabled GameManager within 10\n"
-                               "press GameManager.InsPnlOk\n"
-                               "ads user close\n"
-                               // The character steps into the car's ring: the enter button shows.
+    // On foot in the first level; the pause's interstitial is closed at once. The character
+    // steps into the car's ring: the enter button shows.
+    std::ofstream(scenario) << kOnFootInFirstLevel
+                            << "ads user close\n"
                                "frames 1\n"
                                "enter /Player GameManager.PlayerCarScript.EnterRing\n";
     game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
@@ -272,17 +302,8 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
 TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
     const fs::path scenario = dir_ / "walk.scn", recording = dir_ / "session.scn";
     std::ofstream(scenario) << "prefs TotalCash int 1500\n"
-                               "start \"Gangster Mode\" level 0\n"
-                               "until active AnimationsHandler.SkipBton within 10\n"
-                               "wait 1\n"
-                               "press AnimationsHandler.SkipBtonFn\n"
-                               "until enabled GameManager within 10\n"
-                               "press GameManager.InsPnlOk\n"
-                               "ads user close\n";
-    game_ =
-        Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
-               "640x360", "--scenario", scenario.string(), "--record", recording.string()},
-              (dir_ / "game.log").string(), {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
+                            << kOnFootInFirstLevel << "ads user close\n";
+    StartRecording(scenario, recording);
     ASSERT_FALSE(Screenshot().empty()) << "no window, or F12 wrote no screenshot";
     const std::pair<const char*, std::chrono::milliseconds> keys[] = {
         {"keydown w", 6s},     {"keyup w", 300ms},    {"key e", 300ms}, {"key e", 300ms},
@@ -330,6 +351,83 @@ TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
     EXPECT_FALSE(ends[0].empty());
     EXPECT_EQ(ends[0], ends[1]);
     EXPECT_EQ(ends[0], recorded.substr(recorded.rfind("# The state ")));
+}
+
+// The demo: the bot skips the intro once the story has begun, walks to the car, starts it
+// and drives it through the city to the toll booth, in real time in the window; a key
+// takes over and the bot lets go. The demo is nobody's session to record.
+TEST_F(WindowUnderXvfb, TheDemoPlaysUntilAKeyTakesOver) {
+    const fs::path log = dir_ / "game.log";
+    const pid_t refused =
+        Start({MOBTOWN_BINARY, "window", "--demo", "--record", (dir_ / "demo.scn").string()},
+              (dir_ / "refused.log").string(), {"DISPLAY=" + display_});
+    EXPECT_EQ(WaitFor(refused, 10s), 2);
+    EXPECT_NE(Text(dir_ / "refused.log").find("--demo cannot be recorded"), std::string::npos);
+
+    game_ = Start({MOBTOWN_BINARY, "window", "--demo", "--data-dir", (dir_ / "data").string(),
+                   "--size", "640x360"},
+                  log.string(), {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(Says(log, "Demo: taps the button of SkipBtonFn", 30s)) << Text(log);
+    ASSERT_TRUE(Says(log, "autopilot: taps the button of EngineBtnCor", 30s)) << Text(log);
+    const fs::path started = Screenshot();
+    // The booth is a street away: only driving gets the car there.
+    ASSERT_TRUE(Says(log, "autopilot: waiting at the toll", 30s)) << Text(log);
+    const fs::path atToll = Screenshot();
+    ASSERT_FALSE(started.empty() || atToll.empty());
+    EXPECT_GT(ChangedShare(started, atToll), 0.05);
+
+    Xdotool("mousemove --window " + std::to_string(GameWindow()) + " 5 5 key x");
+    ASSERT_TRUE(Says(log, "Demo: the player takes over", 10s)) << Text(log);
+    std::this_thread::sleep_for(2s);
+    const std::string told = Text(log);
+    const std::string after = told.substr(told.find("Demo: the player takes over"));
+    EXPECT_EQ(after.find("taps the button"), std::string::npos) << after;
+    EXPECT_EQ(after.find("autopilot: driving"), std::string::npos) << after;
+
+    ASSERT_TRUE(SendWindowClose(display_, GameWindow()));
+    EXPECT_EQ(WaitFor(game_, 10s), 0);
+}
+
+// A mouse held on the HUD's stick walks the character as a thumb would, and a minimised
+// window is the player gone from the game: both go into the recording as their lines, and
+// the recording replays.
+TEST_F(WindowUnderXvfb, TheMouseWorksTheStickAndMinimisingSendsTheGameAway) {
+    const fs::path scenario = dir_ / "on_foot.scn", recording = dir_ / "session.scn";
+    const fs::path log = dir_ / "game.log";
+    std::ofstream(scenario) << kOnFootInFirstLevel;
+    StartRecording(scenario, recording);
+    ASSERT_FALSE(Screenshot().empty()) << "no window, or F12 wrote no screenshot";
+    const std::string id = std::to_string(GameWindow());
+    // The stick is a 100-pixel ring at the window's lower left (80, 280); the mouse goes
+    // down in its middle and up to its rim: full forward.
+    Xdotool("mousemove --window " + id + " 80 280 mousedown 1 mousemove --window " + id +
+            " 80 230 sleep 1.5 mouseup 1");
+    std::this_thread::sleep_for(300ms);
+    Xdotool("windowunmap --sync " + id);
+    ASSERT_TRUE(Says(log, "the game goes to the background", 5s)) << Text(log);
+    std::this_thread::sleep_for(1s);
+    // Without a window manager nobody hands the keyboard back to a window shown again.
+    Xdotool("windowmap --sync " + id + " windowfocus --sync " + id);
+    ASSERT_TRUE(Says(log, "The window is back", 5s)) << Text(log);
+    ASSERT_FALSE(Screenshot().empty()) << "the window draws again";
+    ASSERT_TRUE(SendWindowClose(display_, GameWindow()));
+    ASSERT_EQ(WaitFor(game_, 10s), 0);
+
+    const std::string recorded = Text(recording);
+    // Somewhere the stick was held full forward, and later let go.
+    size_t forward = std::string::npos;
+    for (size_t at = 0; (at = recorded.find("\ninput move ", at)) != std::string::npos; ++at) {
+        const std::string line = recorded.substr(at + 1, recorded.find('\n', at + 1) - at - 1);
+        if (std::stod(line.substr(line.rfind(' '))) > 0.95) forward = at;
+    }
+    ASSERT_NE(forward, std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("input move 0 0\n", forward), std::string::npos) << recorded;
+    const size_t away = recorded.find("\nbackground\nframes ");
+    ASSERT_NE(away, std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\nforeground\n", away), std::string::npos) << recorded;
+    const std::string replay = (dir_ / "replay.log").string();
+    EXPECT_EQ(WaitFor(Start({MOBTOWN_BINARY, "run", recording.string()}, replay), 60s), 0)
+        << Text(replay);
 }
 
 }  // namespace

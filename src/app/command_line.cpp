@@ -75,7 +75,8 @@ constexpr std::string_view kWindowUsage =
     "usage: mobtown window [OPTIONS]\n"
     "\n"
     "Plays the game in a desktop window: the city from above, every screen and ad, in real\n"
-    "time. Exit code 0 when the window is closed or the game quits, 1 when the game cannot\n"
+    "time. Minimising the window sends the game to the background, as leaving it does on a\n"
+    "phone. Exit code 0 when the window is closed or the game quits, 1 when the game cannot\n"
     "start or no window can be opened, 2 for bad options.\n"
     "\n"
     "options:\n"
@@ -87,7 +88,10 @@ constexpr std::string_view kWindowUsage =
     "  --scenario FILE            play FILE's lines of the scenario language first (set-up,\n"
     "                             `start SCENE`, waits), then the game is yours\n"
     "  --record FILE.scn          write the session as a scenario that `mobtown run` replays\n"
-    "                             (F9 pins the state into it; closing the window ends it)\n";
+    "                             (F9 pins the state into it; closing the window ends it)\n"
+    "  --demo                     the player bot plays the five story levels one after the\n"
+    "                             other, from the first; any key, click or pad button takes\n"
+    "                             over (not with --scenario or --record)\n";
 
 constexpr std::string_view kValidateUsage =
     "usage: mobtown validate [--root DIR] [FILE...]\n"
@@ -362,11 +366,18 @@ int Window(Arguments& args, std::ostream& out, std::ostream& err) {
             if (error.empty() && !std::ofstream(value, std::ios::app))
                 error = "--record " + value + ": cannot write the recording";
             options.record = value;
+        } else if (args.Option("--demo", nullptr, error)) {
+            options.demo = true;
         } else if (!GameOption(args, options.game, error)) {
             return usage.Error("unknown argument " + args.Peek());
         }
         if (!error.empty()) return usage.Error(error);
     }
+    // The bot's play is no player's session to replay, and the demo makes its own start.
+    if (options.demo && !options.record.empty())
+        return usage.Error("--demo cannot be recorded: leave out --record");
+    if (options.demo && options.scenario)
+        return usage.Error("--demo starts the first level itself: leave out --scenario");
     return RunWindow(options, err);
 }
 

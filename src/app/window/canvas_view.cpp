@@ -8,6 +8,7 @@
 #include "app/window/pointer_target.h"
 #include "app/window/sprite_view.h"
 #include "app/window/world_view.h"
+#include "platform/device/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
 #include "platform/ui/ui.h"
@@ -213,7 +214,12 @@ void DrawImage(Context& c, const Image& image, Box b) {
         const Vec2 m{b.x + b.w / 2, b.y + b.h / 2};
         p.FillCircle(m, std::min(b.w, b.h) / 2, {20, 20, 25, 110});
         p.Ring(m, std::min(b.w, b.h) / 2, 3 * unit + 1, {235, 235, 240, 200});
-        p.FillCircle(m, std::min(b.w, b.h) / 6, {235, 235, 240, 160});
+        // The knob shows what the hands give: the stick pushed, the wheel turned.
+        const float reach = std::min(b.w, b.h) / 3;
+        const Vec2 knob = Has(name, "Joystick")
+                              ? Vec2{m.x + Input::move().x * reach, m.y - Input::move().y * reach}
+                              : Vec2{m.x + Input::steer() * reach, m.y};
+        p.FillCircle(knob, std::min(b.w, b.h) / 6, {235, 235, 240, 160});
         Label(p, name, {b.x, b.y + b.h, b.w, 24 * unit}, TextSize(24 * unit, 24), kLabel,
               Align::Center);
     } else if (name == "Frame") {

@@ -10,7 +10,7 @@ inline constexpr std::array<std::pair<const char*, const char*>, 11> kKeyHelp{{
     {"Space", "fire"},
     {"E", "tap the enter, exit or engine button on screen"},
     {"Esc", "open and close the pause menu"},
-    {"mouse", "tap buttons, drag sliders, click a field to type"},
+    {"mouse", "tap buttons, drag sliders and the stick, hold pedals and fire, type in a field"},
     {"Enter", "finish typing into a field"},
     {"F12", "write a screenshot into the data folder"},
     {"F9", "with --record: pin the state now into the recording"},

@@ -68,12 +68,16 @@ void WindowControls::HoldHands() {
             -Axis(controller_, SDL_CONTROLLER_AXIS_LEFTY);  // the pad's y grows downwards
         const float pedals = Axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
                              Axis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-        hands.move = hands.move + Vec2{x, y};
-        hands.steer += x;
-        hands.throttle += pedals != 0 ? pedals : y;
-        hands.fire =
-            hands.fire || SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A);
+        Hands pad;
+        pad.move = {x, y};
+        pad.steer = x;
+        pad.throttle = pedals != 0 ? pedals : y;
+        pad.fire = SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A);
+        hands = Together(hands, pad);
     }
+    // A control gone from the screen under the finger holds nothing more.
+    if (const UIElement* widget = thumbWidget_.get(); widget && widget->IsShown())
+        hands = Together(hands, HeldOn(thumb_, widget->rect, thumbAt_));
     if (SameHands(hands, held_)) return;
     held_ = hands;
     Input::Hold(hands);
@@ -131,7 +135,20 @@ bool WindowControls::Handle(const SDL_Event& event, Engine& engine, int width, i
             PointerUp(engine, width, height);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE) screen_.pointer.reset();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_LEAVE:
+                    screen_.pointer.reset();
+                    break;
+                // A button let go of where the window cannot see it never comes up: the
+                // finger lifts with the focus.
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    CancelPointer();
+                    break;
+                default:
+                    break;
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             OpenController(event.cdevice.which);
@@ -144,6 +161,19 @@ bool WindowControls::Handle(const SDL_Event& event, Engine& engine, int width, i
             break;
     }
     return true;
+}
+
+bool WindowControls::IsPlayersMove(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            return !event.key.repeat && event.key.keysym.sym != SDLK_F12 &&
+                   event.key.keysym.sym != SDLK_F1;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void WindowControls::OpenController(int index) {
@@ -216,6 +246,11 @@ void WindowControls::PointerDown(Engine& engine, int width, int height) {
     // Drag areas (the garage's camera) feel the finger as on the phone, on their canvas.
     fingerSpace_ =
         top ? CanvasSpace::Of(*top->gameObject(), width, height) : CanvasSpace(width, height);
+    if (top && !pressed_.get() && ThumbControlOf(*top) != ThumbControl::None) {
+        thumb_ = ThumbControlOf(*top);
+        thumbWidget_ = top;
+        thumbAt_ = target.at;
+    }
     fingerDown_ = Touchscreen::Press(target.at.x, target.at.y);
 }
 
@@ -223,20 +258,24 @@ void WindowControls::PointerMoved(int width, int height) {
     const Vec2 pixel = *screen_.pointer;
     if (const Slider* slider = sliding_.get())
         SlideTo(CanvasSpace::Of(*slider->gameObject(), width, height).ToCanvas(pixel.x, pixel.y).x);
-    if (fingerDown_) {
-        const Vec2 at = fingerSpace_.ToCanvas(pixel.x, pixel.y);
-        Touchscreen::MoveTo(at.x, at.y);
-    }
+    const Vec2 at = fingerSpace_.ToCanvas(pixel.x, pixel.y);
+    if (fingerDown_) Touchscreen::MoveTo(at.x, at.y);
+    if (thumbWidget_.get()) thumbAt_ = at;
+}
+
+void WindowControls::CancelPointer() {
+    screen_.pointerDown = false;
+    sliding_.reset();
+    pressed_.reset();
+    thumbWidget_.reset();
+    if (fingerDown_) Touchscreen::Release();
+    fingerDown_ = false;
 }
 
 void WindowControls::PointerUp(Engine& engine, int width, int height) {
-    screen_.pointerDown = false;
-    sliding_.reset();
-    if (fingerDown_) Touchscreen::Release();
-    fingerDown_ = false;
     // A tap is a press and a lift on the same button.
     Ref<Button> pressed = pressed_;
-    pressed_.reset();
+    CancelPointer();
     if (pressed.get() && pressed.get() == ButtonUnder(engine, *screen_.pointer, width, height))
         pressed.Call(&Button::Click);
 }

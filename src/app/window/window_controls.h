@@ -9,6 +9,7 @@
 
 #include "app/window/canvas_space.h"
 #include "app/window/screen_input.h"
+#include "app/window/thumb_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/device/input.h"
@@ -27,6 +28,9 @@ class WindowControls {
     // One event; `width` and `height` are the picture's size. False when the player closes
     // the window.
     bool Handle(const SDL_Event& event, Engine& engine, int width, int height);
+    // Whether `event` is the person at the window playing: a key (but the screenshot and
+    // help keys, which leave the game alone), a mouse button or a pad button going down.
+    static bool IsPlayersMove(const SDL_Event& event);
     // What the screen shows of the pointer and the typing; a field gone with its scene
     // takes no more typing.
     const ScreenInput& screen();
@@ -45,6 +49,8 @@ class WindowControls {
     void PointerDown(Engine& engine, int width, int height);
     void PointerUp(Engine& engine, int width, int height);
     void PointerMoved(int width, int height);
+    // The finger is gone without a tap (the window lost the pointer or went away).
+    void CancelPointer();
     void SlideTo(float canvasX);
     void StartEditing(class InputField& field);
     void FinishEditing(bool keep);
@@ -57,6 +63,9 @@ class WindowControls {
     Ref<class Slider> sliding_;      // the slider being dragged
     Ref<class InputField> editing_;  // the field being typed into
     bool fingerDown_ = false;
+    ThumbControl thumb_ = ThumbControl::None;  // the HUD control the finger holds
+    Ref<UIElement> thumbWidget_;
+    Vec2 thumbAt_;                   // the finger on the thumb control's canvas
     CanvasSpace fingerSpace_{1, 1};  // the canvas the finger went down on
     bool screenshot_ = false;
     SDL_GameController* controller_ = nullptr;

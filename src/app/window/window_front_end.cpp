@@ -2,18 +2,22 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/scenario_values.h"
 #include "app/session_recorder.h"
+#include "app/window/demo_mode.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"
 #include "app/window/window_controls.h"
 #include "platform/core/log.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/web.h"
+#include "platform/services/ad_network.h"
 
 namespace mobtown {
 namespace {
@@ -21,6 +25,17 @@ namespace {
 constexpr double kDrawInterval = 1.0 / 60;
 // After a stall (a dragged window, a slow disk) the game does not race to catch up.
 constexpr int kMostStepsPerDraw = 5;
+
+// One line of the scenario language on the session, through the recording when there is one.
+Outcome RunLine(Session& session, SessionRecorder* recorder, std::string line) {
+    std::string error;
+    Words words;
+    PreparedLine prepared;
+    if (!session.Substitute(line, error) || !SplitWords(line, words, error) ||
+        !PrepareLine(words, prepared, error))
+        return Outcome::Invalid(error);
+    return recorder ? recorder->Run(prepared, line) : session.Run(prepared);
+}
 
 // Plays the lines of `file` on the session; stops at the first that does not go through,
 // saying why. False when the file cannot be read.
@@ -35,15 +50,7 @@ bool PlayScenario(Session& session, SessionRecorder* recorder, const std::string
     for (int number = 1; std::getline(in, text); ++number) {
         std::string line(StripComment(text));
         if (line.empty()) continue;
-        std::string error;
-        Words words;
-        PreparedLine prepared;
-        Outcome outcome;
-        if (!session.Substitute(line, error) || !SplitWords(line, words, error) ||
-            !PrepareLine(words, prepared, error))
-            outcome = Outcome::Invalid(error);
-        else
-            outcome = recorder ? recorder->Run(prepared, line) : session.Run(prepared);
+        const Outcome outcome = RunLine(session, recorder, line);
         if (outcome.status != Status::Ok) {
             err << Printable(file) << ":" << number << ": " << Printable(line) << ": "
                 << Printable(outcome.message) << "\n";
@@ -53,6 +60,33 @@ bool PlayScenario(Session& session, SessionRecorder* recorder, const std::string
     }
     return true;
 }
+
+// The window out of sight (minimised, hidden) is the player gone from the game: the
+// application goes to the background, as a phone's does, and comes back with the window.
+// Losing the keyboard's focus alone does not count: the game stays on screen, and a
+// player watching it (the demo) from another window wants it to go on. An open full-screen
+// ad holds the game in the background by itself and brings it back when it closes.
+class Presence {
+  public:
+    void Follow(bool away, Session& session, SessionRecorder* recorder) {
+        Engine& engine = session.engine();
+        if (away && !engine.inBackground()) {
+            Log::Info("The window is out of sight: the game goes to the background");
+            RunLine(session, recorder, "background");
+            sentAway_ = true;
+        } else if (!away && sentAway_) {
+            const AdNetwork* ads = engine.runServices().adNetwork;
+            if (ads && ads->IsFullScreenAdOpen() && engine.inBackground()) return;
+            sentAway_ = false;
+            if (!engine.inBackground()) return;
+            Log::Info("The window is back: so is the game");
+            RunLine(session, recorder, "foreground");
+        }
+    }
+
+  private:
+    bool sentAway_ = false;  // the background is the window's doing
+};
 
 class Window {
   public:
@@ -83,11 +117,17 @@ class Window {
         return fonts_ != nullptr;
     }
 
+    bool outOfSight() const {
+        return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    }
+
     int width() const { return picture_ ? picture_->w : 0; }
     int height() const { return picture_ ? picture_->h : 0; }
 
-    // Draws the frame and shows it; the picture follows the window's size.
-    bool Show(Engine& engine, const ScreenInput& input, std::string& error) {
+    // Draws the frame and shows it, with `notice` on a bar when there is one; the
+    // picture follows the window's size.
+    bool Show(Engine& engine, const ScreenInput& input, const std::string& notice,
+              std::string& error) {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) {
             error = std::string("the window has no surface: ") + SDL_GetError();
@@ -99,6 +139,15 @@ class Window {
         }
         Painter painter(picture_.get(), *fonts_);
         DrawScreen(engine, painter, input);
+        if (!notice.empty()) {
+            // At the foot of the screen, between the HUD's stick and pedals.
+            const float w = static_cast<float>(picture_->w), h = static_cast<float>(picture_->h);
+            const float bar = std::max(18.0f, h * 0.05f);
+            painter.FillRect(w * 0.24f, h - bar, w * 0.52f, bar, {10, 12, 20, 200});
+            painter.Text(notice, w * 0.24f, h - bar, w * 0.52f, bar,
+                         painter.FitSize(notice, static_cast<int>(bar * 0.6f), w * 0.5f),
+                         {255, 210, 60, 255}, Align::Center);
+        }
         SDL_BlitSurface(picture_.get(), nullptr, target, nullptr);
         SDL_UpdateWindowSurface(window_);
         return true;
@@ -134,13 +183,20 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         std::unique_ptr<SessionRecorder> recorder;
         if (!options.record.empty())
             recorder = std::make_unique<SessionRecorder>(session, options.record);
-        if (Outcome started = session.Running(); started.status != Status::Ok) {
+        // The demo's start is set-up: it goes in before the launch.
+        Outcome started =
+            options.demo ? RunLine(session, nullptr, DemoMode::kStartLine) : Outcome::Done();
+        if (started.status == Status::Ok) started = session.Running();
+        if (started.status != Status::Ok) {
             err << Printable(started.message) << "\n";
             exitCode = 1;
         } else if (options.scenario &&
                    !PlayScenario(session, recorder.get(), *options.scenario, err)) {
             exitCode = 2;
         }
+        std::optional<DemoMode> demo;
+        if (options.demo) demo.emplace();
+        Presence presence;
         WindowControls controls(dataDir.path);
         controls.Record(recorder.get());
         const double step = options.game.step;
@@ -151,8 +207,12 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         while (open && !session.ended()) {
             Engine& engine = session.engine();
             SDL_Event event;
-            while (open && SDL_PollEvent(&event))
+            while (open && SDL_PollEvent(&event)) {
+                if (demo && WindowControls::IsPlayersMove(event)) demo->Stop(session);
                 open = controls.Handle(event, engine, window.width(), window.height());
+            }
+            const bool away = window.outOfSight();
+            if (open && !session.ended()) presence.Follow(away, session, recorder.get());
             const Uint64 now = SDL_GetPerformanceCounter();
             owed += static_cast<double>(now - last) / static_cast<double>(ticksPerSecond);
             last = now;
@@ -162,6 +222,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                     break;
                 }
                 controls.HoldHands();
+                if (demo) demo->Play(session, away);
                 if (Outcome frame = session.Frames(1); frame.status != Status::Ok) {
                     err << "a scene did not load:\n" << frame.message << "\n";
                     exitCode = 1;
@@ -173,7 +234,8 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
             std::string error;
             ScreenInput input = controls.screen();
             input.clock = engine.realTime;
-            if (!window.Show(engine, input, error)) {
+            const std::string notice = demo ? demo->Notice(engine.realTime) : std::string();
+            if (!away && !window.Show(engine, input, notice, error)) {
                 err << "mobtown window: " << Printable(error) << "\n";
                 exitCode = 1;
                 break;

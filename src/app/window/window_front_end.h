@@ -20,10 +20,15 @@ struct WindowOptions {
     std::optional<std::string> scenario;
     // The session written there as a scenario that `mobtown run` replays.
     std::string record;
+    // The player bot plays the story levels one after the other until a key, a click or a
+    // pad button takes over; it starts the first level itself (no scenario, no recording).
+    bool demo = false;
 };
 
 // Exit code 0 when the player closed the window or quit, 1 when the game could not start
-// or a scene did not load, 2 for a scenario file that cannot be read.
+// or a scene did not load, 2 for a scenario file that cannot be read. Minimising the
+// window sends the game to the background, as leaving it does on a phone; restoring it
+// brings the game back.
 int RunWindow(const WindowOptions& options, std::ostream& err);
 
 }  // namespace mobtown

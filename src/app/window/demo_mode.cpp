@@ -1,0 +1,144 @@
+#include "app/window/demo_mode.h"
+
+#include <iterator>
+#include <string_view>
+
+#include "level/game_manager.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+namespace {
+
+constexpr double kLookEvery = 0.25;    // seconds between looks at the buttons on screen
+constexpr double kBetweenTaps = 0.6;   // seconds from one tap to the next
+constexpr double kNoticeAfterEnd = 4;  // seconds the line saying why the demo ended stays
+
+// The buttons between levels, by the operation their click calls, in the order of
+// preference, with the seconds each stays on screen before the tap.
+struct Wanted {
+    std::string_view operation;
+    double after;
+};
+constexpr Wanted kWanted[] = {
+    // Long enough to see the story begin: the camera moves in, the first line shows.
+    {"SkipBtonFn", 6.0},
+    // Long enough to read what the screen says.
+    {"decline", 2.0},
+    {"NextFn", 2.0},
+    {"RestartFn", 2.0},
+};
+
+bool CallsOperation(const Button& button, std::string_view operation) {
+    for (const Binding& b : button.onClick.Bindings())
+        if (b.op && b.op->name == operation) return true;
+    return false;
+}
+
+bool Within(const GameObject* object, const GameObject* panel) {
+    for (; object; object = object->parent())
+        if (object == panel) return true;
+    return false;
+}
+
+}  // namespace
+
+void DemoMode::End(Session& session, const char* why) {
+    playing_ = false;
+    session.SetAutopilot(false);
+    botPlays_.reset();
+    ended_ = why;
+    endedAt_ = session.engine().realTime;
+}
+
+void DemoMode::Stop(Session& session) {
+    if (!playing_) return;
+    Log::Info("Demo: the player takes over");
+    End(session, "You have the controls");
+}
+
+std::string DemoMode::Notice(double realTime) const {
+    if (playing_) return "DEMO: the bot plays. Any key, click or pad button takes over";
+    return realTime - endedAt_ < kNoticeAfterEnd ? ended_ : std::string();
+}
+
+void DemoMode::Play(Session& session, bool away) {
+    if (!playing_) return;
+    Engine& engine = session.engine();
+    if (sawLevel_ && engine.activeScene().name == "MainMenu") {
+        Log::Info("Demo: the story's levels are played; back in the menu the game is the player's");
+        End(session, "The demo has played every level: the game is yours");
+        return;
+    }
+    if (away) {
+        // Out of sight nobody plays; back on screen a fresh bot takes the level up again.
+        if (botPlays_) session.SetAutopilot(false);
+        botPlays_.reset();
+        return;
+    }
+    GameManager* level = GameManager::Manager.get();
+    if (level && level->isActiveAndEnabled() && botPlays_.get() != level) {
+        sawLevel_ = true;
+        botPlays_ = level;
+        session.SetAutopilot(true);
+        Log::Info("Demo: the bot plays the level");
+    }
+    // An open full-screen ad covers the game (and holds it in the background).
+    if (engine.inBackground()) return;
+    Look(engine);
+    TapDue(engine);
+}
+
+void DemoMode::Look(Engine& engine) {
+    if (engine.realTime - lookedAt_ < kLookEvery) return;
+    lookedAt_ = engine.realTime;
+    const GameManager* level = GameManager::Manager.get();
+    // The level-complete menu has a restart button too: only the fail menu's is wanted.
+    const GameObject* failMenu =
+        level && level->Panels.Count() > 0 ? level->Panels[0].get() : nullptr;
+    static_assert(std::size(kWanted) == kTaps);
+    Ref<Button> found[kTaps];
+    engine.ForEachObject([&](GameObject* object) {
+        Button* button = object->GetComponent<Button>();
+        if (!button || !button->CanClick()) return;
+        for (int i = 0; i < kTaps; ++i) {
+            const std::string_view operation = kWanted[i].operation;
+            if (found[i] || !CallsOperation(*button, operation)) continue;
+            if (operation == "RestartFn" && !Within(object, failMenu)) continue;
+            found[i] = button;
+        }
+    });
+    for (int i = 0; i < kTaps; ++i) {
+        Seen& seen = seen_[i];
+        seen.button = found[i];
+        if (!found[i]) {
+            seen.since = -1;
+            seen.tapped = false;
+        } else if (seen.since < 0) {
+            seen.since = engine.realTime;
+        }
+    }
+}
+
+bool DemoMode::TapDue(Engine& engine) {
+    if (engine.realTime - lastTap_ < kBetweenTaps) return false;
+    const GameManager* level = GameManager::Manager.get();
+    for (int i = 0; i < kTaps; ++i) {
+        Seen& seen = seen_[i];
+        Button* button = seen.button.get();
+        if (!button || seen.tapped || seen.since < 0 ||
+            engine.realTime - seen.since < kWanted[i].after || !button->CanClick())
+            continue;
+        const std::string_view operation = kWanted[i].operation;
+        if (level && leaving_.get() == level && operation != "SkipBtonFn") continue;
+        if (operation == "NextFn" || operation == "RestartFn") leaving_ = GameManager::Manager;
+        lastTap_ = engine.realTime;
+        seen.tapped = true;
+        Log::Info("Demo: taps the button of " + std::string(operation));
+        button->Click();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace mobtown
