@@ -282,6 +282,27 @@ TEST_F(PhysicsTest, ASolidBodyIsStoppedByAWallAndPushesNothingKinematic) {
     EXPECT_EQ(Take(), Journal{});  // solid against solid is no trigger contact
 }
 
+TEST_F(PhysicsTest, AVolumeMovedThroughItsParentMovesInTheWorld) {
+    // A booth two levels down, as the city's pieces are; only the top object is moved.
+    GameObject* city = engine.CreateObject("City");
+    GameObject* block = engine.CreateObject("Block", city);
+    Box("Booth", {}, true, false, block, {2, 2, 2}).object->SetTag("ToolTax");
+    Made car = Box("Car", {20, 0, 0}, false, true);
+    car.object->GetComponent<Rigidbody>()->isKinematic = true;
+    Step();
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    city->localPosition.x = 19;
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth enter Car(Untagged)", "Car enter Booth(ToolTax)"}));
+    block->localEulerAngles.y = 90;  // it turns about the block, which stands at the booth
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    city->localPosition.x = 0;
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth exit Car(Untagged)", "Car exit Booth(ToolTax)"}));
+}
+
 TEST_F(PhysicsTest, AKinematicBodyMeetsAVolumeWithoutABody) {
     Booth();
     Made car = Box("Car", {5, 0, 0}, false, true);

@@ -184,27 +184,31 @@ Quat GameObject::localRotation() const {
     return localTurn_;
 }
 
-Vec3 GameObject::position() const {
-    Vec3 at = localPosition;
-    for (const GameObject* up = parent_; up; up = up->parent_)
-        at = up->localPosition + up->localRotation().Rotate(at);
-    return at;
+namespace {
+// Every world pose made gets a stamp no other pose had, so a child can tell its parent's
+// pose from one that came before it, even from a parent made anew at the same address.
+std::uint64_t NextPoseStamp() {
+    thread_local std::uint64_t last = 0;  // an engine and its objects live on one thread
+    return ++last;
 }
+}  // namespace
 
-Quat GameObject::rotation() const {
-    Quat turn = localRotation();
-    for (const GameObject* up = parent_; up; up = up->parent_) turn = up->localRotation() * turn;
-    return turn;
-}
-
-GameObject::Pose GameObject::pose() const {
-    Pose world{localPosition, localRotation()};
-    for (const GameObject* up = parent_; up; up = up->parent_) {
-        const Quat turn = up->localRotation();
-        world.position = up->localPosition + turn.Rotate(world.position);
-        world.rotation = turn * world.rotation;
-    }
-    return world;
+const GameObject::Pose& GameObject::pose() const {
+    const WorldCache* up = parent_ ? &(parent_->pose(), parent_->world_) : nullptr;
+    WorldCache& cache = world_;
+    if (cache.stamp != 0 && cache.position == localPosition && cache.angles == localEulerAngles &&
+        cache.parent == parent_ && (!up || cache.parentStamp == up->stamp))
+        return cache.world;
+    const Quat turn = localRotation();
+    cache.world = up ? Pose{up->world.position + up->world.rotation.Rotate(localPosition),
+                            up->world.rotation * turn}
+                     : Pose{localPosition, turn};
+    cache.position = localPosition;
+    cache.angles = localEulerAngles;
+    cache.parent = parent_;
+    cache.parentStamp = up ? up->stamp : 0;
+    cache.stamp = NextPoseStamp();
+    return cache.world;
 }
 
 void GameObject::SetPosition(Vec3 world) {

@@ -1,5 +1,6 @@
 #pragma once
 // Objects, components and the lifecycle the engine drives them through.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,14 +134,16 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Local pose, and the world pose through the hierarchy.
     Vec3 localPosition;
     Vec3 localEulerAngles;
-    Vec3 position() const;
-    Quat rotation() const;
-    // Both at once, in one walk up the hierarchy.
     struct Pose {
         Vec3 position;
         Quat rotation;
     };
-    Pose pose() const;
+    const Pose& pose() const;
+    // Changes whenever the world pose is made anew, so a reader can tell at a glance that
+    // the object has not moved since it last looked.
+    std::uint64_t poseStamp() const { return (pose(), world_.stamp); }
+    Vec3 position() const { return pose().position; }
+    Quat rotation() const { return pose().rotation; }
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
@@ -181,8 +184,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     friend class Engine;
     void Detach();
     void CollectSubtree(std::vector<GameObject*>& out);
-    // The turn of localEulerAngles, worked out again only when the angles change: world
-    // poses are read many times a frame and most objects never turn.
+    // The turn of localEulerAngles, worked out again only when the angles change.
     Quat localRotation() const;
 
     std::string name_;
@@ -194,6 +196,19 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool building_ = false;  // set while a file is being built: no messages yet
     mutable Vec3 turnedFrom_;  // the angles localTurn_ was made from
     mutable Quat localTurn_;
+    // World poses are read many times a frame (physics, traffic, the minimap) and most
+    // objects stand still, so each object keeps its last one with what it was made from:
+    // its local pose and its parent's pose, known by the stamp the parent gave it. The
+    // local pose is a plain field that anything may write, so a read compares rather than
+    // trusting a flag.
+    struct WorldCache {
+        Pose world;
+        Vec3 position, angles;  // the local pose it was made from
+        const GameObject* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;  // 0: never made
+    };
+    mutable WorldCache world_;
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;

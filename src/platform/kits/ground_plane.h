@@ -42,9 +42,16 @@ inline float MoveTowards(float value, float target, float step) {
     return value + (target > value ? step : -step);
 }
 
-// How far apart two points stand on the ground.
+// How far apart two points stand on the ground, and its square for comparing distances
+// in a hot loop. (No hypot: the city's distances never come near overflowing a float, and
+// hypot's care for that costs several times the square root.)
+inline float DistanceSquared(Vec3 from, Vec3 to) {
+    const float dx = to.x - from.x, dz = to.z - from.z;
+    return dx * dx + dz * dz;
+}
+
 inline float Distance(Vec3 from, Vec3 to) {
-    return std::hypot(to.x - from.x, to.z - from.z);
+    return std::sqrt(DistanceSquared(from, to));
 }
 
 // The upright turn that faces from `from` towards `to`.
@@ -55,7 +62,7 @@ inline Quat Facing(Vec3 from, Vec3 to) {
 // Where `rotation` looks, flattened onto the ground and of length 1.
 inline Vec3 Forward(Quat rotation) {
     const Vec3 ahead = rotation.Rotate({0, 0, 1});
-    const float flat = std::hypot(ahead.x, ahead.z);
+    const float flat = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
     return flat > 1e-4f ? Vec3{ahead.x / flat, 0, ahead.z / flat} : Vec3{0, 0, 1};
 }
 

@@ -408,7 +408,8 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
     constexpr float hl = TrafficCar::kLength / 2, hw = TrafficCar::kWidth / 2;
     for (const Placed& other : placed_) {
         if (other.car == self) continue;
-        if (ground::Distance(at, other.at) < 2 * hl + 2 * margin + 1 &&
+        constexpr float kNear = 2 * hl + 1;  // nearer than this the boxes may meet
+        if (ground::DistanceSquared(at, other.at) < (kNear + 2 * margin) * (kNear + 2 * margin) &&
             Overlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
             return false;
     }

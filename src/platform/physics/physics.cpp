@@ -194,6 +194,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     body.body_ = box2d_.world().CreateBody(&def);
     body.placed_ = pose.p;
     body.placedAngle_ = pose.angle;
+    body.placedStamp_ = body.gameObject()->poseStamp();
     body.massDirty_ = true;
     bodies_.push_back(&body);
     rebuild_ = true;  // the colliders below it become its fixtures
@@ -321,6 +322,7 @@ void PhysicsWorld::MakeFixture(Collider& collider) {
         collider.own_ = carrier = box2d_.world().CreateBody(&def);
         collider.ownPlaced_ = pose.p;
         collider.ownAngle_ = pose.angle;
+        collider.ownStamp_ = collider.gameObject()->poseStamp();
     } else {
         carrier = home->body_;
         const GroundPose base = PoseOf(*home->gameObject());
@@ -389,6 +391,9 @@ void PhysicsWorld::Place() {
             body->appliedMass_ = body->mass;
             body->massDirty_ = false;
         }
+        const std::uint64_t stamp = body->gameObject()->poseStamp();
+        if (stamp == body->placedStamp_) continue;
+        body->placedStamp_ = stamp;
         const GroundPose pose = PoseOf(*body->gameObject());
         if (Moved(pose.p, pose.angle, body->placed_, body->placedAngle_)) {
             b->SetTransform(pose.p, pose.angle);
@@ -405,6 +410,9 @@ void PhysicsWorld::Place() {
             continue;
         }
         if (!c.own_) continue;
+        const std::uint64_t stamp = c.gameObject()->poseStamp();
+        if (stamp == c.ownStamp_) continue;  // the city's buildings, nearly all of them
+        c.ownStamp_ = stamp;
         const GroundPose pose = PoseOf(*c.gameObject());
         if (!Moved(pose.p, pose.angle, c.ownPlaced_, c.ownAngle_)) continue;
         c.own_->SetTransform(pose.p, pose.angle);

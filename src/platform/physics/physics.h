@@ -68,6 +68,7 @@ class Rigidbody : public Component {
     b2Body* body_ = nullptr;
     b2Vec2 placed_{0, 0};  // where the last step left it, to see hand moves
     float placedAngle_ = 0;
+    std::uint64_t placedStamp_ = 0;  // the object's pose stamp when it was last placed
     float appliedMass_ = -1;
     bool massDirty_ = true;
 };
@@ -99,6 +100,7 @@ class Collider : public Behaviour {
     Rigidbody* home_ = nullptr;
     b2Vec2 ownPlaced_{0, 0};
     float ownAngle_ = 0;
+    std::uint64_t ownStamp_ = 0;
     // The shape as the fixture was made, to see changes.
     Vec3 madeCenter_, madeSize_;
     float madeRadius_ = 0;
