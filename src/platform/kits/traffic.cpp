@@ -23,6 +23,10 @@ constexpr float kSpawnMargin = 6;    // metres clear around a car that joins
 constexpr float kLaneStartRoom = 9;  // metres clear at a lane's start before a car turns onto it
 constexpr int kSpawnTries = 8;       // lane points tried in a frame
 constexpr int kSpawnsPerFrame = 2;
+// Only the cars this near the player are solid in the physics world: nothing farther can
+// reach the player's car before the next frame, and every solid car moved costs the world
+// a re-sort of its contact tree each step.
+constexpr float kSolidRadius = 40;
 
 float Dot(Vec3 a, Vec3 b) {
     return a.x * b.x + a.z * b.z;
@@ -275,7 +279,11 @@ void TrafficSpawner::Update() {
     placed_.clear();
     for (const Ref<TrafficCar>& ref : cars_) {
         TrafficCar* car = ref.get();
-        placed_.push_back({car, Position(roads_, car->where), Heading(roads_, car->where)});
+        const Vec3 at = Position(roads_, car->where);
+        placed_.push_back({car, at, Heading(roads_, car->where)});
+        if (auto* body = car->GetComponent<Collider>())
+            body->SetEnabled(!watched ||
+                             ground::DistanceSquared(at, focus) < kSolidRadius * kSolidRadius);
     }
     Spawn(roads_, *traffic, watched ? focus : gameObject()->position());
     const float dt = Time::deltaTime();
