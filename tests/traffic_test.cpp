@@ -156,6 +156,40 @@ TEST_F(TrafficTest, ATrafficCarStopsInFrontOfThePlayersCarAndForThePlayerOnFoot)
     EXPECT_GT(car->speed, 1);
 }
 
+TEST_F(TrafficTest, ThePlayersCarBumpsIntoATrafficCarNearIt) {
+    // A traffic car waits behind the player's car; the player on foot is far off, so only
+    // the car the player drives can tell which traffic is near enough to be solid.
+    ASSERT_NO_FATAL_FAILURE(Load(R"([
+      {"name": "City", "components": [{"type": "RoadNetwork",
+        "junctions": [[0, 0, 0], [300, 0, 0]], "roads": [{"from": 0, "to": 1}]}]},
+      {"name": "Player", "position": [250, 0, 40]},
+      {"name": "Cars", "children": [
+        {"name": "Car1", "position": [90, 0, -2], "rotation": [0, 90, 0],
+         "components": [{"type": "CarController"}, {"type": "Rigidbody"},
+                        {"type": "Collider", "size": [2.2, 1.5, 4.8]}]}]},
+      {"name": "TrafficCars"},
+      {"name": "Start", "position": [60, 0, -2], "rotation": [0, 90, 0]},
+      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
+        "spawnPoints": ["/Start"]}]},
+      {"name": "Spawner", "components": [{"type": "TrafficSpawner",
+        "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
+        "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
+    ])"));
+    for (int i = 0; i < 60 * 10; ++i) engine.Step(kFrame);
+    ASSERT_EQ(Cars().size(), 1u);
+    const float waiting = Cars()[0]->gameObject()->position().x;
+    ASSERT_LT(waiting, 90 - 5) << "it waits behind the player's car";
+    // The player backs into it.
+    GameObject* playerCar = engine.FindPath("/Cars/Car1");
+    auto* body = playerCar->GetComponent<Rigidbody>();
+    for (int i = 0; i < 60 * 3; ++i) {
+        body->SetVelocity({-6, 0, 0});
+        engine.Step(kFrame);
+    }
+    EXPECT_NEAR(playerCar->position().x, waiting + TrafficCar::kLength / 2 + 2.4f, 0.3f)
+        << "the player's car stopped against the traffic car";
+}
+
 TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {
     std::string block = kBlock;
     const std::string far = R"("hiddenRadius": 0, "spawnRadius": 1000, "despawnRadius": 5000)";
