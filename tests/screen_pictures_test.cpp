@@ -199,6 +199,20 @@ TEST_F(ScreenPictures, ShowroomShowsTheVehicleOnShowLargeInItsOwnPaint) {
     EXPECT_EQ(ShowroomPatch(first, kLockRim, 12).pixels, 0);
 }
 
+TEST_F(ScreenPictures, WheelSegmentsShowTheirPrizes) {
+    const Picture wheel = Shot("wheel");
+    ASSERT_TRUE(wheel.ok());
+    // The segment at the top (around canvas 960, 810 before the first spin) carries its
+    // prize in white letters.
+    const CanvasSpace space(wheel.width(), wheel.height());
+    const Box segment = space.ToScreen(Rect{925, 750, 70, 120});
+    int letters = 0;
+    for (int y = static_cast<int>(segment.y); y < segment.y + segment.h; ++y)
+        for (int x = static_cast<int>(segment.x); x < segment.x + segment.w; ++x)
+            letters += Near(wheel.At(x, y), {245, 245, 240}, 20) ? 1 : 0;
+    EXPECT_GT(letters, 30);
+}
+
 TEST_F(ScreenPictures, TollPanelIsOnScreen) {
     const Picture toll = Shot("toll_panel"), driving = Shot("driving");
     ASSERT_TRUE(toll.ok() && driving.ok());

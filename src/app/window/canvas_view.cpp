@@ -140,6 +140,16 @@ void DrawInputField(Context& c, const InputField& field, Box b) {
 }
 
 void DrawText(Context& c, const Text& text, Box b) {
+    if (text.rect.width <= 0 && text.rect.height <= 0) {
+        // A label without a rectangle of its own stands where its object is, as the wheel's
+        // prizes ride on their segments.
+        const Vec3 at = text.gameObject()->position();
+        const Box spot = c.space.ToScreen(Rect{at.x, at.y, 0, 0});
+        const float w = 110 * c.space.scaleX(), h = 44 * c.space.scaleY();
+        Label(c.painter, text.text, {spot.x - w / 2, spot.y - h / 2, w, h},
+              TextSize(h, 30 * c.space.scaleY()), kLabel, Align::Center);
+        return;
+    }
     Label(c.painter, text.text, b, TextSize(b.h, 40 * c.space.scaleY()), kLabel, Align::Wrap);
 }
 
