@@ -1,9 +1,11 @@
 // The on-foot fight: health and its one death, guns picked up and fired with the game's
-// aim, the hit marker, and the enemies who notice the player, close in and shoot back.
+// aim, the hit marker, the health bar, the enemies who notice the player, close in and
+// shoot back, and the lines of sight walls cut; the bot steps out to get a hidden enemy.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "app/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
 #include "platform/kits/character.h"
@@ -272,6 +274,8 @@ TEST_F(FightTest, AWallHidesThePlayerFromAnEnemyAndTheEnemyFromTheAim) {
             Enemy("OverCar", -10, 10, kStill) + ", " + Enemy("Open", 12, 10, kStill) + "]",
         "[" + Box("Wall", 0, 5, {6, 4, 1}) + ", " + Box("Car", -5, 5, {2, 1.5f, 4.5f}, true) +
             "]"));
+    // A shape taller than the eyes round one end of a line is that one's own: it hides nothing.
+    engine.FindPath("/Enemies/Open")->AddComponent<Collider>()->size = {1, 3, 1};
     auto* health = player->GetComponent<Health>();
     Frames(120);
     EXPECT_EQ(Get<EnemyAI>("/Enemies/Hidden")->state(), EnemyAI::State::Idle);
@@ -331,6 +335,26 @@ TEST_F(FightTest, AnEnemyThatLosesSightGoesWhereItLastSawThePlayerThenStands) {
     Frames(2);
     EXPECT_NE(ai->state(), EnemyAI::State::Idle);
     EXPECT_EQ(shouts->deaths, 1);
+}
+
+TEST_F(FightTest, TheBotWalksOutFromBehindAWallToShootAHiddenEnemy) {
+    ASSERT_NO_FATAL_FAILURE(Field("[" + Enemy("Hidden", 0, 14, R"("moveSpeed": 0)") + "]",
+                                  "[" + Box("Wall", 0, 5, {8, 4, 1}) + "]"));
+    // The player on his own legs, seen from a fixed view, with the on-foot stick on screen
+    // and a pistol in hand.
+    player->GetComponent<Rigidbody>()->isKinematic = false;
+    player->AddComponent<CharacterMovement>()->view = engine.FindPath("/Walls");
+    engine.FindPath("/Hud")->AddComponent<OnFootControls>();
+    PickUp("Pistol");
+    Autopilot bot;
+    auto* enemy = Get<Health>("/Enemies/Hidden");
+    for (int i = 0; i < 60 * 20 && !enemy->IsDead(); ++i) {
+        bot.Play(engine, kFrame);
+        engine.Step(kFrame);
+    }
+    bot.LetGo();
+    EXPECT_TRUE(enemy->IsDead()) << "at " << player->position().x << ", " << player->position().z;
+    EXPECT_FALSE(player->GetComponent<Health>()->IsDead());
 }
 
 TEST_F(FightTest, TheHealthBarFillsToTheShareOfHealthLeft) {

@@ -9,7 +9,8 @@
 // slows for bends and for traffic ahead and backs out when stuck; at a toll booth it
 // waits for the car to stop and pays with coins, or with the toll's ad when short of
 // coins; at the end of the drive it taps the exit button where the game shows one; on
-// foot after the drive it picks up the nearest gun and fights the nearest enemy.
+// foot after the drive it picks up the nearest gun and fights the nearest enemy in sight,
+// stepping out from behind what hides the enemies when none is.
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ class Autopilot {
     float footStuckFor_ = 0;
     float sidestepFor_ = 0;
     Vec3 lastFoot_;
+    Vec3 lookout_;            // where it steps out from behind what hides the enemy
+    bool toLookout_ = false;  // on its way there
     std::string doing_ = "waiting";
 };
 

@@ -39,6 +39,28 @@ Vec3 Unit(Vec3 v) {
     return length > 1e-5f ? Vec3{v.x / length, 0, v.z / length} : Vec3{};
 }
 
+// Where to step out from behind what hides `foe`: of the places round `here` that the
+// character can walk to straight and that see the foe, the one on the shortest way to
+// it, as a person picks the near corner of a wall on screen. False when none is near.
+bool Lookout(PhysicsWorld& world, Vec3 here, Vec3 foe, Vec3& lookout) {
+    constexpr int kWays = 16;
+    constexpr float kReaches[] = {3, 6, 10, 15, 22};
+    float shortest = 1e30f;
+    for (float reach : kReaches) {
+        for (int i = 0; i < kWays; ++i) {
+            const float angle = 2 * 3.14159265358979f * static_cast<float>(i) / kWays;
+            const Vec3 at{here.x + reach * std::sin(angle), here.y,
+                          here.z + reach * std::cos(angle)};
+            const float way = reach + ground::Distance(at, foe);
+            if (way >= shortest || !ClearLine(world, here, at) || !ClearLine(world, at, foe))
+                continue;
+            shortest = way;
+            lookout = at;
+        }
+    }
+    return shortest < 1e30f;
+}
+
 // The point `ahead` metres along `path` past the point of it nearest to `at`.
 // `bend` tells the sharpest turn of the path on the way there, `way` the path's heading
 // at that point.
@@ -214,8 +236,8 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
         const Vec3 there = enemy->gameObject()->position();
         const bool inSight = ClearLine(world, here, there);
         if (!foe || (inSight && !foeInSight) ||
-            (inSight == foeInSight &&
-             ground::Distance(here, there) < ground::Distance(here, foe->gameObject()->position()))) {
+            (inSight == foeInSight && ground::Distance(here, there) <
+                                          ground::Distance(here, foe->gameObject()->position()))) {
             foe = enemy;
             foeInSight = inSight;
         }
@@ -224,7 +246,18 @@ void Autopilot::OnFoot(Engine& engine, float dt, Hands& hands) {
         Do("fighting");
         const Vec3 there = foe->gameObject()->position();
         const float range = std::min(shooter->gun().range * 0.7f, 15.0f);
-        if (!foeInSight || ground::Distance(here, there) > range) return walk(there, kRun);
+        // Out of its sight, to a place that sees it; the place stays chosen until reached,
+        // or until it no longer sees the foe, so the walk does not waver between two.
+        if (foeInSight) {
+            toLookout_ = false;
+        } else {
+            if (toLookout_ &&
+                (ground::Distance(here, lookout_) < 0.5f || !ClearLine(world, lookout_, there)))
+                toLookout_ = false;
+            if (!toLookout_) toLookout_ = Lookout(world, here, there, lookout_);
+            return walk(toLookout_ ? lookout_ : there, kRun);
+        }
+        if (ground::Distance(here, there) > range) return walk(there, kRun);
         footStuckFor_ = 0;
         if (shooter->AimedEnemy()) {
             hands.fire = true;

@@ -10,13 +10,16 @@ namespace {
 // Ends nearer than this are one place: nothing stands between them.
 constexpr float kSamePlace = 1e-3f;
 
-// Stops the cast at the first solid fixture that rises above the line.
+// Stops the cast at the first solid fixture that rises above the line. The shapes round
+// either end are the looker's and the target's own: they pass.
 class SightBlocker : public b2RayCastCallback {
   public:
-    explicit SightBlocker(float lineHeight) : lineHeight_(lineHeight) {}
+    SightBlocker(float lineHeight, b2Vec2 start, b2Vec2 end)
+        : lineHeight_(lineHeight), start_(start), end_(end) {}
 
     float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
-        if (fixture->IsSensor()) return -1;
+        if (fixture->IsSensor() || fixture->TestPoint(start_) || fixture->TestPoint(end_))
+            return -1;
         const Collider* collider = Box2DWorld::Owner<Collider>(*fixture);
         if (!collider || Top(*collider) <= lineHeight_) return -1;
         blocked = true;
@@ -32,14 +35,16 @@ class SightBlocker : public b2RayCastCallback {
     }
 
     float lineHeight_;
+    b2Vec2 start_, end_;
 };
 
 }  // namespace
 
 bool ClearLine(PhysicsWorld& world, Vec3 from, Vec3 to) {
     if (std::hypot(to.x - from.x, to.z - from.z) < kSamePlace) return true;
-    SightBlocker blocker((from.y + to.y) / 2 + kEyeHeight);
-    world.box2d().RayCast(&blocker, {from.x, from.z}, {to.x, to.z});
+    const b2Vec2 start{from.x, from.z}, end{to.x, to.z};
+    SightBlocker blocker((from.y + to.y) / 2 + kEyeHeight, start, end);
+    world.box2d().RayCast(&blocker, start, end);
     return !blocker.blocked;
 }
 

@@ -2,8 +2,8 @@
 // Lines of sight across the ground plane, cast through the city's Box2D world as the last
 // physics step left it. A line runs at eye height: a solid collider blocks it where its
 // box rises above that (buildings, walls, kiosks, containers); what stands lower is seen
-// and shot over (cars, people, the sea's edge), and triggers never block. So two people
-// never block the line between them, nor does anyone standing in between.
+// and shot over (cars, people, the sea's edge), and triggers never block. Shapes round
+// either end are the looker's and the target's own and never block their line.
 #include "platform/core/object.h"
 
 namespace mobtown {
