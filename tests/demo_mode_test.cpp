@@ -1,0 +1,112 @@
+// The window's demo without a window, on the game's own scenes: from the first level's
+// start the bot and the demo's taps between levels carry the game through every story
+// level and back to the menu, a failed level is played again, and the person taking over
+// leaves the game alone.
+#include "app/window/demo_mode.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "core/saved_keys.h"
+#include "level/game_manager.h"
+#include "menu/level_selection.h"
+#include "platform/core/log.h"
+#include "platform/device/input.h"
+#include "platform/device/prefs_store.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Count(std::string_view text) {
+    int count = 0;
+    for (const LogLine& line : Log::Lines()) count += line.text.find(text) != std::string::npos;
+    return count;
+}
+
+class DemoWithoutWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string dir = (fs::temp_directory_path() / "mobtown-demo-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+        dir_ = dir;
+        session_.emplace(RunOptions{}, dir_.string());
+        Line(DemoMode::kStartLine);
+        ASSERT_EQ(session_->Running().status, Status::Ok);
+    }
+    void TearDown() override {
+        session_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void Line(const std::string& text) {
+        Words words;
+        PreparedLine prepared;
+        std::string error;
+        ASSERT_TRUE(SplitWords(text, words, error) && PrepareLine(words, prepared, error)) << error;
+        const Outcome outcome = session_->Run(prepared);
+        ASSERT_EQ(outcome.status, Status::Ok) << text << ": " << outcome.message;
+    }
+
+    // Frames as the window runs them, the demo before each, until `done` holds; false
+    // when `seconds` of real time pass first.
+    bool PlayUntil(const std::function<bool()>& done, double seconds) {
+        const double end = session_->engine().realTime + seconds;
+        while (!done()) {
+            if (session_->engine().realTime > end || session_->ended()) return false;
+            demo_.Play(*session_, false);
+            if (session_->Frames(1).status != Status::Ok) return false;
+        }
+        return true;
+    }
+
+    static bool LevelInPlay() {
+        const GameManager* level = GameManager::Manager.get();
+        return level && level->isActiveAndEnabled();
+    }
+
+    fs::path dir_;
+    std::optional<Session> session_;
+    DemoMode demo_;
+};
+
+TEST_F(DemoWithoutWindow, PlaysEveryLevelInTurnAndEndsInTheMenu) {
+    Engine& engine = session_->engine();
+    ASSERT_TRUE(PlayUntil([&] { return !demo_.playing(); }, 900))
+        << "at " << engine.realTime << " s in " << engine.activeScene().name;
+    EXPECT_EQ(engine.activeScene().name, "MainMenu");
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(PrefsStore::GetInt(keys::UnlockLevel(level), 0), 1) << level;
+    // Each level won through its own play: one intro skipped and one next tapped each.
+    EXPECT_EQ(Count("Demo: taps the button of SkipBtonFn"), 5);
+    EXPECT_EQ(Count("Demo: taps the button of NextFn"), 5);
+    EXPECT_EQ(Count("Demo: taps the button of RestartFn"), 0);
+    EXPECT_EQ(demo_.Notice(engine.realTime), "The demo has played every level: the game is yours");
+}
+
+TEST_F(DemoWithoutWindow, AFailedLevelIsPlayedAgainAndTheTakeOverLetsGo) {
+    ASSERT_TRUE(PlayUntil(LevelInPlay, 30));
+    const Ref<GameManager> first = GameManager::Manager;
+    Line("enter /Player GameManager.AllLevels/FailZone");
+    ASSERT_TRUE(PlayUntil([&] { return !first && LevelInPlay(); }, 60));
+    EXPECT_EQ(Count("Demo: taps the button of RestartFn"), 1);
+    EXPECT_EQ(LevelSelection::LevelNo, 0);
+    // The bot walks the character to the car until the person takes over.
+    ASSERT_TRUE(PlayUntil([] { return Input::Held().move != Vec2{}; }, 10));
+    demo_.Stop(*session_);
+    EXPECT_FALSE(demo_.playing());
+    EXPECT_EQ(demo_.Notice(session_->engine().realTime), "You have the controls");
+    const int taps = Count("taps the button");
+    ASSERT_FALSE(PlayUntil([] { return false; }, 5));
+    EXPECT_EQ(Input::Held().move, Vec2{});
+    EXPECT_EQ(Count("taps the button"), taps);
+}
+
+}  // namespace
+}  // namespace mobtown
