@@ -63,6 +63,18 @@ void Autopilot::Look(Engine& engine) {
         if (object->CompareTag("CarEnterRing")) rings_.emplace_back(object);
         for (const auto& c : object->components()) {
             Component* component = c.get();
+            const TypeInfo& type = component->Type();
+            auto kind = wanted_.find(&type);
+            if (kind == wanted_.end()) {
+                bool wanted = false;
+                for (const TypeInfo* sought :
+                     {&Button::StaticType(), &Weapon::StaticType(), &RouteDrawer::StaticType(),
+                      &CharacterMovement::StaticType(), &Shooter::StaticType(),
+                      &ChaseCamera::StaticType(), &TrafficSpawner::StaticType()})
+                    wanted = wanted || type.IsA(*sought);
+                kind = wanted_.emplace(&type, wanted).first;
+            }
+            if (!kind->second) continue;
             if (auto* button = dynamic_cast<Button*>(component)) {
                 for (const Binding& b : button->onClick.Bindings())
                     for (const char* operation : kTaps)

@@ -12,6 +12,7 @@
 // foot after the drive it picks up the nearest gun and fights the nearest enemy in sight,
 // stepping out from behind what hides the enemies when none is.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -61,6 +62,10 @@ class Autopilot {
 
     // Found once a scene (and again every few seconds, for what comes and goes).
     const void* scene_ = nullptr;
+    // Whether a component class is one it looks for: a city has thousands of components
+    // of a handful of classes, and asking each which of seven it is costs more than the
+    // rest of a look.
+    std::unordered_map<const TypeInfo*, bool> wanted_;
     double lookedAt_ = -1e9;
     std::vector<Seen> buttons_;
     std::vector<ObjRef> rings_;

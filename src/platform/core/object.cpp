@@ -1,5 +1,7 @@
 #include "platform/core/object.h"
 
+#include <cstring>
+
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
@@ -187,6 +189,12 @@ Quat GameObject::localRotation() const {
 namespace {
 // Every world pose made gets a stamp no other pose had, so a child can tell its parent's
 // pose from one that came before it, even from a parent made anew at the same address.
+// Whether two vectors hold the very same values, as the cache asks: a bit compare, which
+// is cheaper than three float compares and takes a kept NaN for the NaN it was made from.
+bool SameBits(const Vec3& a, const Vec3& b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
 std::uint64_t NextPoseStamp() {
     thread_local std::uint64_t last = 0;  // an engine and its objects live on one thread
     return ++last;
@@ -194,11 +202,23 @@ std::uint64_t NextPoseStamp() {
 }  // namespace
 
 const GameObject::Pose& GameObject::pose() const {
-    const WorldCache* up = parent_ ? &(parent_->pose(), parent_->world_) : nullptr;
+    // From the top down, each level made from its parent's, without a call per level.
+    constexpr int kChain = 16;
+    const GameObject* chain[kChain];
+    int levels = 0;
+    const GameObject* above = this;
+    for (; above && levels < kChain; above = above->parent_) chain[levels++] = above;
+    if (above) (void)above->pose();  // deeper than the chain holds: the rest first
+    while (levels > 0) chain[--levels]->RefreshPose();
+    return world_.world;
+}
+
+void GameObject::RefreshPose() const {
+    const WorldCache* up = parent_ ? &parent_->world_ : nullptr;
     WorldCache& cache = world_;
-    if (cache.stamp != 0 && cache.position == localPosition && cache.angles == localEulerAngles &&
-        cache.parent == parent_ && (!up || cache.parentStamp == up->stamp))
-        return cache.world;
+    if (cache.stamp != 0 && cache.parent == parent_ && (!up || cache.parentStamp == up->stamp) &&
+        SameBits(cache.position, localPosition) && SameBits(cache.angles, localEulerAngles))
+        return;
     const Quat turn = localRotation();
     cache.world = up ? Pose{up->world.position + up->world.rotation.Rotate(localPosition),
                             up->world.rotation * turn}
@@ -208,7 +228,6 @@ const GameObject::Pose& GameObject::pose() const {
     cache.parent = parent_;
     cache.parentStamp = up ? up->stamp : 0;
     cache.stamp = NextPoseStamp();
-    return cache.world;
 }
 
 void GameObject::SetPosition(Vec3 world) {

@@ -186,6 +186,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     void CollectSubtree(std::vector<GameObject*>& out);
     // The turn of localEulerAngles, worked out again only when the angles change.
     Quat localRotation() const;
+    // Brings the kept world pose up to date; the parent's must be up to date already.
+    void RefreshPose() const;
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/type_info.h"
 
 extern char** environ;
 
@@ -59,22 +59,6 @@ std::string Refusal(std::string_view url) {
     if (port.find_first_not_of("0123456789") != std::string_view::npos)
         return "its port is not a number";
     return {};
-}
-
-// Control bytes shown as \xNN, so a refused address cannot forge lines of the log.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Starts the desktop's opener with the address as its only argument: no shell reads it,
