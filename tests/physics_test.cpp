@@ -303,6 +303,20 @@ TEST_F(PhysicsTest, AVolumeMovedThroughItsParentMovesInTheWorld) {
     EXPECT_EQ(Take(), (Journal{"Booth exit Car(Untagged)", "Car exit Booth(ToolTax)"}));
 }
 
+TEST_F(PhysicsTest, AShapeMovedOnItsBodyMeetsWhatIsWhereItNowStands) {
+    Booth();
+    // A kinematic car whose bumper is a child object, 4 m behind it to begin with.
+    Made car = Box("Car", {6, 0, 0}, false, true, nullptr, {0.5f, 0.5f, 0.5f});
+    car.object->GetComponent<Rigidbody>()->isKinematic = true;
+    Made bumper = Box("Bumper", {4, 0, 0}, false, false, car.object);
+    Step();
+    EXPECT_EQ(Take(), Journal{});
+    bumper.object->localPosition.x = -4.5f;  // now it reaches into the booth
+    Step();
+    EXPECT_EQ(Take(), (Journal{"Booth enter Bumper(Untagged)", "Bumper enter Booth(ToolTax)",
+                               "Car enter Booth(ToolTax)"}));
+}
+
 TEST_F(PhysicsTest, AKinematicBodyMeetsAVolumeWithoutABody) {
     Booth();
     Made car = Box("Car", {5, 0, 0}, false, true);

@@ -40,6 +40,13 @@ b2BodyType Box2DTypeOf(const Rigidbody& body) {
     return body.isKinematic ? b2_staticBody : b2_dynamicBody;
 }
 
+// Where a collider's object stands in the frame of the body that carries it.
+GroundPose FrameOnBody(const Collider& collider, const Rigidbody& body) {
+    const GroundPose pose = PoseOf(*collider.gameObject());
+    const GroundPose base = PoseOf(*body.gameObject());
+    return {b2MulT(b2Rot(base.angle), pose.p - base.p), pose.angle - base.angle};
+}
+
 bool Moved(b2Vec2 a, float angleA, b2Vec2 b, float angleB) {
     return std::fabs(a.x - b.x) > kMovedMetres || std::fabs(a.y - b.y) > kMovedMetres ||
            std::fabs(AngleApart(angleA, angleB)) > kMovedRadians;
@@ -325,11 +332,12 @@ void PhysicsWorld::MakeFixture(Collider& collider) {
         collider.ownStamp_ = collider.gameObject()->poseStamp();
     } else {
         carrier = home->body_;
-        const GroundPose base = PoseOf(*home->gameObject());
-        const b2Rot toBase(-base.angle);
-        const b2Rot turn(pose.angle - base.angle);
-        offset = b2Mul(toBase, pose.p - base.p) + b2Mul(turn, offset);
-        angle = pose.angle - base.angle;
+        const GroundPose frame = FrameOnBody(collider, *home);
+        offset = frame.p + b2Mul(b2Rot(frame.angle), offset);
+        angle = frame.angle;
+        collider.madeFrame_ = frame.p;
+        collider.madeFrameAngle_ = frame.angle;
+        collider.frameStamp_ = collider.gameObject()->poseStamp();
         home->massDirty_ = true;
     }
     b2PolygonShape box;
@@ -409,7 +417,13 @@ void PhysicsWorld::Place() {
             MakeFixture(c);
             continue;
         }
-        if (!c.own_) continue;
+        if (!c.own_) {
+            if (FrameMoved(c)) {
+                DropFixture(c);
+                MakeFixture(c);
+            }
+            continue;
+        }
         const std::uint64_t stamp = c.gameObject()->poseStamp();
         if (stamp == c.ownStamp_) continue;  // the city's buildings, nearly all of them
         c.ownStamp_ = stamp;
@@ -420,6 +434,17 @@ void PhysicsWorld::Place() {
         c.ownPlaced_ = pose.p;
         c.ownAngle_ = pose.angle;
     }
+}
+
+// Whether a solid collider below its body's object was moved on the body by hand: its
+// fixture is then made again where it now stands.
+bool PhysicsWorld::FrameMoved(Collider& c) {
+    if (!c.home_ || !c.fixture_ || c.gameObject() == c.home_->gameObject()) return false;
+    const std::uint64_t stamp = c.gameObject()->poseStamp();
+    if (stamp == c.frameStamp_) return false;
+    c.frameStamp_ = stamp;
+    const GroundPose frame = FrameOnBody(c, *c.home_);
+    return Moved(frame.p, frame.angle, c.madeFrame_, c.madeFrameAngle_);
 }
 
 // Carries what Box2D moved back to the objects.

@@ -101,6 +101,10 @@ class Collider : public Behaviour {
     b2Vec2 ownPlaced_{0, 0};
     float ownAngle_ = 0;
     std::uint64_t ownStamp_ = 0;
+    // A solid one below its body's object: where it stood on the body when made.
+    b2Vec2 madeFrame_{0, 0};
+    float madeFrameAngle_ = 0;
+    std::uint64_t frameStamp_ = 0;
     // The shape as the fixture was made, to see changes.
     Vec3 madeCenter_, madeSize_;
     float madeRadius_ = 0;
@@ -165,6 +169,7 @@ class PhysicsWorld : public System {
     void MakeFixture(Collider& collider);
     void DropFixture(Collider& collider);
     void Place();
+    bool FrameMoved(Collider& collider);
     void ReadBack();
     void OnContact(b2Fixture& a, b2Fixture& b, bool touching);
     bool CanMeet(const b2Fixture& a, const b2Fixture& b) const;
