@@ -158,7 +158,9 @@ void Session::SetAutopilot(bool on) {
 Outcome Session::Frame(double seconds) {
     Engine& e = engine();
     if (observer_) observer_->FrameStarts(seconds);
-    if (autopilot_) autopilot_->Play(e, static_cast<float>(seconds));
+    // The bot is a person at the phone: with the game in the background it has nothing to
+    // look at or tap, and takes up where it was when the game comes back.
+    if (autopilot_ && !e.inBackground()) autopilot_->Play(e, static_cast<float>(seconds));
     e.Step(static_cast<float>(seconds));
     if (observer_) observer_->FrameEnded();
     HoldForRemoteFetch();
