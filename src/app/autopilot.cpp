@@ -48,6 +48,7 @@ void Autopilot::Look(Engine& engine) {
     if (scene != scene_) {
         buttons_.clear();
         stuckFor_ = backingFor_ = footStuckFor_ = sidestepFor_ = 0;
+        lane_.Reset();
     }
     scene_ = scene;
     lookedAt_ = engine.realTime;

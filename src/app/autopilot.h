@@ -6,7 +6,8 @@
 //
 // On foot before the drive it walks to the car's enter ring; it taps the level's
 // instruction OK, enter and engine buttons; at the wheel it follows the minimap route,
-// slows for bends and for traffic ahead and backs out when stuck; at a toll booth it
+// slows for bends and for traffic ahead, goes round a car that stands or crawls ahead
+// where the road lets it (autopilot_lane.h), and backs out when stuck; at a toll booth it
 // waits for the car to stop and pays with coins, or with the toll's ad when short of
 // coins; at the end of the drive it taps the exit button where the game shows one; on
 // foot after the drive it picks up the nearest gun and fights the nearest enemy in sight,
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/autopilot_lane.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/device/input.h"
@@ -75,6 +77,7 @@ class Autopilot {
     Ref<Shooter> shooter_;
     Ref<ChaseCamera> chase_;
     Ref<TrafficSpawner> traffic_;
+    DrivingLane lane_;
 
     double lastTap_ = -1e9;
     double tollAdTapped_ = -1e9;

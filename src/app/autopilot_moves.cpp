@@ -9,6 +9,7 @@
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
+#include "platform/kits/road_network.h"
 #include "platform/kits/shooter.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
@@ -24,7 +25,6 @@ constexpr float kBendSpeed = 7;      // m/s into a sharp turn
 constexpr float kArrivalSpeed = 8;   // m/s near the end of the route
 constexpr float kStuckAfter = 1.5f;  // seconds pushing at a standstill before backing out
 constexpr float kBackingTime = 1.5f;
-constexpr float kKeepRight = 2.2f;  // metres right of the route's line
 
 float Degrees(float radians) {
     return radians * 180.0f / 3.14159265358979f;
@@ -59,6 +59,15 @@ bool Lookout(PhysicsWorld& world, Vec3 here, Vec3 foe, Vec3& lookout) {
         }
     }
     return shortest < 1e30f;
+}
+
+// The touch arrows turn the wheels full left or right, only while held, and let go they
+// come back straight: for a turn of the wheels in between a person taps the arrow,
+// pressed while the wheels show less than wanted that way and let go while they show more.
+float Arrows(float wanted, float shown) {
+    if (std::fabs(wanted) < 0.04f) return 0;
+    const float side = wanted > 0 ? 1.0f : -1.0f;
+    return shown * side < std::fabs(wanted) ? side : 0.0f;
 }
 
 // The point `ahead` metres along `path` past the point of it nearest to `at`.
@@ -96,9 +105,10 @@ Vec3 AlongPath(const List<Vec3>& path, Vec3 at, float ahead, float& bend, Vec3& 
         if (span >= left) return from + way * left;
         left -= span;
         from = to;
+        // (The first leg runs from where the car stood onto the road: no bend of the road.)
         if (i + 1 < count) {
             const Vec3 next = Unit(path.items[i + 1] - to);
-            bend = std::max(bend, std::fabs(TurnTo(heading, next)));
+            if (i > 1 || count < 3) bend = std::max(bend, std::fabs(TurnTo(heading, next)));
             heading = next;
         }
     }
@@ -122,44 +132,47 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
         Do("looking for the route");
         return;
     }
-    Do("driving");
     const Vec3 here = self->position();
     const Vec3 heading = ground::Forward(self->rotation());
     float bend = 0;
     const float lookAhead = 7 + 0.6f * speed;
     Vec3 way;
-    Vec3 aim = AlongPath(route->path(), here, lookAhead, bend, way);
-    // The route runs down the middle of the roads: the car keeps to the right-hand lane.
-    aim = aim + Vec3{way.z, 0, -way.x} * kKeepRight;
+    const Vec3 ahead = AlongPath(route->path(), here, lookAhead, bend, way);
     const float toGo = ground::Distance(here, route->path().items[route->path().Count() - 1]);
 
     if (backingFor_ > 0) {
         backingFor_ -= dt;
-        hands.throttle = -1;
+        // Backing out, it minds what stands behind.
+        hands.throttle = lane_.Behind(here, heading, 1.5f) ? 0.0f : -1.0f;
         hands.steer = backSteer_;
         return;
     }
-    // Steer for the point ahead on the route.
+    // A pace for the bends and the end of the route.
+    float wanted = kCruise;
+    if (bend > 45) wanted = kBendSpeed;
+    if (toGo < 40) wanted = std::min(wanted, kArrivalSpeed);
+    // Its lane: the route runs down the middle of the roads.
+    const TrafficSpawner* traffic = traffic_.get();
+    lane_.Look(traffic ? traffic->carsParent.get() : nullptr);
+    const float right = lane_.Choose(RoadNetwork::Active(self->engine()), route->path(), here,
+                                     ahead, speed, wanted, toGo, dt);
+    Do(lane_.passing() ? "overtaking" : "driving");
+    const Vec3 aim = ahead + Vec3{way.z, 0, -way.x} * right;
+
+    // Steer for the point ahead in that lane.
     const float turn = TurnTo(heading, Unit(aim - here));
     hands.steer = std::clamp(turn / 30.0f, -1.0f, 1.0f);
-
-    // A pace for the bends and the end of the route, and for what drives ahead.
-    float wanted = kCruise;
-    if (bend > 45 || std::fabs(turn) > 40) wanted = kBendSpeed;
-    if (toGo < 40) wanted = std::min(wanted, kArrivalSpeed);
-    if (const TrafficSpawner* traffic = traffic_.get()) {
-        const GameObject* cars = traffic->carsParent.get();
-        if (cars && cars->activeInHierarchy())
-            for (const auto& child : cars->children()) {
-                const Vec3 d = child->position() - here;
-                const float ahead = d.x * heading.x + d.z * heading.z;
-                const float aside = std::fabs(d.x * heading.z - d.z * heading.x);
-                if (ahead > 0 && ahead < 30 && aside < 2.2f)
-                    wanted = std::min(wanted, std::max(0.0f, (ahead - 8) * 0.8f));
-            }
-    }
-    const float push = (wanted - speed) * 0.4f;
-    hands.throttle = std::clamp(push, speed > 1 ? -1.0f : 0.0f, 1.0f);
+    if (MobileControl::Mode() == MobileControl::TouchButtons)
+        hands.steer = Arrows(hands.steer, car.steer());
+    if (std::fabs(turn) > 40) wanted = std::min(wanted, kBendSpeed);
+    // And the pace the traffic on that way lets it go at.
+    bool blocked = false;
+    wanted = std::min(wanted, lane_.Pace(here, heading, aim, speed, blocked));
+    // To stop it keeps the brake down until the car stands, and no longer: on a car at
+    // rest the pedal backs it.
+    const float push = blocked || wanted < 0.3f ? -1.0f : (wanted - speed) * 0.4f;
+    const float rolling = body ? ground::Dot(body->velocity(), heading) : 0;
+    hands.throttle = std::clamp(push, rolling > 0.05f ? -1.0f : 0.0f, 1.0f);
 
     // Pushing and not moving: back out, steering the other way.
     if (hands.throttle > 0.3f && speed < 0.5f)

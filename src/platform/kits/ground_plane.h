@@ -3,6 +3,7 @@
 // turns in degrees about the vertical (positive turns +z towards +x), distances on the
 // ground, and easing.
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/core/object.h"
 
@@ -30,6 +31,11 @@ inline Vec2 RightOf(float yaw) {
 
 inline float Dot(Vec2 a, Vec2 b) {
     return a.x * b.x + a.y * b.y;
+}
+
+// The dot product of two points' ground parts (x, z).
+inline float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.z * b.z;
 }
 
 // The turn from `from` to `to`, within -180..180.
@@ -70,6 +76,23 @@ inline Vec3 Forward(Quat rotation) {
 // the gap each second, whatever the frame length.
 inline float Ease(float rate, float dt) {
     return 1 - std::exp(-rate * dt);
+}
+
+// Whether two boxes on the ground overlap once each is grown by `margin`; each is a
+// centre, a unit heading and half its length and width. A zero heading is a person: a
+// square.
+inline bool BoxesOverlap(Vec3 a, Vec3 ha, float la, float wa, Vec3 b, Vec3 hb, float lb, float wb,
+                         float margin) {
+    if (ha == Vec3{}) ha = {0, 0, 1};
+    if (hb == Vec3{}) hb = {0, 0, 1};
+    const Vec3 d{b.x - a.x, 0, b.z - a.z};
+    const Vec3 sideA{ha.z, 0, -ha.x}, sideB{hb.z, 0, -hb.x};
+    for (const Vec3& axis : {ha, sideA, hb, sideB}) {
+        const float reachA = la * std::fabs(Dot(ha, axis)) + wa * std::fabs(Dot(sideA, axis));
+        const float reachB = lb * std::fabs(Dot(hb, axis)) + wb * std::fabs(Dot(sideB, axis));
+        if (std::fabs(Dot(d, axis)) > reachA + reachB + margin) return false;
+    }
+    return true;
 }
 
 }  // namespace mobtown::ground

@@ -28,9 +28,7 @@ constexpr int kSpawnsPerFrame = 2;
 // a re-sort of its contact tree each step.
 constexpr float kSolidRadius = 40;
 
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.z * b.z;
-}
+using ground::Dot;
 
 float Cross(Vec3 a, Vec3 b) {
     return a.x * b.z - a.z * b.x;
@@ -123,22 +121,6 @@ Vec3 Heading(const TrafficRoads& roads, const TrafficCar::Where& at) {
 Vec3 Position(const TrafficRoads& roads, const TrafficCar::Where& at) {
     if (!at.crossing) return LanePosition(roads, at.road, at.lane, at.forward, at.driven);
     return Curve(at, CrossShare(at));
-}
-
-// Whether two boxes on the ground (centre, unit heading, half length and width) overlap
-// once each is grown by `margin`. A zero heading is a person: a square.
-bool Overlap(Vec3 a, Vec3 ha, float la, float wa, Vec3 b, Vec3 hb, float lb, float wb,
-             float margin) {
-    if (ha == Vec3{}) ha = {0, 0, 1};
-    if (hb == Vec3{}) hb = {0, 0, 1};
-    const Vec3 d{b.x - a.x, 0, b.z - a.z};
-    const Vec3 sideA{ha.z, 0, -ha.x}, sideB{hb.z, 0, -hb.x};
-    for (const Vec3& axis : {ha, sideA, hb, sideB}) {
-        const float reachA = la * std::fabs(Dot(ha, axis)) + wa * std::fabs(Dot(sideA, axis));
-        const float reachB = lb * std::fabs(Dot(hb, axis)) + wb * std::fabs(Dot(sideB, axis));
-        if (std::fabs(Dot(d, axis)) > reachA + reachB + margin) return false;
-    }
-    return true;
 }
 
 // Picks the way on from the junction at the end of the car's lane: another road there at
@@ -418,11 +400,12 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
         if (other.car == self) continue;
         constexpr float kNear = 2 * hl + 1;  // nearer than this the boxes may meet
         if (ground::DistanceSquared(at, other.at) < (kNear + 2 * margin) * (kNear + 2 * margin) &&
-            Overlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
+            ground::BoxesOverlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
             return false;
     }
     for (const Obstacle& o : obstacles_)
-        if (Overlap(at, heading, hl, hw, o.at, o.heading, o.halfLength, o.halfWidth, margin))
+        if (ground::BoxesOverlap(at, heading, hl, hw, o.at, o.heading, o.halfLength, o.halfWidth,
+                                 margin))
             return false;
     return true;
 }
