@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
@@ -108,15 +109,16 @@ TEST_F(TrafficTest, TrafficKeepsItsDistanceAndNeverOverlaps) {
     EXPECT_GT(crossings, 0) << "cars go on through the junctions";
 }
 
-TEST_F(TrafficTest, ATrafficCarStopsInFrontOfThePlayersCarAndForThePlayerOnFoot) {
-    // One straight road and one car on it, coming up behind the player's car.
-    ASSERT_NO_FATAL_FAILURE(Load(R"([
+// One straight road, the player's car on it with `carComponents` and the player on foot
+// off the road; one traffic car joins the lane behind the player's car.
+std::string OneRoadBehindThePlayersCar(const std::string& carComponents) {
+    return R"([
       {"name": "City", "components": [{"type": "RoadNetwork",
         "junctions": [[0, 0, 0], [300, 0, 0]], "roads": [{"from": 0, "to": 1}]}]},
       {"name": "Player", "position": [150, 0, 40]},
       {"name": "Cars", "children": [
         {"name": "Car1", "position": [90, 0, -2], "rotation": [0, 90, 0],
-         "components": [{"type": "CarController"}]}]},
+         "components": [)" + carComponents + R"(]}]},
       {"name": "TrafficCars"},
       {"name": "Start", "position": [20, 0, -2], "rotation": [0, 90, 0]},
       {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
@@ -124,7 +126,11 @@ TEST_F(TrafficTest, ATrafficCarStopsInFrontOfThePlayersCarAndForThePlayerOnFoot)
       {"name": "Spawner", "components": [{"type": "TrafficSpawner",
         "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
         "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
-    ])"));
+    ])";
+}
+
+TEST_F(TrafficTest, ATrafficCarStopsInFrontOfThePlayersCarAndForThePlayerOnFoot) {
+    ASSERT_NO_FATAL_FAILURE(Load(OneRoadBehindThePlayersCar(R"({"type": "CarController"})")));
     engine.Step(kFrame);
     ASSERT_EQ(Cars().size(), 1u);
     TrafficCar* car = Cars()[0];
@@ -157,25 +163,12 @@ TEST_F(TrafficTest, ATrafficCarStopsInFrontOfThePlayersCarAndForThePlayerOnFoot)
 }
 
 TEST_F(TrafficTest, ThePlayersCarBumpsIntoATrafficCarNearIt) {
-    // A traffic car waits behind the player's car; the player on foot is far off, so only
-    // the car the player drives can tell which traffic is near enough to be solid.
-    ASSERT_NO_FATAL_FAILURE(Load(R"([
-      {"name": "City", "components": [{"type": "RoadNetwork",
-        "junctions": [[0, 0, 0], [300, 0, 0]], "roads": [{"from": 0, "to": 1}]}]},
-      {"name": "Player", "position": [250, 0, 40]},
-      {"name": "Cars", "children": [
-        {"name": "Car1", "position": [90, 0, -2], "rotation": [0, 90, 0],
-         "components": [{"type": "CarController"}, {"type": "Rigidbody"},
-                        {"type": "Collider", "size": [2.2, 1.5, 4.8]}]}]},
-      {"name": "TrafficCars"},
-      {"name": "Start", "position": [60, 0, -2], "rotation": [0, 90, 0]},
-      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
-        "spawnPoints": ["/Start"]}]},
-      {"name": "Spawner", "components": [{"type": "TrafficSpawner",
-        "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
-        "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
-    ])"));
-    for (int i = 0; i < 60 * 10; ++i) engine.Step(kFrame);
+    // A traffic car comes to wait behind the player's car; the player on foot is far off,
+    // so only the car the player drives can tell which traffic is near enough to be solid.
+    ASSERT_NO_FATAL_FAILURE(Load(OneRoadBehindThePlayersCar(
+        R"({"type": "CarController"}, {"type": "Rigidbody"},
+           {"type": "Collider", "size": [2.2, 1.5, 4.8]})")));
+    for (int i = 0; i < 60 * 20; ++i) engine.Step(kFrame);
     ASSERT_EQ(Cars().size(), 1u);
     const float waiting = Cars()[0]->gameObject()->position().x;
     ASSERT_LT(waiting, 90 - 5) << "it waits behind the player's car";
