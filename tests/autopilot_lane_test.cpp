@@ -83,7 +83,6 @@ class AutopilotLaneTest : public ::testing::Test {
     void SetUp() override {
         Log::Clear();
         Random::Seed(5);
-        MobileControl::SetMode(MobileControl::SteeringWheel);
     }
     void TearDown() override {
         Input::LetGo();
@@ -103,6 +102,7 @@ class AutopilotLaneTest : public ::testing::Test {
         std::vector<std::string> errors = engine->Build(*parsed.blueprint, nullptr, true);
         ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         car = engine->FindPath("/Car");
+        MobileControl::SetMode(scheme);  // (a new engine starts with the class's default)
         engine->Step(kFrame);
     }
     GameObject* Traffic(int k) { return engine->FindPath("/TrafficCars")->children()[k].get(); }
@@ -127,6 +127,7 @@ class AutopilotLaneTest : public ::testing::Test {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Autopilot> bot;
     GameObject* car = nullptr;
+    int scheme = MobileControl::SteeringWheel;  // the game's first scheme
     int touches = 0;
     float mostLeft = -1e9f;  // the car's z: the middle line is z = 0
 };
@@ -194,6 +195,24 @@ TEST_F(AutopilotLaneTest, ItWaitsBehindWherePassingIsNotSafe) {
         EXPECT_GT(car->position().x, ahead->position().x + 10) << "it got past";
         EXPECT_NEAR(car->position().z, -2.25f, 0.8) << "and back into its lane";
     }
+}
+
+TEST_F(AutopilotLaneTest, ACarThatTurnsUpInTheOncomingLaneMidPassIsNeverTouched) {
+    ASSERT_NO_FATAL_FAILURE(Load(Road(2, 9, -2.25f, 0, East(110, -2.25f))));
+    GameObject* passed = Traffic(0);
+    for (int i = 0; i < 60 * 10 && car->position().z < 0; ++i) Play(kFrame);
+    ASSERT_GT(car->position().z, 0) << "it pulled out";
+    // A car stands in the oncoming lane a little ahead, as one that came out of a drive.
+    GameObject* stands = engine->CreateObject("Stands", engine->FindPath("/TrafficCars"));
+    stands->AddComponent<TrafficCar>();
+    stands->SetPositionAndRotation({car->position().x + 25, 0, 2.25f},
+                                   Quat::AxisAngle({0, 1, 0}, -90));
+    Play(30);
+    EXPECT_EQ(touches, 0) << "frames touching a traffic car";
+    // It gave the pass up and waits behind the car it meant to go round, clear of the
+    // oncoming lane, so a car there can come by.
+    EXPECT_LT(car->position().x, passed->position().x - TrafficCar::kLength);
+    EXPECT_LT(car->position().z, -0.25f) << "far enough right for a car in that lane to go by";
 }
 
 }  // namespace

@@ -97,7 +97,10 @@ Vec3 AlongPath(const List<Vec3>& path, Vec3 at, float ahead, float& bend, Vec3& 
     way = Unit(path.items[best + 1] - path.items[best]);
     Vec3 from = path.items[best] + (path.items[best + 1] - path.items[best]) * bestShare;
     Vec3 heading = Unit(path.items[best + 1] - path.items[best]);
+    // Behind where the path begins (a car that backed), the way there counts too.
     float left = ahead;
+    if (bestShare == 0) left -= std::max(0.0f, -ground::Dot(at - from, heading));
+    if (left <= 0) return from;
     for (int i = best + 1; i < count; ++i) {
         const Vec3 to = path.items[i];
         const float span = ground::Distance(from, to);
