@@ -213,8 +213,11 @@ float DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed, bool& bl
     const Vec3 front = here + heading * (reach / 2);
     float pace = 1e9f;
     blocked = false;
+    const float near =
+        kHalfLength * 2 + reach / 2 + kHalfWidth * 2 + 0.3f;  // farther, no box meets
     for (const Other& car : others_) {
-        if (ground::BoxesOverlap(front, heading, kHalfLength + reach / 2, kHalfWidth, car.at,
+        if (ground::DistanceSquared(front, car.at) < near * near &&
+            ground::BoxesOverlap(front, heading, kHalfLength + reach / 2, kHalfWidth, car.at,
                                  car.heading, kHalfLength, kHalfWidth, 0.3f)) {
             blocked = true;
             return 0;
