@@ -199,7 +199,6 @@ float DrivingLane::Choose(const RoadNetwork* network, const List<Vec3>& path, Ve
         passing_ = true;
         passingOncoming_ = layout.leftOncoming;
         passingFor_ = 0;
-        ++passes_;
     }
     return passing_ ? there.left : there.own;
 }

@@ -33,7 +33,6 @@ class DrivingLane {
     bool Behind(Vec3 here, Vec3 heading, float metres) const;
 
     bool passing() const { return passing_; }
-    int passes() const { return passes_; }
     void Reset();
 
   private:
@@ -71,7 +70,6 @@ class DrivingLane {
     bool passing_ = false;
     bool passingOncoming_ = false;
     float passingFor_ = 0;  // seconds since it pulled out
-    int passes_ = 0;
 };
 
 }  // namespace mobtown
