@@ -21,7 +21,6 @@ namespace mobtown {
 namespace {
 
 constexpr double kReaction = 0.5;     // seconds from a button's appearing to the tap
-constexpr double kBetweenTaps = 0.6;  // seconds from one tap to the next
 constexpr double kLookEvery = 2.0;    // seconds between fresh looks at the whole scene
 constexpr int kTollPrice = 1000;      // coins the toll booth asks
 
@@ -77,10 +76,13 @@ void Autopilot::Look(Engine& engine) {
             }
             if (!kind->second) continue;
             if (auto* button = dynamic_cast<Button*>(component)) {
-                for (const Binding& b : button->onClick.Bindings())
-                    for (const char* operation : kTaps)
-                        if (b.op && b.op->name == operation)
-                            found.push_back({button, operation, -1});
+                for (const char* operation : kTaps)
+                    if (CallsOperation(*button, operation)) {
+                        Seen seen;
+                        seen.button = button;
+                        seen.operation = operation;
+                        found.push_back(std::move(seen));
+                    }
             } else if (auto* gun = dynamic_cast<Weapon*>(component)) {
                 guns_.emplace_back(gun);
             } else if (auto* route = dynamic_cast<RouteDrawer*>(component)) {
@@ -113,15 +115,11 @@ bool Autopilot::Shown(const char* operation) const {
 }
 
 bool Autopilot::Tap(Engine& engine, const char* operation) {
-    if (engine.realTime - lastTap_ < kBetweenTaps) return false;
+    if (!tapper_.Ready(engine.realTime)) return false;
     for (Seen& seen : buttons_) {
-        Button* button = seen.button.get();
-        if (!button || seen.operation != operation || seen.since < 0 || seen.tapped) continue;
-        if (engine.realTime - seen.since < kReaction - 1e-9 || !button->CanClick()) continue;
-        lastTap_ = engine.realTime;
-        seen.tapped = true;
-        Log::Info(std::string("autopilot: taps the button of ") + operation);
-        button->Click();
+        if (seen.operation != operation || !seen.Due(engine.realTime, kReaction - 1e-9)) continue;
+        tapper_.Tap(seen, engine.realTime,
+                    std::string("autopilot: taps the button of ") + operation);
         return true;
     }
     return false;
@@ -151,16 +149,7 @@ bool Autopilot::TapDue(Engine& engine) {
 
 void Autopilot::Play(Engine& engine, float dt) {
     Look(engine);
-    for (Seen& seen : buttons_) {
-        const Button* button = seen.button.get();
-        const bool shown = button && button->CanClick();
-        if (!shown) {
-            seen.since = -1;
-            seen.tapped = false;
-        } else if (seen.since < 0) {
-            seen.since = engine.realTime;
-        }
-    }
+    for (Seen& seen : buttons_) seen.Watch(engine.realTime);
     if (!Shown("PayToolTax") && !Shown("WatchAdToPayTax")) tollAdTapped_ = -1e9;
     TapDue(engine);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/autopilot_lane.h"
+#include "app/watched_button.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/device/input.h"
@@ -44,11 +45,8 @@ class Autopilot {
     const std::string& doing() const { return doing_; }
 
   private:
-    struct Seen {
-        Ref<Button> button;
+    struct Seen : WatchedButton {
         std::string operation;  // the game operation its click calls
-        double since = -1;      // real time it has been on screen from; -1 while it is not
-        bool tapped = false;    // tapped since it came on screen: a second tap waits for it to go
     };
 
     // What it turns to doing; a change goes to the log, for a verbose run to show.
@@ -79,7 +77,7 @@ class Autopilot {
     Ref<TrafficSpawner> traffic_;
     DrivingLane lane_;
 
-    double lastTap_ = -1e9;
+    ButtonTapper tapper_;
     double tollAdTapped_ = -1e9;
     float stuckFor_ = 0;    // seconds pushing without moving
     float backingFor_ = 0;  // seconds left of backing out

@@ -11,7 +11,6 @@ namespace mobtown {
 namespace {
 
 constexpr double kLookEvery = 0.25;    // seconds between looks at the buttons on screen
-constexpr double kBetweenTaps = 0.6;   // seconds from one tap to the next
 constexpr double kNoticeAfterEnd = 4;  // seconds the line saying why the demo ended stays
 
 // The buttons between levels, by the operation their click calls, in the order of
@@ -28,12 +27,6 @@ constexpr Wanted kWanted[] = {
     {"NextFn", 2.0},
     {"RestartFn", 2.0},
 };
-
-bool CallsOperation(const Button& button, std::string_view operation) {
-    for (const Binding& b : button.onClick.Bindings())
-        if (b.op && b.op->name == operation) return true;
-    return false;
-}
 
 bool Within(const GameObject* object, const GameObject* panel) {
     for (; object; object = object->parent())
@@ -109,33 +102,21 @@ void DemoMode::Look(Engine& engine) {
         }
     });
     for (int i = 0; i < kTaps; ++i) {
-        Seen& seen = seen_[i];
-        seen.button = found[i];
-        if (!found[i]) {
-            seen.since = -1;
-            seen.tapped = false;
-        } else if (seen.since < 0) {
-            seen.since = engine.realTime;
-        }
+        seen_[i].button = found[i];
+        seen_[i].Watch(engine.realTime);
     }
 }
 
 bool DemoMode::TapDue(Engine& engine) {
-    if (engine.realTime - lastTap_ < kBetweenTaps) return false;
+    if (!tapper_.Ready(engine.realTime)) return false;
     const GameManager* level = GameManager::Manager.get();
     for (int i = 0; i < kTaps; ++i) {
-        Seen& seen = seen_[i];
-        Button* button = seen.button.get();
-        if (!button || seen.tapped || seen.since < 0 ||
-            engine.realTime - seen.since < kWanted[i].after || !button->CanClick())
-            continue;
+        if (!seen_[i].Due(engine.realTime, kWanted[i].after)) continue;
         const std::string_view operation = kWanted[i].operation;
         if (level && leaving_.get() == level && operation != "SkipBtonFn") continue;
         if (operation == "NextFn" || operation == "RestartFn") leaving_ = GameManager::Manager;
-        lastTap_ = engine.realTime;
-        seen.tapped = true;
-        Log::Info("Demo: taps the button of " + std::string(operation));
-        button->Click();
+        tapper_.Tap(seen_[i], engine.realTime,
+                    "Demo: taps the button of " + std::string(operation));
         return true;
     }
     return false;

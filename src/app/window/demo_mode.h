@@ -10,11 +10,11 @@
 #include <string>
 
 #include "app/scenario_session.h"
+#include "app/watched_button.h"
 #include "platform/core/ref.h"
 
 namespace mobtown {
 
-class Button;
 class GameManager;
 
 class DemoMode {
@@ -33,12 +33,6 @@ class DemoMode {
     std::string Notice(double realTime) const;
 
   private:
-    // A button the demo taps between levels, as it stands on screen.
-    struct Seen {
-        double since = -1;  // real time it has been on screen from; -1 while it is not
-        Ref<Button> button;
-        bool tapped = false;  // a second tap waits for the button to go and come back
-    };
     static constexpr int kTaps = 4;
     void End(Session& session, const char* why);
     void Look(Engine& engine);
@@ -49,8 +43,8 @@ class DemoMode {
     Ref<GameManager> leaving_;   // the level whose next or restart was tapped
     bool sawLevel_ = false;
     double lookedAt_ = -1e9;
-    double lastTap_ = -1e9;
-    Seen seen_[kTaps];
+    ButtonTapper tapper_;
+    WatchedButton seen_[kTaps];  // the buttons it taps between levels, as they stand on screen
     std::string ended_;  // why the demo ended
     double endedAt_ = 0;
 };
