@@ -178,28 +178,28 @@ void GameObject::Detach() {
     parent_ = nullptr;
 }
 
-Quat GameObject::localRotation() const {
-    if (!(localEulerAngles == turnedFrom_)) {
-        localTurn_ = Quat::FromEuler(localEulerAngles);
-        turnedFrom_ = localEulerAngles;
-    }
-    return localTurn_;
-}
-
 namespace {
-// Every world pose made gets a stamp no other pose had, so a child can tell its parent's
-// pose from one that came before it, even from a parent made anew at the same address.
-// Whether two vectors hold the very same values, as the cache asks: a bit compare, which
+// Whether two vectors hold the very same values, as the caches ask: a bit compare, which
 // is cheaper than three float compares and takes a kept NaN for the NaN it was made from.
 bool SameBits(const Vec3& a, const Vec3& b) {
     return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
 }
 
+// Every world pose made gets a stamp no other pose had, so a child can tell its parent's
+// pose from one that came before it, even from a parent made anew at the same address.
 std::uint64_t NextPoseStamp() {
     thread_local std::uint64_t last = 0;  // an engine and its objects live on one thread
     return ++last;
 }
 }  // namespace
+
+Quat GameObject::localRotation() const {
+    if (!SameBits(localEulerAngles, turnedFrom_)) {
+        localTurn_ = Quat::FromEuler(localEulerAngles);
+        turnedFrom_ = localEulerAngles;
+    }
+    return localTurn_;
+}
 
 const GameObject::Pose& GameObject::pose() const {
     // From the top down, each level made from its parent's, without a call per level.

@@ -1,9 +1,10 @@
 #pragma once
 // Bodies and trigger volumes on the ground plane (x, z; y is height and only drawn), on
 // Box2D stepped at a fixed 1/60 s. A `Rigidbody` is a Box2D body: dynamic, or, while
-// `isKinematic`, one moved only by hand; `drag` is its linear damping. `Collider`s are its fixtures (boxes,
-// or circles with a `radius`); a collider with no body is a fixed one, and triggers are
-// sensors that report OnTriggerEnter / OnTriggerExit from Box2D's contact events.
+// `isKinematic`, one moved only by hand; `drag` is its linear damping. `Collider`s are
+// its fixtures (boxes, or circles with a `radius`); a collider with no body is a fixed
+// one, and triggers are sensors that report OnTriggerEnter / OnTriggerExit from Box2D's
+// contact events.
 //
 // Contacts follow the rules of the engines the scenes were authored for:
 // - a pair reports only when one of the two is a trigger and one of the two belongs to a
