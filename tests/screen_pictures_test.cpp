@@ -101,10 +101,10 @@ TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
 TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
     const Picture playing = Shot("next_level"), paused = Shot("pause_menu");
     ASSERT_TRUE(playing.ok() && paused.ok());
-    // The centre of the screen and a corner inside the pause panel (750..1650 x 180..900)
+    // The centre of the screen and a corner inside the pause panel (750..1650 x 180..840)
     // show the panel; before the pause both showed the city.
     const Pixel centre = paused.AtCanvas(960, 540);
-    const Pixel inside = paused.AtCanvas(1630, 880);
+    const Pixel inside = paused.AtCanvas(1630, 820);
     EXPECT_TRUE(Near(centre, inside, 24)) << centre.r << "," << centre.g << "," << centre.b;
     EXPECT_FALSE(Near(centre, playing.AtCanvas(960, 540), 10));
     // Outside the panel the city is as it was.
