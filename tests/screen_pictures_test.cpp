@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/scenario.h"
+#include "app/runner/scenario.h"
 #include "app/window/ad_view.h"
 #include "app/window/canvas_space.h"
 #include "app/window/canvas_view.h"
@@ -265,6 +265,41 @@ TEST(ShotLine, ScreenOptionSetsThePictureSize) {
         for (std::string& w : words) argv.push_back(w.data());
         EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 2) << size;
     }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// A picture that could not be written whole is an error naming the file and the reason
+// (here the device is full), and no empty picture stays behind; a name written already in
+// the run is refused rather than overwritten.
+TEST(ShotLine, APictureNotWrittenWholeOrWrittenTwiceIsAnError) {
+    char pattern[] = "/tmp/mobtown-shots-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    RunOptions options;
+    options.shotsDir = dir.string();
+    options.screenWidth = 64;
+    options.screenHeight = 36;
+    const std::filesystem::path full = dir / "full.png";
+    std::filesystem::create_symlink("/dev/full", full);
+    struct Case {
+        const char* script;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"frames 2\nshot full\n", 1,
+         "t.scn:2: shot full: cannot write " + full.string() + ": No space left on device\n"},
+        {"frames 2\nshot once\nframes 1\nshot once\n", 2,
+         "t.scn:4: shot once: a picture named \"once\" was written already in this run\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScenarioResult result = RunScenario(options, "t.scn", c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.output, c.output);
+    }
+    EXPECT_TRUE(Picture(dir / "once.png").ok());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
