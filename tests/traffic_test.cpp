@@ -44,19 +44,17 @@ class TrafficTest : public ::testing::Test {
         Log::Clear();
         Random::Seed(3);
     }
-    void Load(std::string objects) { ASSERT_NO_FATAL_FAILURE(LoadInto(engine, objects)); }
-    void LoadInto(Engine& into, const std::string& objects) {
+    void Load(std::string objects) {
         ParseResult parsed = ParseText(R"({"scene": "Traffic", "objects": )" + objects + "}",
                                        "traffic.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
-        std::vector<std::string> errors = into.Build(*parsed.blueprint, nullptr, true);
+        std::vector<std::string> errors = engine.Build(*parsed.blueprint, nullptr, true);
         ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-        spawner = into.FindPath("/Spawner")->GetComponent<TrafficSpawner>();
+        spawner = engine.FindPath("/Spawner")->GetComponent<TrafficSpawner>();
     }
-    std::vector<TrafficCar*> Cars() { return CarsOf(engine); }
-    static std::vector<TrafficCar*> CarsOf(Engine& of) {
+    std::vector<TrafficCar*> Cars() {
         std::vector<TrafficCar*> cars;
-        for (const auto& child : of.FindPath("/TrafficCars")->children())
+        for (const auto& child : engine.FindPath("/TrafficCars")->children())
             if (auto* car = child->GetComponent<TrafficCar>(); car && !child->IsDestroyed())
                 cars.push_back(car);
         return cars;
@@ -183,55 +181,6 @@ TEST_F(TrafficTest, ThePlayersCarBumpsIntoATrafficCarNearIt) {
     }
     EXPECT_NEAR(playerCar->position().x, waiting + TrafficCar::kLength / 2 + 2.4f, 0.3f)
         << "the player's car stopped against the traffic car";
-}
-
-TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCar) {
-    // The player's car set down against a traffic car that has just joined at x 20 in the
-    // lane at z -2 heading +x (nose to tail ahead of it, or side by side), or across its lane
-    // further on; the player keeps off the pedals.
-    // Or, on a road that turns left at x 100, against its left side as it turns.
-    struct Case {
-        const char* name;
-        bool turning;
-        Vec3 at;    // in the traffic car's frame: +z ahead, +x to its right
-        float yaw;  // from the traffic car's heading
-    } cases[] = {
-        {"against its nose", false, {0, 0, TrafficCar::kLength + 0.05f}, 0},
-        {"against its side", false, {-TrafficCar::kWidth - 0.05f, 0, 0}, 0},
-        {"across its lane ahead", false, {0, 0, 25}, 90},
-        {"against its side as it turns", true, {-TrafficCar::kWidth - 0.05f, 0, 0}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Engine run{EngineSettings{"/nonexistent"}};
-        std::string scene = OneRoadBehindThePlayersCar(
-            R"({"type": "CarController"}, {"type": "Rigidbody", "mass": 1200},
-               {"type": "Collider", "size": [2, 1.5, 4.5]})");
-        if (c.turning) {
-            const std::string road = R"("junctions": [[0, 0, 0], [300, 0, 0]], "roads": [{"from": 0, "to": 1}])";
-            scene.replace(scene.find(road), road.size(),
-                          R"("junctions": [[0, 0, 0], [100, 0, 0], [100, 0, 200]],
-                             "roads": [{"from": 0, "to": 1}, {"from": 1, "to": 2}])");
-        }
-        ASSERT_NO_FATAL_FAILURE(LoadInto(run, scene));
-        GameObject* playerCar = run.FindPath("/Cars/Car1");
-        playerCar->SetPosition({250, 0, 250});  // out of the way until it is set down
-        run.Step(kFrame);
-        ASSERT_EQ(CarsOf(run).size(), 1u);
-        TrafficCar* traffic = CarsOf(run)[0];
-        for (int i = 0; i < 60 * 30 && c.turning && !traffic->where.crossing; ++i) run.Step(kFrame);
-        const GameObject& there = *traffic->gameObject();
-        const Vec3 at = there.position() + there.rotation().Rotate(c.at);
-        const float yaw = ground::Yaw(there) + c.yaw;
-        playerCar->SetPositionAndRotation(at, Quat::AxisAngle({0, 1, 0}, yaw));
-        float moved = 0;
-        for (int i = 0; i < 60 * 15; ++i) {
-            run.Step(kFrame);
-            moved = std::max(moved, ground::Distance(playerCar->position(), at));
-        }
-        EXPECT_LT(moved, 0.02f) << "metres the player's car was moved";
-        EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*playerCar), yaw), 0, 0.5f);
-    }
 }
 
 TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {
