@@ -307,7 +307,7 @@ TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
     StartRecording(scenario, recording);
     ASSERT_FALSE(Screenshot().empty()) << "no window, or F12 wrote no screenshot";
     const std::pair<const char*, std::chrono::milliseconds> keys[] = {
-        {"keydown s", 6s},     {"keyup s", 300ms},    {"key e", 300ms}, {"key e", 300ms},
+        {"keydown s", 8s},     {"keyup s", 300ms},    {"key e", 300ms}, {"key e", 300ms},
         {"keydown w", 1500ms}, {"keydown d", 500ms},  {"keyup d", 0ms}, {"keyup w", 300ms},
         {"key Escape", 300ms}, {"key Escape", 300ms}, {"key F9", 300ms}};
     for (const auto& [key, then] : keys) {
