@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "app/render/font_cache.h"
+#include "app/render/screen_renderer.h"
 #include "app/scenario_session.h"
-#include "app/window/font_cache.h"
-#include "app/window/screen_renderer.h"
 
 namespace mobtown::bench {
 namespace {

@@ -10,10 +10,11 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/render/ad_view.h"
+#include "app/render/canvas_space.h"
+#include "app/render/canvas_view.h"
+#include "app/render/screen_renderer.h"
 #include "app/scenario.h"
-#include "app/window/ad_view.h"
-#include "app/window/canvas_space.h"
-#include "app/window/canvas_view.h"
 #include "platform/device/data_dir.h"
 
 namespace mobtown {
@@ -68,6 +69,7 @@ class ScreenPictures : public ::testing::Test {
         shots_ = pattern;
         RunOptions options;
         options.shotsDir = shots_;
+        options.writeShot = WriteShot;
         const ScenarioResult result = RunScenarioFile(
             options, std::string(MOBTOWN_ROOT) + "/scenarios/screens_walkthrough.scn");
         ASSERT_EQ(result.exitCode, 0) << result.output;

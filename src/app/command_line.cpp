@@ -13,6 +13,7 @@
 
 #include "app/monkey.h"
 #include "app/play.h"
+#include "app/render/screen_renderer.h"
 #include "app/scenario.h"
 #include "app/scenario_values.h"
 #include "app/validate.h"
@@ -244,6 +245,7 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
             if (error.empty()) ShotsFolder(value, error);
             if (!error.empty()) return usage.Error(error);
             options.shotsDir = value;
+            options.writeShot = WriteShot;
             continue;
         }
         if (args.Option("--screen", &value, error)) {

@@ -8,11 +8,11 @@
 #include <optional>
 #include <sstream>
 
+#include "app/render/font_cache.h"
+#include "app/render/screen_renderer.h"
 #include "app/scenario_values.h"
 #include "app/session_recorder.h"
 #include "app/window/demo_mode.h"
-#include "app/window/font_cache.h"
-#include "app/window/screen_renderer.h"
 #include "app/window/window_controls.h"
 #include "platform/core/log.h"
 #include "platform/device/data_dir.h"

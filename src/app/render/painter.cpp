@@ -1,10 +1,10 @@
-#include "app/window/painter.h"
+#include "app/render/painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/window/font_cache.h"
+#include "app/render/font_cache.h"
 
 namespace mobtown {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/window/font_cache.h"
+#include "app/render/font_cache.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "app/window/painter.h"
+#include "app/render/painter.h"
 
 namespace mobtown {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/window/sprite_view.h"
+#include "app/render/sprite_view.h"
 
 #include <array>
 #include <cmath>

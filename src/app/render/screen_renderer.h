@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/window/painter.h"
-#include "app/window/screen_input.h"
+#include "app/render/painter.h"
+#include "app/render/screen_input.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {

@@ -1,30 +1,29 @@
-#include "app/window/screen_renderer.h"
+#include "app/render/screen_renderer.h"
 
 #include <SDL2/SDL_image.h>
 
-#include "app/window/ad_view.h"
-#include "app/window/canvas_view.h"
-#include "app/window/font_cache.h"
-#include "app/window/key_help.h"
-#include "app/window/world_view.h"
+#include "app/render/ad_view.h"
+#include "app/render/canvas_view.h"
+#include "app/render/font_cache.h"
+#include "app/render/world_view.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {
 namespace {
 
-void DrawHelp(Painter& p) {
+void DrawHelp(Painter& p, std::span<const std::pair<const char*, const char*>> keys) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     const float row = h * 0.055f;
-    const float top = h * 0.5f - row * (kKeyHelp.size() + 2) / 2;
-    p.FillRect(w * 0.12f, top, w * 0.76f, row * (kKeyHelp.size() + 2), {10, 12, 20, 225});
+    const float top = h * 0.5f - row * (keys.size() + 2) / 2;
+    p.FillRect(w * 0.12f, top, w * 0.76f, row * (keys.size() + 2), {10, 12, 20, 225});
     const int size = std::max(10, static_cast<int>(row * 0.5f));
     p.Text("Keys", w * 0.12f, top, w * 0.76f, row, size * 5 / 4, {255, 210, 60, 255},
            Align::Center);
-    for (size_t i = 0; i < kKeyHelp.size(); ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
         const float y = top + row * (i + 1.5f);
-        p.Text(kKeyHelp[i].first, w * 0.15f, y, w * 0.25f, row, size, {255, 255, 255, 255},
+        p.Text(keys[i].first, w * 0.15f, y, w * 0.25f, row, size, {255, 255, 255, 255},
                Align::Left);
-        p.Text(kKeyHelp[i].second, w * 0.4f, y, w * 0.46f, row, size, {200, 205, 215, 255},
+        p.Text(keys[i].second, w * 0.4f, y, w * 0.46f, row, size, {200, 205, 215, 255},
                Align::Left);
     }
 }
@@ -38,7 +37,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
             const Box close = AdCloseBox(painter.width(), painter.height());
             DrawFullScreenAd(*open, painter,
                              input.pointer && close.Contains(input.pointer->x, input.pointer->y));
-            if (input.help) DrawHelp(painter);
+            if (!input.help.empty()) DrawHelp(painter, input.help);
             return;
         }
     if (std::optional<WorldView> view = CameraView(engine, painter.width(), painter.height()))
@@ -47,7 +46,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
         painter.Clear({12, 12, 16, 255});
     DrawCanvases(engine, painter, input);
     if (ads) DrawBanners(*ads, painter);
-    if (input.help) DrawHelp(painter);
+    if (!input.help.empty()) DrawHelp(painter, input.help);
 }
 
 SurfacePtr NewPicture(int width, int height, std::string& error) {

@@ -1,13 +1,13 @@
-#include "app/window/canvas_view.h"
+#include "app/render/canvas_view.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
-#include "app/window/pointer_target.h"
-#include "app/window/sprite_view.h"
-#include "app/window/world_view.h"
+#include "app/render/pointer_target.h"
+#include "app/render/sprite_view.h"
+#include "app/render/world_view.h"
 #include "platform/device/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"

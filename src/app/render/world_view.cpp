@@ -1,4 +1,4 @@
-#include "app/window/world_view.h"
+#include "app/render/world_view.h"
 
 #include <algorithm>
 #include <cmath>
