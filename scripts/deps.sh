@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libgtest-dev
           libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
-          pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev fonts-dejavu-core
+          pkg-config libsdl2-dev libcairo2-dev librsvg2-dev libx11-dev fonts-dejavu-core
+          fonts-bebas-neue
           xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do

@@ -50,7 +50,7 @@ Color Tint(const std::string& name, float saturation, float value) {
             break;
     }
     auto byte = [](float v) {
-        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
     return {byte(r + m), byte(g + m), byte(b + m), 255};
 }

@@ -1,88 +1,78 @@
 #include "app/render/font_cache.h"
 
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "app/render/painter.h"
-
 namespace mobtown {
 namespace {
-// Texts change (counters, timers): past this many kept lines the cache starts afresh.
-constexpr size_t kMaxLines = 2048;
+
+std::string Chosen(const char* variable, const char* debianPath) {
+    if (const char* own = std::getenv(variable); own && *own) return own;
+    return debianPath;
+}
+
+// The face is closed with the Cairo face that uses it.
+const cairo_user_data_key_t kFaceKey{};
+
+void CloseFace(void* face) {
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
 }  // namespace
 
-std::string FontCache::FontPath() {
-    if (const char* own = std::getenv("MOBTOWN_FONT"); own && *own) return own;
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+std::string FontCache::TextFontPath() {
+    return Chosen("MOBTOWN_FONT", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
+
+std::string FontCache::DisplayFontPath() {
+    return Chosen("MOBTOWN_DISPLAY_FONT",
+                  "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Regular.otf");
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, surface] : lines_) SDL_FreeSurface(surface);
-    for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-    if (ttfStarted_) TTF_Quit();
+    if (text_) cairo_font_face_destroy(text_);
+    if (display_) cairo_font_face_destroy(display_);
+    // Cairo may keep the faces a while; the library stays for the process's life.
+}
+
+cairo_font_face_t* FontCache::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "the font " + path +
+                " is missing (Debian packages fonts-dejavu-core and "
+                "fonts-bebas-neue)";
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) {
+        error = "cannot read the font " + path;
+        return nullptr;
+    }
+    cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+    if (cairo_font_face_set_user_data(cairoFace, &kFaceKey, face, CloseFace) !=
+        CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(cairoFace);
+        FT_Done_Face(face);
+        error = "cannot use the font " + path;
+        return nullptr;
+    }
+    return cairoFace;
 }
 
 bool FontCache::Open(std::string& error) {
-    path_ = FontPath();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path_, ec)) {
-        error = "the font " + path_ + " is missing (Debian package fonts-dejavu-core)";
-        return false;
+    if (!library_) {
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return (error = "FreeType does not start"), false;
+        library_ = library;
     }
-    if (!ttfStarted_) {
-        if (TTF_Init() != 0) {
-            error = std::string("SDL_ttf does not start: ") + TTF_GetError();
-            return false;
-        }
-        ttfStarted_ = true;
-    }
-    if (!Font(16)) {
-        error = "cannot open the font " + path_ + ": " + TTF_GetError();
-        return false;
-    }
-    return true;
-}
-
-TTF_Font* FontCache::Font(int size) {
-    if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path_.c_str(), size);
-    if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-    fonts_[size] = font;
-    return font;
-}
-
-int FontCache::Width(const std::string& text, int size) {
-    auto key = std::make_pair(text, size);
-    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
-    TTF_Font* font = ttfStarted_ && size >= 4 ? Font(size) : nullptr;
-    int w = 0, h = 0;
-    if (!font || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    if (widths_.size() >= kMaxLines) widths_.clear();
-    widths_.emplace(std::move(key), w);
-    return w;
-}
-
-SDL_Surface* FontCache::Render(const std::string& text, int size, Color color, int wrap) {
-    if (text.empty() || size < 4 || !ttfStarted_) return nullptr;
-    const Uint32 packed = (Uint32(color.r) << 24) | (Uint32(color.g) << 16) |
-                          (Uint32(color.b) << 8) | Uint32(color.a);
-    Key key{text, size, packed, wrap};
-    if (auto it = lines_.find(key); it != lines_.end()) return it->second;
-    TTF_Font* font = Font(size);
-    if (!font) return nullptr;
-    const SDL_Color c{color.r, color.g, color.b, color.a};
-    SDL_Surface* rendered = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, wrap)
-                                     : TTF_RenderUTF8_Blended(font, text.c_str(), c);
-    if (!rendered) return nullptr;
-    if (lines_.size() >= kMaxLines) {
-        for (auto& [k, surface] : lines_) SDL_FreeSurface(surface);
-        lines_.clear();
-    }
-    SDL_SetSurfaceBlendMode(rendered, SDL_BLENDMODE_BLEND);
-    lines_.emplace(std::move(key), rendered);
-    return rendered;
+    if (!text_) text_ = Load(TextFontPath(), error);
+    if (!display_) display_ = Load(DisplayFontPath(), error);
+    return text_ && display_;
 }
 
 }  // namespace mobtown

@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <numbers>
 
+#include "app/render/art_cache.h"
 #include "app/render/font_cache.h"
 
 namespace mobtown {
 namespace {
 
-Uint8 Mix(Uint8 a, Uint8 b, float share) {
-    return static_cast<Uint8>(std::lround(a + (b - a) * share));
+unsigned char Mix(unsigned char a, unsigned char b, float share) {
+    return static_cast<unsigned char>(std::lround(a + (b - a) * share));
 }
+
+double Unit(unsigned char v) {
+    return v / 255.0;
+}
+
+std::uint32_t Packed(Color c) {
+    return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) |
+           c.a;
+}
+
+// How many lines a wrapped text may take.
+constexpr int kMaxLines = 8;
 
 }  // namespace
 
@@ -23,156 +36,286 @@ Color Color::Darker(float share) const {
     return {Mix(r, 0, share), Mix(g, 0, share), Mix(b, 0, share), a};
 }
 
-Painter::Painter(SDL_Surface* surface, FontCache& fonts)
-    : surface_(surface), fonts_(fonts), clipRight_(surface->w), clipBottom_(surface->h) {}
+Painter::Painter(Picture& picture, FontCache& fonts, ArtCache& art)
+    : cr_(cairo_create(picture.surface())),
+      fonts_(fonts),
+      art_(art),
+      width_(picture.width()),
+      height_(picture.height()) {
+    scratch_.reserve(256);
+}
+
+Painter::~Painter() {
+    cairo_destroy(cr_);
+}
+
+void Painter::SetColor(Color c) {
+    cairo_set_source_rgba(cr_, Unit(c.r), Unit(c.g), Unit(c.b), Unit(c.a));
+}
 
 void Painter::SetClip(float x, float y, float w, float h) {
-    clipLeft_ = std::clamp(static_cast<int>(std::lround(x)), 0, surface_->w);
-    clipTop_ = std::clamp(static_cast<int>(std::lround(y)), 0, surface_->h);
-    clipRight_ = std::clamp(static_cast<int>(std::lround(x + w)), clipLeft_, surface_->w);
-    clipBottom_ = std::clamp(static_cast<int>(std::lround(y + h)), clipTop_, surface_->h);
-    const SDL_Rect box{clipLeft_, clipTop_, clipRight_ - clipLeft_, clipBottom_ - clipTop_};
-    SDL_SetClipRect(surface_, &box);
+    cairo_reset_clip(cr_);
+    cairo_rectangle(cr_, x, y, std::max(0.0f, w), std::max(0.0f, h));
+    cairo_clip(cr_);
 }
 
 void Painter::ClearClip() {
-    clipLeft_ = clipTop_ = 0;
-    clipRight_ = surface_->w;
-    clipBottom_ = surface_->h;
-    SDL_SetClipRect(surface_, nullptr);
+    cairo_reset_clip(cr_);
 }
 
 void Painter::Clear(Color color) {
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, color.r, color.g, color.b));
-}
-
-// Pixels [x0, x1) of row y, by their centres.
-void Painter::Span(int y, float x0, float x1, Color color) {
-    if (y < clipTop_ || y >= clipBottom_ || color.a == 0) return;
-    const int from = std::max(clipLeft_, static_cast<int>(std::ceil(x0 - 0.5f)));
-    const int to = std::min(clipRight_, static_cast<int>(std::ceil(x1 - 0.5f)));
-    if (from >= to) return;
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
-                                          static_cast<ptrdiff_t>(y) * surface_->pitch);
-    const Uint32 opaque = 0xFF000000u | (Uint32(color.r) << 16) | (Uint32(color.g) << 8) | color.b;
-    if (color.a == 255) {
-        std::fill(row + from, row + to, opaque);
-        return;
-    }
-    const Uint32 a = color.a, keep = 255 - a;
-    const Uint32 sr = color.r * a, sg = color.g * a, sb = color.b * a;
-    for (int x = from; x < to; ++x) {
-        const Uint32 d = row[x];
-        const Uint32 r = (sr + ((d >> 16) & 0xFF) * keep) / 255;
-        const Uint32 g = (sg + ((d >> 8) & 0xFF) * keep) / 255;
-        const Uint32 b = (sb + (d & 0xFF) * keep) / 255;
-        row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    SetColor(color.WithAlpha(255));
+    cairo_paint(cr_);
+    cairo_restore(cr_);
 }
 
 void Painter::FillRect(float x, float y, float w, float h, Color color) {
-    if (w <= 0 || h <= 0) return;
-    const int top = std::max(0, static_cast<int>(std::ceil(y - 0.5f)));
-    const int bottom = std::min(surface_->h, static_cast<int>(std::ceil(y + h - 0.5f)));
-    for (int row = top; row < bottom; ++row) Span(row, x, x + w, color);
+    if (w <= 0 || h <= 0 || color.a == 0) return;
+    cairo_rectangle(cr_, x, y, w, h);
+    SetColor(color);
+    cairo_fill(cr_);
 }
 
 void Painter::StrokeRect(float x, float y, float w, float h, float t, Color color) {
-    FillRect(x, y, w, t, color);
-    FillRect(x, y + h - t, w, t, color);
-    FillRect(x, y + t, t, h - 2 * t, color);
-    FillRect(x + w - t, y + t, t, h - 2 * t, color);
+    if (w <= 0 || h <= 0 || t <= 0) return;
+    cairo_rectangle(cr_, x + t / 2, y + t / 2, std::max(0.0f, w - t), std::max(0.0f, h - t));
+    cairo_set_line_width(cr_, t);
+    SetColor(color);
+    cairo_stroke(cr_);
+}
+
+void Painter::RoundPath(float x, float y, float w, float h, float r) {
+    r = std::clamp(r, 0.0f, std::min(w, h) / 2);
+    constexpr double kQuarter = std::numbers::pi / 2;
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, x + w - r, y + r, r, -kQuarter, 0);
+    cairo_arc(cr_, x + w - r, y + h - r, r, 0, kQuarter);
+    cairo_arc(cr_, x + r, y + h - r, r, kQuarter, 2 * kQuarter);
+    cairo_arc(cr_, x + r, y + r, r, 2 * kQuarter, 3 * kQuarter);
+    cairo_close_path(cr_);
+}
+
+void Painter::FillRoundRect(float x, float y, float w, float h, float radius, Color color) {
+    if (w <= 0 || h <= 0 || color.a == 0) return;
+    RoundPath(x, y, w, h, radius);
+    SetColor(color);
+    cairo_fill(cr_);
+}
+
+void Painter::FillRoundRectGradient(float x, float y, float w, float h, float radius, Color top,
+                                    Color bottom) {
+    if (w <= 0 || h <= 0) return;
+    RoundPath(x, y, w, h, radius);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgba(shade, 0, Unit(top.r), Unit(top.g), Unit(top.b), Unit(top.a));
+    cairo_pattern_add_color_stop_rgba(shade, 1, Unit(bottom.r), Unit(bottom.g), Unit(bottom.b),
+                                      Unit(bottom.a));
+    cairo_set_source(cr_, shade);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(shade);
+}
+
+void Painter::StrokeRoundRect(float x, float y, float w, float h, float radius, float t,
+                              Color color) {
+    if (w <= t || h <= t || t <= 0) return;
+    RoundPath(x + t / 2, y + t / 2, w - t, h - t, std::max(0.0f, radius - t / 2));
+    cairo_set_line_width(cr_, t);
+    SetColor(color);
+    cairo_stroke(cr_);
+}
+
+void Painter::Shadow(float x, float y, float w, float h, float radius, float blur, Color color) {
+    // Rings of falling alpha around the box read as a soft edge at a fraction of a blur's
+    // cost.
+    constexpr int kSteps = 4;
+    for (int i = kSteps; i >= 1; --i) {
+        const float grow = blur * static_cast<float>(i) / kSteps;
+        FillRoundRect(x - grow, y - grow, w + 2 * grow, h + 2 * grow, radius + grow,
+                      color.WithAlpha(static_cast<unsigned char>(color.a / (kSteps + 1))));
+    }
 }
 
 void Painter::FillPolygon(std::span<const Vec2> points, Color color) {
-    if (points.size() < 3) return;
-    float minY = points[0].y, maxY = points[0].y;
-    for (const Vec2& p : points) minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    const int top = std::max(0, static_cast<int>(std::ceil(minY - 0.5f)));
-    const int bottom = std::min(surface_->h, static_cast<int>(std::ceil(maxY - 0.5f)));
-    std::vector<float> crossings;
-    for (int row = top; row < bottom; ++row) {
-        const float sy = row + 0.5f;
-        crossings.clear();
-        for (size_t i = 0; i < points.size(); ++i) {
-            const Vec2& a = points[i];
-            const Vec2& b = points[(i + 1) % points.size()];
-            if ((a.y <= sy) == (b.y <= sy)) continue;
-            crossings.push_back(a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x));
-        }
-        std::sort(crossings.begin(), crossings.end());
-        for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-            Span(row, crossings[i], crossings[i + 1], color);
-    }
+    if (points.size() < 3 || color.a == 0) return;
+    cairo_move_to(cr_, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr_, points[i].x, points[i].y);
+    cairo_close_path(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    SetColor(color);
+    cairo_fill(cr_);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
 }
 
 void Painter::FillCircle(Vec2 c, float radius, Color color) {
-    Ring(c, radius, radius, color);
+    if (radius <= 0 || color.a == 0) return;
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, c.x, c.y, radius, 0, 2 * std::numbers::pi);
+    SetColor(color);
+    cairo_fill(cr_);
+}
+
+void Painter::Glow(Vec2 c, float radius, Color color) {
+    if (radius <= 0 || color.a == 0) return;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(c.x, c.y, 0, c.x, c.y, radius);
+    cairo_pattern_add_color_stop_rgba(glow, 0, Unit(color.r), Unit(color.g), Unit(color.b),
+                                      Unit(color.a));
+    cairo_pattern_add_color_stop_rgba(glow, 1, Unit(color.r), Unit(color.g), Unit(color.b), 0);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, c.x, c.y, radius, 0, 2 * std::numbers::pi);
+    cairo_set_source(cr_, glow);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(glow);
 }
 
 void Painter::Ring(Vec2 c, float radius, float thickness, Color color) {
-    if (radius <= 0) return;
-    const float inner = std::max(0.0f, radius - thickness);
-    const int top = std::max(0, static_cast<int>(std::ceil(c.y - radius - 0.5f)));
-    const int bottom = std::min(surface_->h, static_cast<int>(std::ceil(c.y + radius - 0.5f)));
-    for (int row = top; row < bottom; ++row) {
-        const float dy = row + 0.5f - c.y;
-        const float outerHalf = std::sqrt(std::max(0.0f, radius * radius - dy * dy));
-        if (std::abs(dy) >= inner) {
-            Span(row, c.x - outerHalf, c.x + outerHalf, color);
-            continue;
-        }
-        const float innerHalf = std::sqrt(inner * inner - dy * dy);
-        Span(row, c.x - outerHalf, c.x - innerHalf, color);
-        Span(row, c.x + innerHalf, c.x + outerHalf, color);
-    }
+    if (radius <= 0 || thickness <= 0) return;
+    thickness = std::min(thickness, radius);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, c.x, c.y, radius - thickness / 2, 0, 2 * std::numbers::pi);
+    cairo_set_line_width(cr_, thickness);
+    SetColor(color);
+    cairo_stroke(cr_);
 }
 
 void Painter::Line(Vec2 a, Vec2 b, float thickness, Color color) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length <= 0) return;
-    const float nx = -dy / length * thickness / 2, ny = dx / length * thickness / 2;
-    const Vec2 quad[4] = {
-        {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
-    FillPolygon(quad, color);
+    if (thickness <= 0 || color.a == 0) return;
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+    cairo_set_line_width(cr_, thickness);
+    SetColor(color);
+    cairo_stroke(cr_);
 }
 
-int Painter::FitSize(std::string_view text, int size, float width) {
-    const int measured = fonts_.Width(std::string(text), size);
+bool Painter::Art(std::string_view name, float x, float y, float w, float h, Color tint, float turn,
+                  float border) {
+    if (w < 1 || h < 1) return true;
+    const std::uint32_t packed = tint == Color{} ? 0xFFFFFFFFu : Packed(tint);
+    if (border > 0 && (w > 3 * border || h > 3 * border)) {
+        // Nine slices from one square drawing whose outer thirds are the corners and edges.
+        const int side = std::max(3, static_cast<int>(std::lround(border * 3)));
+        cairo_surface_t* art = art_.Surface(name, side, side, packed);
+        if (!art) return false;
+        const double third = side / 3.0;
+        const double xs[4] = {x, x + border, x + w - border, x + w};
+        const double ys[4] = {y, y + border, y + h - border, y + h};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                const double cw = xs[col + 1] - xs[col], ch = ys[row + 1] - ys[row];
+                if (cw <= 0 || ch <= 0) continue;
+                cairo_save(cr_);
+                cairo_rectangle(cr_, xs[col], ys[row], cw, ch);
+                cairo_clip(cr_);
+                cairo_translate(cr_, xs[col], ys[row]);
+                cairo_scale(cr_, cw / third, ch / third);
+                cairo_set_source_surface(cr_, art, -col * third, -row * third);
+                cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+                cairo_paint(cr_);
+                cairo_restore(cr_);
+            }
+        return true;
+    }
+    const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+    cairo_surface_t* art = art_.Surface(name, pw, ph, packed);
+    if (!art) return false;
+    cairo_save(cr_);
+    if (turn != 0) {
+        cairo_translate(cr_, x + w / 2, y + h / 2);
+        cairo_rotate(cr_, turn);
+        cairo_translate(cr_, -w / 2, -h / 2);
+    } else {
+        cairo_translate(cr_, x, y);
+    }
+    cairo_scale(cr_, w / pw, h / ph);
+    cairo_set_source_surface(cr_, art, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    return true;
+}
+
+void Painter::UseFace(Face face, int size) {
+    cairo_set_font_face(cr_, face == Face::Display ? fonts_.display() : fonts_.text());
+    cairo_set_font_size(cr_, size);
+}
+
+const char* Painter::Terminated(std::string_view text) {
+    scratch_.assign(text);
+    return scratch_.c_str();
+}
+
+float Painter::TextWidth(std::string_view text, int size, Face face) {
+    if (text.empty() || size < 4) return 0;
+    UseFace(face, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, Terminated(text), &extents);
+    return static_cast<float>(extents.x_advance);
+}
+
+int Painter::FitSize(std::string_view text, int size, float width, Face face) {
+    const float measured = TextWidth(text, size, face);
     if (measured <= width || measured == 0) return size;
     return std::max(8, static_cast<int>(size * width / measured));
 }
 
 void Painter::Text(std::string_view text, float x, float y, float w, float h, int size, Color color,
-                   Align align) {
-    SDL_Surface* line = fonts_.Render(std::string(text), size, color,
-                                      align == Align::Wrap ? static_cast<int>(w) : 0);
-    if (!line) return;
-    SDL_Rect box{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
-                 static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
-    SDL_Rect to{box.x, box.y + (box.h - line->h) / 2, line->w, line->h};
-    if (align != Align::Left) to.x = box.x + (box.w - line->w) / 2;
-    SDL_Rect clip;
-    SDL_GetClipRect(surface_, &clip);
-    SDL_Rect inside;
-    if (!SDL_IntersectRect(&clip, &box, &inside)) return;
-    SDL_SetClipRect(surface_, &inside);
-    SDL_BlitSurface(line, nullptr, surface_, &to);
-    SDL_SetClipRect(surface_, &clip);
+                   Align align, Face face) {
+    if (text.empty() || size < 4 || w <= 0 || h <= 0) return;
+    if (report_) report_->emplace_back(text);
+    UseFace(face, size);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr_, &font);
+    // The lines of the text: the whole of it, or words laid out to the box's width.
+    std::string_view lines[kMaxLines];
+    int count = 0;
+    if (align != Align::Wrap) {
+        lines[count++] = text;
+    } else {
+        size_t start = 0;
+        while (start < text.size() && count < kMaxLines) {
+            size_t end = start, fits = start;
+            while (end <= text.size()) {
+                const size_t next = text.find(' ', end);
+                const size_t wordEnd = next == std::string_view::npos ? text.size() : next;
+                if (fits > start && TextWidth(text.substr(start, wordEnd - start), size, face) > w)
+                    break;
+                fits = wordEnd;
+                end = wordEnd + 1;
+            }
+            lines[count++] = text.substr(start, fits - start);
+            start = fits + 1;
+        }
+    }
+    const double lineHeight = font.height;
+    const double total = lineHeight * count;
+    double baseline =
+        y + (h - total) / 2 + font.ascent + (lineHeight - font.ascent - font.descent) / 2;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_clip(cr_);
+    SetColor(color);
+    for (int i = 0; i < count; ++i, baseline += lineHeight) {
+        const char* line = Terminated(lines[i]);
+        double left = x;
+        if (align != Align::Left) {
+            cairo_text_extents_t extents;
+            cairo_text_extents(cr_, line, &extents);
+            left = x + (w - extents.x_advance) / 2;
+        }
+        cairo_move_to(cr_, left, baseline);
+        cairo_show_text(cr_, line);
+    }
+    cairo_restore(cr_);
 }
 
 void DrawPadlock(Painter& painter, Vec2 centre, float size) {
+    if (painter.Art("icon_lock", centre.x - size / 2, centre.y - size / 2, size, size)) return;
     const Color gold{245, 200, 60, 255}, dark{60, 44, 10, 255};
     const float half = size / 2;
-    const Vec2 shackle{centre.x, centre.y - half * 0.25f};
-    painter.Ring(shackle, half * 0.5f, std::max(2.0f, size * 0.12f), dark);
-    painter.Ring(shackle, half * 0.5f - size * 0.02f, std::max(1.0f, size * 0.08f), gold);
-    const float top = centre.y - half * 0.1f;
-    painter.FillRect(centre.x - half * 0.8f, top, size * 0.8f, half * 1.0f, dark);
-    painter.FillRect(centre.x - half * 0.72f, top + half * 0.08f, size * 0.72f, half * 0.84f, gold);
-    painter.FillCircle({centre.x, top + half * 0.4f}, size * 0.07f, dark);
-    painter.FillRect(centre.x - size * 0.025f, top + half * 0.4f, size * 0.05f, half * 0.35f, dark);
+    painter.Ring({centre.x, centre.y - half * 0.25f}, half * 0.5f, std::max(2.0f, size * 0.12f),
+                 dark);
+    painter.FillRoundRect(centre.x - half * 0.8f, centre.y - half * 0.1f, size * 0.8f, half,
+                          size * 0.1f, gold);
 }
 
 }  // namespace mobtown

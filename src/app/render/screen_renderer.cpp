@@ -1,7 +1,5 @@
 #include "app/render/screen_renderer.h"
 
-#include <SDL2/SDL_image.h>
-
 #include "app/render/ad_view.h"
 #include "app/render/canvas_view.h"
 #include "app/render/font_cache.h"
@@ -49,44 +47,27 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
     if (!input.help.empty()) DrawHelp(painter, input.help);
 }
 
-SurfacePtr NewPicture(int width, int height, std::string& error) {
-    SurfacePtr picture(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!picture) error = std::string("cannot make a picture: ") + SDL_GetError();
-    return picture;
-}
-
-FontCache* SharedFonts(std::string& error) {
-    static FontCache fonts;
+DrawingKit* SharedKit(std::string& error) {
+    static DrawingKit kit;
     static std::string failure;
     static bool opened = false;
-    if (!opened && failure.empty() && !fonts.Open(failure)) {
-        error = failure;
-        return nullptr;
-    }
-    opened = failure.empty();
+    if (!opened && failure.empty()) opened = kit.fonts.Open(failure);
     if (!opened) error = failure;
-    return opened ? &fonts : nullptr;
-}
-
-bool SavePicture(SDL_Surface* picture, const std::string& path, std::string& error) {
-    if (IMG_SavePNG(picture, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return opened ? &kit : nullptr;
 }
 
 bool WriteShot(Engine& engine, int width, int height, const std::string& path, std::string& error) {
-    FontCache* fonts = SharedFonts(error);
-    if (!fonts) return false;
-    SurfacePtr picture = NewPicture(width, height, error);
-    if (!picture) return false;
-    Painter painter(picture.get(), *fonts);
-    ScreenInput input;
-    input.clock = engine.realTime;
-    DrawScreen(engine, painter, input);
-    return SavePicture(picture.get(), path, error);
+    DrawingKit* kit = SharedKit(error);
+    if (!kit) return false;
+    Picture picture;
+    if (!picture.Make(width, height, error)) return false;
+    {
+        Painter painter(picture, kit->fonts, kit->art);
+        ScreenInput input;
+        input.clock = engine.realTime;
+        DrawScreen(engine, painter, input);
+    }
+    return picture.WritePng(path, error);
 }
 
 }  // namespace mobtown
