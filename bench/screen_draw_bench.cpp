@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/render/screen_renderer.h"
-#include "app/scenario_session.h"
+#include "app/runner/scenario_session.h"
 
 namespace mobtown::bench {
 namespace {

@@ -13,7 +13,7 @@
 #include "app/render/canvas_space.h"
 #include "app/render/canvas_view.h"
 #include "app/render/screen_renderer.h"
-#include "app/scenario.h"
+#include "app/runner/scenario.h"
 #include "platform/device/data_dir.h"
 #include "png_file.h"
 

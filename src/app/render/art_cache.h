@@ -40,8 +40,8 @@ class ArtCache {
         using is_transparent = void;
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.name, a.width, a.height, a.tint) <
-                   std::tie(b.name, b.width, b.height, b.tint);
+            return std::tuple(std::string_view(a.name), a.width, a.height, a.tint) <
+                   std::tuple(std::string_view(b.name), b.width, b.height, b.tint);
         }
     };
     void* Handle(std::string_view name);  // the read SVG, null when there is none

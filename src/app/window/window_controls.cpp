@@ -5,10 +5,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/record/session_recorder.h"
 #include "app/render/ad_view.h"
 #include "app/render/canvas_space.h"
 #include "app/render/pointer_target.h"
-#include "app/session_recorder.h"
 #include "app/window/game_buttons.h"
 #include "app/window/key_help.h"
 #include "platform/core/log.h"

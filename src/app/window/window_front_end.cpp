@@ -8,9 +8,9 @@
 #include <optional>
 #include <sstream>
 
+#include "app/record/session_recorder.h"
 #include "app/render/screen_renderer.h"
-#include "app/scenario_values.h"
-#include "app/session_recorder.h"
+#include "app/runner/scenario_values.h"
 #include "app/window/demo_mode.h"
 #include "app/window/window_controls.h"
 #include "platform/core/log.h"
