@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/play.h"
 #include "app/render/screen_renderer.h"
-#include "app/runner/play.h"
 #include "app/runner/scenario.h"
 #include "app/runner/scenario_values.h"
 #include "app/tools/monkey.h"
