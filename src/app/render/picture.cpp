@@ -1,5 +1,7 @@
 #include "app/render/picture.h"
 
+#include "app/render/png_file.h"
+
 namespace mobtown {
 
 Picture::~Picture() {
@@ -34,13 +36,7 @@ unsigned char* Picture::pixels() {
 
 bool Picture::WritePng(const std::string& path, std::string& error) {
     if (!surface_) return (error = "there is no picture to write to " + path), false;
-    cairo_surface_flush(surface_);
-    const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return WritePngFile(surface_, path, error);
 }
 
 }  // namespace mobtown
