@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libgtest-dev
           libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
           pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev fonts-dejavu-core
+          libsdl2-mixer-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont sox
           xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do

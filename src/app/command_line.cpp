@@ -232,7 +232,9 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
                    "log\n"
                    "  --shots DIR                `shot NAME` lines write DIR/NAME.png (made when "
                    "missing)\n"
-                   "  --screen WxH               the size of those pictures (default 1280x720)\n";
+                   "  --screen WxH               the size of those pictures (default 1280x720)\n"
+                   "  --audio-out FILE.wav       writes the sound a player would hear (48 kHz "
+                   "stereo)\n";
             return 0;
         }
         if (args.Option("--verbose", nullptr, error)) {
@@ -244,6 +246,12 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
             if (error.empty()) ShotsFolder(value, error);
             if (!error.empty()) return usage.Error(error);
             options.shotsDir = value;
+            continue;
+        }
+        if (args.Option("--audio-out", &value, error)) {
+            if (error.empty() && value.empty()) error = "--audio-out needs a file";
+            if (!error.empty()) return usage.Error(error);
+            options.audioOut = value;
             continue;
         }
         if (args.Option("--screen", &value, error)) {

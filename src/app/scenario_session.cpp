@@ -4,6 +4,8 @@
 
 #include "app/scenario_builtin_lines.h"
 #include "app/scenario_values.h"
+#include "platform/audio/audio_file_out.h"
+#include "platform/audio/sound_stage.h"
 #include "platform/device/device.h"
 #include "platform/device/random.h"
 
@@ -42,6 +44,16 @@ Session::Session(RunOptions options, std::string dataDir)
     : options_(std::move(options)), app_(AppSettings(options_, std::move(dataDir))) {}
 
 Session::~Session() = default;
+
+bool Session::OpenAudioOut(std::string& error) {
+    if (options_.audioOut.empty()) return true;
+    auto file = std::make_unique<AudioFileOut>();
+    if (!file->Open(options_.audioOut, error)) return false;
+    audioFile_ = std::move(file);
+    sound_ = std::make_unique<SoundStage>(std::make_shared<ClipBank>());
+    sound_->AddOutput(audioFile_.get());
+    return true;
+}
 
 Outcome Session::Run(const PreparedLine& line) {
     const LineRole role = line.handler->role;
@@ -162,6 +174,7 @@ Outcome Session::Frame(double seconds) {
     // look at or tap, and takes up where it was when the game comes back.
     if (autopilot_ && !e.inBackground()) autopilot_->Play(e, static_cast<float>(seconds));
     e.Step(static_cast<float>(seconds));
+    if (sound_) sound_->Frame(e, seconds);
     if (observer_) observer_->FrameEnded();
     HoldForRemoteFetch();
     if (afterFrame) afterFrame(e);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@
 #include "platform/device/prefs_store.h"
 
 namespace mobtown {
+
+class AudioFileOut;
+class SoundStage;
 
 struct RunOptions {
     std::string root = MOBTOWN_ROOT;
@@ -32,6 +36,8 @@ struct RunOptions {
     std::string shotsDir;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // `--audio-out FILE`: the mix a player would hear is written there (see OpenAudioOut).
+    std::string audioOut;
 };
 
 // What the set-up lines ask of the launch.
@@ -88,6 +94,10 @@ class Session {
     bool Substitute(std::string& line, std::string& error) const;
     void Let(const std::string& name, std::string value) { variables_[name] = std::move(value); }
 
+    // With `audioOut` set, makes the file that every frame from now on adds its sound to;
+    // false with the reason when it cannot be made. Without it the session is silent.
+    bool OpenAudioOut(std::string& error);
+
     // Called after every frame the session runs (the monkey watches the game with it).
     std::function<void(Engine&)> afterFrame;
 
@@ -141,6 +151,8 @@ class Session {
     std::map<std::string, std::string> variables_;
     SessionObserver* observer_ = nullptr;
     std::optional<Autopilot> autopilot_;
+    std::unique_ptr<AudioFileOut> audioFile_;
+    std::unique_ptr<SoundStage> sound_;
 };
 
 }  // namespace mobtown
