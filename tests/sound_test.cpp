@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario.h"
-#include "app/scenario_session.h"
+#include "app/runner/scenario.h"
+#include "app/runner/scenario_session.h"
 #include "platform/audio/clip_bank.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/log.h"
