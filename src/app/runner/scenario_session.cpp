@@ -51,9 +51,13 @@ bool Session::OpenAudioOut(std::string& error) {
     auto file = std::make_unique<AudioFileOut>();
     if (!file->Open(options_.audioOut, error)) return false;
     audioFile_ = std::move(file);
-    sound_ = std::make_unique<SoundStage>(std::make_shared<ClipBank>());
-    sound_->AddOutput(audioFile_.get());
+    HearOn(audioFile_.get());
     return true;
+}
+
+void Session::HearOn(AudioOutput* output) {
+    if (!sound_) sound_ = std::make_unique<SoundStage>(std::make_shared<ClipBank>());
+    sound_->AddOutput(output);
 }
 
 Outcome Session::Run(const PreparedLine& line) {
@@ -68,6 +72,12 @@ Outcome Session::Run(const PreparedLine& line) {
     }
     if (Outcome running = Running(); running.status != Status::Ok) return running;
     Outcome outcome = line.action(*this);
+    // Leaving the game silences it at once, before any frame passes (a window that stops
+    // stepping while minimised would otherwise leave its last sounds playing).
+    if (sound_ && app_.running() && engine().inBackground() != heardAway_) {
+        heardAway_ = engine().inBackground();
+        sound_->Frame(engine(), 0);
+    }
     if (role == LineRole::PassesTime) timePassed_ = true;
     if (role == LineRole::Checks && outcome.status == Status::Ok) ++passed_;
     return outcome;

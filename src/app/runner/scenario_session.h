@@ -20,6 +20,7 @@
 namespace mobtown {
 
 class AudioFileOut;
+class AudioOutput;
 class SoundStage;
 
 struct RunOptions {
@@ -99,6 +100,8 @@ class Session {
     // With `audioOut` set, makes the file that every frame from now on adds its sound to;
     // false with the reason when it cannot be made. Without it the session is silent.
     bool OpenAudioOut(std::string& error);
+    // Every frame from now on is heard on `output` too (the window's speaker); not owned.
+    void HearOn(AudioOutput* output);
 
     // Called after every frame the session runs (the monkey watches the game with it).
     std::function<void(Engine&)> afterFrame;
@@ -156,6 +159,7 @@ class Session {
     std::optional<Autopilot> autopilot_;
     std::unique_ptr<AudioFileOut> audioFile_;
     std::unique_ptr<SoundStage> sound_;
+    bool heardAway_ = false;  // the background as the sound last knew it
 };
 
 }  // namespace mobtown

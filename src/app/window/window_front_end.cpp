@@ -10,6 +10,7 @@
 
 #include "app/runner/scenario_values.h"
 #include "app/record/session_recorder.h"
+#include "app/window/sound_device.h"
 #include "app/window/demo_mode.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"
@@ -179,7 +180,18 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     Log::SetStreamPrefix(GameTimeStamp);
     int exitCode = 0;
     {
+        SoundDevice speaker;  // before the session that plays on it, so it goes after
         Session session(options.game, dataDir.path);
+        if (std::string error; !session.OpenAudioOut(error)) {
+            err << "mobtown window: " << Printable(error) << "\n";
+            return 2;
+        }
+        if (!options.silent) {
+            if (std::string error; speaker.Open(error))
+                session.HearOn(&speaker);
+            else
+                err << "mobtown window: " << error << "; the game plays silent\n";
+        }
         std::unique_ptr<SessionRecorder> recorder;
         if (!options.record.empty())
             recorder = std::make_unique<SessionRecorder>(session, options.record);

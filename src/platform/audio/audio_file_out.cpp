@@ -19,6 +19,8 @@ bool AudioFileOut::Open(const std::string& path, std::string& error) {
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file_) return (error = "--audio-out " + path + ": " + sf_strerror(nullptr)), false;
+    // The header follows every write, so a run that is killed still leaves a file that plays.
+    sf_command(file_, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     block_.reserve(2 * kMixRate / 10);
     return true;
 }
