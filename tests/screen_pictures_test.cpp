@@ -14,6 +14,9 @@
 #include "app/window/ad_view.h"
 #include "app/window/canvas_space.h"
 #include "app/window/canvas_view.h"
+#include "app/window/font_cache.h"
+#include "app/window/key_help.h"
+#include "app/window/screen_renderer.h"
 #include "platform/device/data_dir.h"
 
 namespace mobtown {
@@ -107,8 +110,10 @@ TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
     const Pixel inside = paused.AtCanvas(1630, 820);
     EXPECT_TRUE(Near(centre, inside, 24)) << centre.r << "," << centre.g << "," << centre.b;
     EXPECT_FALSE(Near(centre, playing.AtCanvas(960, 540), 10));
-    // Outside the panel the city is as it was.
-    EXPECT_TRUE(Near(paused.AtCanvas(1780, 450), playing.AtCanvas(1780, 450), 2));
+    // Outside the panel a curtain hides the city and the HUD: the accelerator pedal and
+    // an empty stretch of city look alike behind it.
+    EXPECT_FALSE(Near(paused.AtCanvas(1780, 450), playing.AtCanvas(1780, 450), 10));
+    EXPECT_TRUE(Near(paused.AtCanvas(1790, 200), paused.AtCanvas(1780, 550), 12));
 }
 
 TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
@@ -280,6 +285,42 @@ TEST(ButtonCaption, NamesReadAsWords) {
         {"Speed2xButton", "Speed 2x"},
     };
     for (const auto& [name, caption] : cases) EXPECT_EQ(ButtonCaption(name), caption) << name;
+}
+
+// The list of keys over a screen full of buttons: on a wide, a phone-shaped and a small
+// window every line fits its column, the list lies on the picture, and nothing of what
+// is below shows through it.
+TEST(KeyHelpOverlay, EveryLineFitsAndNothingShowsThrough) {
+    std::string error;
+    FontCache* fonts = SharedFonts(error);
+    ASSERT_NE(fonts, nullptr) << error;
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{640, 360}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SurfacePtr picture = NewPicture(width, height, error);
+        ASSERT_TRUE(picture) << error;
+        Painter painter(picture.get(), *fonts);
+        painter.Clear({230, 30, 30, 255});
+        DrawKeyHelp(painter);
+        const KeyHelpLayout l = LayOutKeyHelp(painter);
+        EXPECT_GE(l.box.x, 0);
+        EXPECT_GE(l.box.y, 0);
+        EXPECT_LE(l.box.x + l.box.w, width);
+        EXPECT_LE(l.box.y + l.box.h, height);
+        EXPECT_LE(l.meaningX + l.meaningW, l.box.x + l.box.w);
+        for (const auto& [keys, meaning] : kKeyHelp) {
+            EXPECT_LE(fonts->Width(keys, l.size), l.keysW) << keys;
+            EXPECT_LE(fonts->Width(meaning, l.size), l.meaningW) << meaning;
+        }
+        SDL_Surface* s = picture.get();
+        for (float fx : {0.02f, 0.98f})
+            for (float fy : {0.02f, 0.98f}) {
+                const int x = static_cast<int>(l.box.x + l.box.w * fx);
+                const int y = static_cast<int>(l.box.y + l.box.h * fy);
+                const Uint32 v = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+                EXPECT_LT((v >> 16) & 0xFF, 16u) << "the red below shows at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

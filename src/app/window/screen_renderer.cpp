@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+
 #include "app/window/ad_view.h"
 #include "app/window/canvas_view.h"
 #include "app/window/font_cache.h"
@@ -10,26 +12,39 @@
 #include "platform/services/run_services.h"
 
 namespace mobtown {
-namespace {
-
-void DrawHelp(Painter& p) {
+KeyHelpLayout LayOutKeyHelp(Painter& p) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
-    const float row = h * 0.055f;
-    const float top = h * 0.5f - row * (kKeyHelp.size() + 2) / 2;
-    p.FillRect(w * 0.12f, top, w * 0.76f, row * (kKeyHelp.size() + 2), {10, 12, 20, 225});
-    const int size = std::max(10, static_cast<int>(row * 0.5f));
-    p.Text("Keys", w * 0.12f, top, w * 0.76f, row, size * 5 / 4, {255, 210, 60, 255},
-           Align::Center);
-    for (size_t i = 0; i < kKeyHelp.size(); ++i) {
-        const float y = top + row * (i + 1.5f);
-        p.Text(kKeyHelp[i].first, w * 0.15f, y, w * 0.25f, row, size, {255, 255, 255, 255},
-               Align::Left);
-        p.Text(kKeyHelp[i].second, w * 0.4f, y, w * 0.46f, row, size, {200, 205, 215, 255},
-               Align::Left);
-    }
+    KeyHelpLayout l;
+    l.row = h * 0.055f;
+    const float height = l.row * (kKeyHelp.size() + 2);
+    l.box = {w * 0.04f, h * 0.5f - height / 2, w * 0.92f, height};
+    l.keysX = w * 0.06f;
+    l.keysW = w * 0.24f;
+    l.meaningX = w * 0.31f;
+    l.meaningW = w * 0.63f;
+    // One size for every line, the largest at which the longest of them still fits.
+    l.size = std::max(10, static_cast<int>(l.row * 0.5f));
+    for (const auto& [keys, meaning] : kKeyHelp)
+        l.size = std::min({l.size, p.FitSize(keys, l.size, l.keysW),
+                           p.FitSize(meaning, l.size, l.meaningW)});
+    return l;
 }
 
-}  // namespace
+void DrawKeyHelp(Painter& p) {
+    const KeyHelpLayout l = LayOutKeyHelp(p);
+    // Opaque, so that no button of the screen below reads through the list.
+    p.FillRect(l.box.x, l.box.y, l.box.w, l.box.h, {10, 12, 20, 255});
+    p.StrokeRect(l.box.x, l.box.y, l.box.w, l.box.h, 2, {255, 210, 60, 255});
+    p.Text("Keys", l.box.x, l.box.y, l.box.w, l.row, l.size * 5 / 4, {255, 210, 60, 255},
+           Align::Center);
+    for (size_t i = 0; i < kKeyHelp.size(); ++i) {
+        const float y = l.box.y + l.row * (i + 1.5f);
+        p.Text(kKeyHelp[i].first, l.keysX, y, l.keysW, l.row, l.size, {255, 255, 255, 255},
+               Align::Left);
+        p.Text(kKeyHelp[i].second, l.meaningX, y, l.meaningW, l.row, l.size,
+               {200, 205, 215, 255}, Align::Left);
+    }
+}
 
 void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
     const AdNetwork* ads = engine.runServices().adNetwork;
@@ -38,7 +53,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
             const Box close = AdCloseBox(painter.width(), painter.height());
             DrawFullScreenAd(*open, painter,
                              input.pointer && close.Contains(input.pointer->x, input.pointer->y));
-            if (input.help) DrawHelp(painter);
+            if (input.help) DrawKeyHelp(painter);
             return;
         }
     if (std::optional<WorldView> view = CameraView(engine, painter.width(), painter.height()))
@@ -47,7 +62,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
         painter.Clear({12, 12, 16, 255});
     DrawCanvases(engine, painter, input);
     if (ads) DrawBanners(*ads, painter);
-    if (input.help) DrawHelp(painter);
+    if (input.help) DrawKeyHelp(painter);
 }
 
 SurfacePtr NewPicture(int width, int height, std::string& error) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/canvas_space.h"
 #include "app/window/painter.h"
 #include "app/window/screen_input.h"
 #include "platform/core/engine.h"
@@ -14,6 +15,17 @@
 namespace mobtown {
 
 void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input);
+
+// The list of keys (F1) over the screen: its box, and the columns and size its lines are
+// written in, small enough for the longest line to fit on any window.
+struct KeyHelpLayout {
+    Box box;
+    float row = 0;
+    float keysX = 0, keysW = 0, meaningX = 0, meaningW = 0;
+    int size = 0;
+};
+KeyHelpLayout LayOutKeyHelp(Painter& painter);
+void DrawKeyHelp(Painter& painter);
 
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
