@@ -1,6 +1,6 @@
 // The scenario runner, run in-process on the small game in tests/fixtures/runner, whose
 // controllers are the test classes below.
-#include "app/scenario.h"
+#include "app/runner/scenario.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -11,11 +11,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/monkey.h"
-#include "app/play.h"
-#include "app/scenario.h"
-#include "app/scenario_values.h"
-#include "app/validate.h"
+#include "app/tools/monkey.h"
+#include "app/runner/play.h"
+#include "app/runner/scenario.h"
+#include "app/runner/scenario_values.h"
+#include "app/tools/validate.h"
 #include "app/window/key_help.h"
 #include "app/window/window_front_end.h"
 #include "platform/services/remote_config.h"
