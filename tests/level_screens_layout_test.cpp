@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scenario_session.h"
+#include "app/runner/scenario_session.h"
 #include "app/window/pointer_target.h"
 #include "platform/kits/minimap.h"
 #include "platform/ui/ui.h"
