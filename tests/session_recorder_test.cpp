@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/runner/play.h"
+#include "app/play.h"
 #include "app/runner/scenario.h"
 #include "scene_run.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/tools/monkey.h"
-#include "app/runner/play.h"
+#include "app/play.h"
 #include "app/runner/scenario.h"
 #include "app/runner/scenario_values.h"
 #include "app/tools/validate.h"

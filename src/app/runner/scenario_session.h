@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/application.h"
+#include "app/runner/application.h"
 #include "app/bot/autopilot.h"
 #include "app/runner/scenario_lines.h"
 #include "platform/device/clock.h"

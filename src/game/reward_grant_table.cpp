@@ -1,6 +1,6 @@
 // Which controller operation each kind of rewarded ad grants, called through the
 // controller's class-level instance. A grant says whether its receiver was there.
-#include "ads/reward_grant_table.h"
+#include "game/reward_grant_table.h"
 
 #include "ads/reward_grants.h"
 #include "level/animations_handler.h"

@@ -1,4 +1,4 @@
-#include "core/splash1.h"
+#include "menu/splash1.h"
 
 #include "ads/call_ads.h"
 #include "platform/core/describe.h"

@@ -1,14 +1,14 @@
 // Every type the game registers at start-up: the engine's, then the game's own
 // controllers and records, then the grants of watched rewarded ads.
-#include "core/game_types.h"
+#include "game/game_types.h"
 
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/for_ads.h"
-#include "ads/reward_grant_table.h"
+#include "game/reward_grant_table.h"
 #include "core/consent_flow.h"
 #include "core/splash.h"
-#include "core/splash1.h"
+#include "menu/splash1.h"
 #include "level/animations_handler.h"
 #include "level/camera_adjuster.h"
 #include "level/game_manager.h"
@@ -23,7 +23,7 @@
 #include "menu/mouse_orbit_script.h"
 #include "menu/rotateobject.h"
 #include "menu/vehicle_selection_n.h"
-#include "platform/core/engine_types.h"
+#include "platform/engine_types.h"
 #include "wheel/dot_for_sound.h"
 #include "wheel/dot_light.h"
 #include "wheel/fortune_wheel.h"

@@ -1,6 +1,6 @@
 // Every component and record type of the engine, registered once at start-up so the
 // loader, validate and the runner can find them by name.
-#include "platform/core/engine_types.h"
+#include "platform/engine_types.h"
 
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"

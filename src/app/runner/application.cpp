@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "app/runner/application.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "app/runner/play.h"
+#include "app/play.h"
 
 #include <cstdio>
 #include <fstream>
