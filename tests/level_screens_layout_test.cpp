@@ -165,9 +165,8 @@ class LevelScreensLayout : public ::testing::Test {
                   "a tap on " + control.path + " behind " + panel.path + " reaches it");
         }
         for (size_t c = 0; c < screen.controls.size(); ++c)
-            fault(!reachedBy[c] || hidden[c],
-                  screen.controls[c].path + " shows from behind " +
-                      (reachedBy[c] ? reachedBy[c]->path : ""));
+            fault(!reachedBy[c] || hidden[c], screen.controls[c].path + " shows from behind " +
+                                                  (reachedBy[c] ? reachedBy[c]->path : ""));
         for (size_t i = 0; i < screen.controls.size(); ++i) {
             if (hidden[i]) continue;
             const Piece& control = screen.controls[i];

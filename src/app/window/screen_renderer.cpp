@@ -25,8 +25,8 @@ KeyHelpLayout LayOutKeyHelp(Painter& p) {
     // One size for every line, the largest at which the longest of them still fits.
     l.size = std::max(10, static_cast<int>(l.row * 0.5f));
     for (const auto& [keys, meaning] : kKeyHelp)
-        l.size = std::min({l.size, p.FitSize(keys, l.size, l.keysW),
-                           p.FitSize(meaning, l.size, l.meaningW)});
+        l.size = std::min(
+            {l.size, p.FitSize(keys, l.size, l.keysW), p.FitSize(meaning, l.size, l.meaningW)});
     return l;
 }
 
@@ -41,8 +41,8 @@ void DrawKeyHelp(Painter& p) {
         const float y = l.box.y + l.row * (i + 1.5f);
         p.Text(kKeyHelp[i].first, l.keysX, y, l.keysW, l.row, l.size, {255, 255, 255, 255},
                Align::Left);
-        p.Text(kKeyHelp[i].second, l.meaningX, y, l.meaningW, l.row, l.size,
-               {200, 205, 215, 255}, Align::Left);
+        p.Text(kKeyHelp[i].second, l.meaningX, y, l.meaningW, l.row, l.size, {200, 205, 215, 255},
+               Align::Left);
     }
 }
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/runner/scenario_values.h"
 #include "app/record/session_recorder.h"
+#include "app/runner/scenario_values.h"
 #include "app/window/demo_mode.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"
@@ -195,7 +195,8 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
             exitCode = 2;
         }
         std::optional<DemoMode> demo;
-        if (options.demo) demo.emplace();
+        if (options.demo)
+            demo.emplace(options.demoKeys ? Autopilot::HandsOf::Keys : Autopilot::HandsOf::Thumbs);
         Presence presence;
         WindowControls controls(dataDir.path);
         controls.Record(recorder.get());
