@@ -1,5 +1,6 @@
 #include "app/runner/scenario_session.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/runner/scenario_builtin_lines.h"
@@ -182,7 +183,22 @@ Outcome Session::Frames(long long count) {
     return Outcome::Done();
 }
 
+// A line whose frames at the run's step go past the cap stops the run before the first.
+std::optional<Outcome> Session::TooManyFrames(const char* line, double seconds) const {
+    const double frames = std::ceil(seconds / options_.step - 1e-9);
+    if (frames <= static_cast<double>(options_.maxFrames)) return std::nullopt;
+    char step[32];
+    std::snprintf(step, sizeof step, "%g", options_.step);
+    return Outcome::Invalid(std::string(line) + " " + FormatSeconds(seconds) + " at a step of " +
+                            step + " s is " +
+                            std::to_string(static_cast<long long>(frames)) +
+                            " frames, more than the " + std::to_string(options_.maxFrames) +
+                            " one line may run (raise it with --max-frames N, or take a longer "
+                            "--step)");
+}
+
 Outcome Session::Pass(double seconds) {
+    if (auto refused = TooManyFrames("wait", seconds)) return *refused;
     const auto whole = static_cast<long long>(seconds / options_.step + 1e-9);
     if (Outcome f = Frames(whole); f.status != Status::Ok) return f;
     const double rest = seconds - static_cast<double>(whole) * options_.step;
@@ -191,6 +207,7 @@ Outcome Session::Pass(double seconds) {
 }
 
 Outcome Session::RunUntil(const Action& check, double within) {
+    if (auto refused = TooManyFrames("until ... within", within)) return *refused;
     const double start = engine().realTime;
     for (;;) {
         Outcome outcome = check(*this);

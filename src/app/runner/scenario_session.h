@@ -24,6 +24,8 @@ struct RunOptions {
     std::uint64_t seed = 0;
     std::optional<int> memoryMb;  // default: this machine's
     double step = 1.0 / 60;       // seconds of one frame
+    // The most frames one `wait` or `until` line may run (`--max-frames`).
+    long long maxFrames = 10'000'000;
     // Remote configuration source (PATH|URL) and no-network switch, for the services.
     std::string remoteConfig;
     bool offline = false;
@@ -112,6 +114,7 @@ class Session {
     Outcome Pass(double seconds);
     // Frames until `check` holds, for at most `within` seconds of real time.
     Outcome RunUntil(const Action& check, double within);
+    std::optional<Outcome> TooManyFrames(const char* line, double seconds) const;
     Outcome Restart();
     Outcome Crash();
     void Quit();

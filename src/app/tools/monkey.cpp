@@ -69,7 +69,8 @@ const CataloguedKey kCatalogue[] = {
     {keys::Name, false, KeyKind::Text},         {keys::Age, false, KeyKind::Float},
     {keys::Gender, false, KeyKind::Int},        {keys::Country, false, KeyKind::Int},
     {keys::Character, false, KeyKind::Int},     {keys::FIRST_SPIN_KEY, false, KeyKind::Int},
-    {keys::TIMER_KEY, false, KeyKind::Text},    {keys::PayTax, false, KeyKind::Int},
+    {keys::TIMER_KEY, false, KeyKind::Text},
+    {keys::WHEEL_SPIN_KEY, false, KeyKind::Int},    {keys::PayTax, false, KeyKind::Int},
     {keys::LevelSkip, false, KeyKind::Int},     {keys::UnlockCar, false, KeyKind::Int},
     {keys::SkipAnimation, false, KeyKind::Int},
 };
