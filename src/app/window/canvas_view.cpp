@@ -237,7 +237,7 @@ void DrawImage(Context& c, const Image& image, Box b) {
     } else if (fullScreen) {
         // A screen-wide picture is a curtain: what lies behind it, the HUD above all,
         // must not read through it.
-        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.3f).WithAlpha(250));
+        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.3f));
         const float caption = 22 * unit + 4;
         p.Text(name, b.x + 6, b.y + b.h - caption - 4, b.w, caption, TextSize(caption, 22),
                Color{255, 255, 255, 160}, Align::Left);
