@@ -164,13 +164,15 @@ class BotPlays : public ::testing::Test {
             // What the car's body touches of the city's buildings, walls and quays.
             const Rigidbody* body = car->GetComponent<Rigidbody>();
             std::set<const Collider*> now;
-            for (b2Contact* c = engine.GetSystem<PhysicsWorld>().box2d().GetContactList(); c;
-                 c = c->GetNext()) {
+            PhysicsWorld& world = engine.GetSystem<PhysicsWorld>();
+            for (b2Contact* c = world.simulation().world().GetContactList(); c; c = c->GetNext()) {
                 if (!c->IsTouching() || c->GetFixtureA()->IsSensor() ||
                     c->GetFixtureB()->IsSensor())
                     continue;
-                const Collider* a = Box2DWorld::Owner<Collider>(*c->GetFixtureA());
-                const Collider* b = Box2DWorld::Owner<Collider>(*c->GetFixtureB());
+                const Collider* a =
+                    world.ColliderOf(Box2DWorld::RowOf<ColliderRow>(*c->GetFixtureA()));
+                const Collider* b =
+                    world.ColliderOf(Box2DWorld::RowOf<ColliderRow>(*c->GetFixtureB()));
                 if (!a || !b) continue;
                 if (b->attachedRigidbody() == body) std::swap(a, b);
                 if (a->attachedRigidbody() == body &&
