@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/runner/scenario_session.h"
-#include "app/window/pointer_target.h"
+#include "app/render/pointer_target.h"
 #include "platform/kits/minimap.h"
 #include "platform/ui/ui.h"
 #include "screen_layout.h"

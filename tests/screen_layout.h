@@ -3,7 +3,7 @@
 // tests of the screens: on the screen, big enough for a finger, clear of the banners.
 #include <vector>
 
-#include "app/window/ad_view.h"
+#include "app/render/ad_view.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui/ui.h"
 

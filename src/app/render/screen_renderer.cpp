@@ -1,23 +1,19 @@
-#include "app/window/screen_renderer.h"
-
-#include <SDL2/SDL_image.h>
+#include "app/render/screen_renderer.h"
 
 #include <algorithm>
 
-#include "app/window/ad_view.h"
-#include "app/window/canvas_view.h"
-#include "app/window/font_cache.h"
-#include "app/window/key_help.h"
-#include "app/window/png_file.h"
-#include "app/window/world_view.h"
+#include "app/render/ad_view.h"
+#include "app/render/canvas_view.h"
+#include "app/render/font_cache.h"
+#include "app/render/world_view.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {
-KeyHelpLayout LayOutKeyHelp(Painter& p) {
+KeyHelpLayout LayOutKeyHelp(Painter& p, KeyList keys) {
     const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
     KeyHelpLayout l;
     l.row = h * 0.055f;
-    const float height = l.row * (kKeyHelp.size() + 2);
+    const float height = l.row * (keys.size() + 2);
     l.box = {w * 0.04f, h * 0.5f - height / 2, w * 0.92f, height};
     l.keysX = w * 0.06f;
     l.keysW = w * 0.24f;
@@ -25,24 +21,24 @@ KeyHelpLayout LayOutKeyHelp(Painter& p) {
     l.meaningW = w * 0.63f;
     // One size for every line, the largest at which the longest of them still fits.
     l.size = std::max(10, static_cast<int>(l.row * 0.5f));
-    for (const auto& [keys, meaning] : kKeyHelp)
+    for (const auto& [key, meaning] : keys)
         l.size = std::min(
-            {l.size, p.FitSize(keys, l.size, l.keysW), p.FitSize(meaning, l.size, l.meaningW)});
+            {l.size, p.FitSize(key, l.size, l.keysW), p.FitSize(meaning, l.size, l.meaningW)});
     return l;
 }
 
-void DrawKeyHelp(Painter& p) {
-    const KeyHelpLayout l = LayOutKeyHelp(p);
+void DrawKeyHelp(Painter& p, KeyList keys) {
+    const KeyHelpLayout l = LayOutKeyHelp(p, keys);
     // Opaque, so that no button of the screen below reads through the list.
     p.FillRect(l.box.x, l.box.y, l.box.w, l.box.h, {10, 12, 20, 255});
     p.StrokeRect(l.box.x, l.box.y, l.box.w, l.box.h, 2, {255, 210, 60, 255});
     p.Text("Keys", l.box.x, l.box.y, l.box.w, l.row, l.size * 5 / 4, {255, 210, 60, 255},
            Align::Center);
-    for (size_t i = 0; i < kKeyHelp.size(); ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
         const float y = l.box.y + l.row * (i + 1.5f);
-        p.Text(kKeyHelp[i].first, l.keysX, y, l.keysW, l.row, l.size, {255, 255, 255, 255},
+        p.Text(keys[i].first, l.keysX, y, l.keysW, l.row, l.size, {255, 255, 255, 255},
                Align::Left);
-        p.Text(kKeyHelp[i].second, l.meaningX, y, l.meaningW, l.row, l.size, {200, 205, 215, 255},
+        p.Text(keys[i].second, l.meaningX, y, l.meaningW, l.row, l.size, {200, 205, 215, 255},
                Align::Left);
     }
 }
@@ -54,7 +50,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
             const Box close = AdCloseBox(painter.width(), painter.height());
             DrawFullScreenAd(*open, painter,
                              input.pointer && close.Contains(input.pointer->x, input.pointer->y));
-            if (input.help) DrawKeyHelp(painter);
+            if (!input.help.empty()) DrawKeyHelp(painter, input.help);
             return;
         }
     if (std::optional<WorldView> view = CameraView(engine, painter.width(), painter.height()))
@@ -63,43 +59,30 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
         painter.Clear({12, 12, 16, 255});
     DrawCanvases(engine, painter, input);
     if (ads) DrawBanners(*ads, painter);
-    if (input.help) DrawKeyHelp(painter);
+    if (!input.help.empty()) DrawKeyHelp(painter, input.help);
 }
 
-SurfacePtr NewPicture(int width, int height, std::string& error) {
-    SurfacePtr picture(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!picture) error = std::string("cannot make a picture: ") + SDL_GetError();
-    return picture;
-}
-
-FontCache* SharedFonts(std::string& error) {
-    static FontCache fonts;
+DrawingKit* SharedKit(std::string& error) {
+    static DrawingKit kit;
     static std::string failure;
     static bool opened = false;
-    if (!opened && failure.empty() && !fonts.Open(failure)) {
-        error = failure;
-        return nullptr;
-    }
-    opened = failure.empty();
+    if (!opened && failure.empty()) opened = kit.fonts.Open(failure);
     if (!opened) error = failure;
-    return opened ? &fonts : nullptr;
-}
-
-bool SavePicture(SDL_Surface* picture, const std::string& path, std::string& error) {
-    return WritePngFile(picture, path, error);
+    return opened ? &kit : nullptr;
 }
 
 bool WriteShot(Engine& engine, int width, int height, const std::string& path, std::string& error) {
-    FontCache* fonts = SharedFonts(error);
-    if (!fonts) return false;
-    SurfacePtr picture = NewPicture(width, height, error);
-    if (!picture) return false;
-    Painter painter(picture.get(), *fonts);
-    ScreenInput input;
-    input.clock = engine.realTime;
-    DrawScreen(engine, painter, input);
-    return SavePicture(picture.get(), path, error);
+    DrawingKit* kit = SharedKit(error);
+    if (!kit) return false;
+    Picture picture;
+    if (!picture.Make(width, height, error)) return false;
+    {
+        Painter painter(picture, kit->fonts, kit->art);
+        ScreenInput input;
+        input.clock = engine.realTime;
+        DrawScreen(engine, painter, input);
+    }
+    return picture.WritePng(path, error);
 }
 
 }  // namespace mobtown
