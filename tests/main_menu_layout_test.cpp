@@ -9,30 +9,15 @@
 #include "menu/vehicle_selection_n.h"
 #include "menu_scene_fixture.h"
 #include "platform/ui/ui.h"
+#include "screen_layout.h"
 
 namespace mobtown {
 namespace {
 
-// Scenes are laid out on a 1920x1080 canvas, which a 1280x720 screen shows at 2/3.
-constexpr Rect kScreen{0, 0, 1920, 1080};
-// 48 pixels of a 1280x720 screen, about the width of a fingertip.
-constexpr float kFingertip = 72;
-// The banner slots the menu fills, on that canvas (2.4 canvas pixels a dp): the two top
-// banners of 320x50 dp stay all the time, the 300x250 dp rectangle at the bottom left
-// comes with the settings and the loading panel.
-constexpr Rect kTopBanners[] = {{0, 960, 768, 120}, {1152, 960, 768, 120}};
-constexpr Rect kRectangleBanner{0, 0, 720, 600};
-
-bool Inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
+// The banner slots the menu fills: the two top banners stay all the time, the rectangle
+// at the bottom left comes with the settings and the loading panel.
+const Rect kTopBanners[] = {BannerRect(BannerSlot::TopLeft), BannerRect(BannerSlot::TopRight)};
+const Rect kRectangleBanner = BannerRect(BannerSlot::BottomLeft);
 
 class MainMenuLayoutTest : public MenuSceneTest {
   protected:

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -14,6 +16,7 @@
 #include "app/render/canvas_view.h"
 #include "app/render/screen_renderer.h"
 #include "app/runner/scenario.h"
+#include "app/window/key_help.h"
 #include "platform/device/data_dir.h"
 #include "png_file.h"
 
@@ -84,8 +87,10 @@ TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
     const Pixel inside = paused.AtCanvas(1630, 820);
     EXPECT_TRUE(Near(centre, inside, 24)) << centre.r << "," << centre.g << "," << centre.b;
     EXPECT_FALSE(Near(centre, playing.AtCanvas(960, 540), 10));
-    // Outside the panel the city is as it was.
-    EXPECT_TRUE(Near(paused.AtCanvas(1780, 450), playing.AtCanvas(1780, 450), 2));
+    // Outside the panel a curtain hides the city and the HUD: the accelerator pedal and
+    // an empty stretch of city look alike behind it.
+    EXPECT_FALSE(Near(paused.AtCanvas(1780, 450), playing.AtCanvas(1780, 450), 10));
+    EXPECT_TRUE(Near(paused.AtCanvas(1790, 200), paused.AtCanvas(1780, 550), 12));
 }
 
 TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
@@ -293,6 +298,44 @@ TEST(ButtonCaption, NamesReadAsWords) {
         {"Speed2xButton", "Speed 2x"},
     };
     for (const auto& [name, caption] : cases) EXPECT_EQ(ButtonCaption(name), caption) << name;
+}
+
+// The list of keys over a screen full of buttons: on a wide, a phone-shaped and a small
+// window every line fits its column, the list lies on the picture, and nothing of what
+// is below shows through it.
+TEST(KeyHelpOverlay, EveryLineFitsAndNothingShowsThrough) {
+    std::string error;
+    DrawingKit* kit = SharedKit(error);
+    ASSERT_NE(kit, nullptr) << error;
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{640, 360}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Picture picture;
+        ASSERT_TRUE(picture.Make(width, height, error)) << error;
+        KeyHelpLayout l;
+        {
+            Painter painter(picture, kit->fonts, kit->art);
+            painter.Clear({230, 30, 30, 255});
+            DrawKeyHelp(painter, kKeyHelp);
+            l = LayOutKeyHelp(painter, kKeyHelp);
+            for (const auto& [keys, meaning] : kKeyHelp) {
+                EXPECT_EQ(painter.FitSize(keys, l.size, l.keysW), l.size) << keys;
+                EXPECT_EQ(painter.FitSize(meaning, l.size, l.meaningW), l.size) << meaning;
+            }
+        }
+        EXPECT_GE(l.box.x, 0);
+        EXPECT_GE(l.box.y, 0);
+        EXPECT_LE(l.box.x + l.box.w, width);
+        EXPECT_LE(l.box.y + l.box.h, height);
+        EXPECT_LE(l.meaningX + l.meaningW, l.box.x + l.box.w);
+        for (float fx : {0.02f, 0.98f})
+            for (float fy : {0.02f, 0.98f}) {
+                const int x = static_cast<int>(l.box.x + l.box.w * fx);
+                const int y = static_cast<int>(l.box.y + l.box.h * fy);
+                std::uint32_t v;
+                std::memcpy(&v, picture.pixels() + y * picture.stride() + x * 4, sizeof v);
+                EXPECT_LT((v >> 16) & 0xFF, 16u) << "the red below shows at " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     // The pause panel covers the middle of the window and goes again.
     const Rgb before = PixelOf(playing, 0.5f, 0.5f), during = PixelOf(paused, 0.5f, 0.5f);
     EXPECT_FALSE(Same(before, during, 10));
-    EXPECT_TRUE(Same(during, PixelOf(paused, 0.72f, 0.2f), 24));
+    EXPECT_TRUE(Same(during, PixelOf(paused, 0.72f, 0.3f), 24));
     EXPECT_TRUE(Same(PixelOf(resumed, 0.5f, 0.5f), before, 10));
 
     // E gets in (the chase camera puts the red car in the middle), E starts the engine,

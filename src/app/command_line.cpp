@@ -94,7 +94,9 @@ constexpr std::string_view kWindowUsage =
     "                             (F9 pins the state into it; closing the window ends it)\n"
     "  --demo                     the player bot plays the five story levels one after the\n"
     "                             other, from the first; any key, click or pad button takes\n"
-    "                             over (not with --scenario or --record)\n";
+    "                             over (not with --scenario or --record)\n"
+    "  --demo-keys                the demo with the bot's hands at the keyboard: keys only\n"
+    "                             down or up, at most eight changes a second, 0.25 s late\n";
 
 constexpr std::string_view kValidateUsage =
     "usage: mobtown validate [--root DIR] [FILE...]\n"
@@ -395,6 +397,8 @@ int Window(Arguments& args, std::ostream& out, std::ostream& err) {
             options.record = value;
         } else if (args.Option("--demo", nullptr, error)) {
             options.demo = true;
+        } else if (args.Option("--demo-keys", nullptr, error)) {
+            options.demo = options.demoKeys = true;
         } else if (!GameOption(args, options.game, error)) {
             return usage.Error("unknown argument " + args.Peek());
         }

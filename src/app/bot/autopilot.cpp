@@ -44,6 +44,7 @@ void Autopilot::Do(const char* what) {
 }
 
 void Autopilot::LetGo() {
+    keyHands_.LetGo();
     Input::LetGo();
     Do("waiting");
 }
@@ -170,7 +171,7 @@ void Autopilot::Play(Engine& engine, float dt) {
     } else {
         Do("watching");
     }
-    Input::Hold(hands);
+    Input::Hold(keys_ ? keyHands_.Press(hands, engine.realTime, dt) : hands);
 }
 
 }  // namespace mobtown

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/bot/autopilot_lane.h"
+#include "app/bot/key_hands.h"
 #include "app/bot/watched_button.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
@@ -35,6 +36,11 @@ class Weapon;
 
 class Autopilot {
   public:
+    // Whose hands it has: a thumb's on the phone's sticks, pedals and wheel, or a
+    // person's at a keyboard (key_hands.h).
+    enum class HandsOf { Thumbs, Keys };
+    explicit Autopilot(HandsOf hands = HandsOf::Thumbs) : keys_(hands == HandsOf::Keys) {}
+
     // Looks at the game as it stands and sets the hands for the coming frame of `dt`
     // seconds; taps a button when one is due.
     void Play(Engine& engine, float dt);
@@ -77,6 +83,8 @@ class Autopilot {
     Ref<TrafficSpawner> traffic_;
     DrivingLane lane_;
 
+    bool keys_;
+    KeyHands keyHands_;
     ButtonTapper tapper_;
     double tollAdTapped_ = -1e9;
     float stuckFor_ = 0;    // seconds pushing without moving

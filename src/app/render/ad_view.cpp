@@ -36,25 +36,25 @@ SlotShape ShapeOf(BannerSlot slot) {
     return {320, 50, SlotShape::Left, true, "banner"};
 }
 
-constexpr BannerSlot kSlots[] = {BannerSlot::TopLeft,    BannerSlot::TopRight,
-                                 BannerSlot::BottomLeft, BannerSlot::AdaptiveTop,
-                                 BannerSlot::CustomTop,  BannerSlot::SmartTop};
-
 }  // namespace
 
-Box BannerBox(BannerSlot slot, const CanvasSpace& space) {
+Rect BannerRect(BannerSlot slot) {
     const SlotShape shape = ShapeOf(slot);
     const float w = shape.widthDp * kCanvasPerDp, h = shape.heightDp * kCanvasPerDp;
     const float x = shape.across == SlotShape::Left    ? 0
                     : shape.across == SlotShape::Right ? CanvasSpace::kWidth - w
                                                        : (CanvasSpace::kWidth - w) / 2;
     const float y = shape.top ? CanvasSpace::kHeight - h : 0;
-    return space.ToScreen(Rect{x, y, w, h});
+    return Rect{x, y, w, h};
+}
+
+Box BannerBox(BannerSlot slot, const CanvasSpace& space) {
+    return space.ToScreen(BannerRect(slot));
 }
 
 void DrawBanners(const AdNetwork& ads, Painter& p) {
     const CanvasSpace space(p.width(), p.height());
-    for (BannerSlot slot : kSlots) {
+    for (BannerSlot slot : kBannerSlots) {
         if (ads.BannerState(slot) != BannerSlotState::Shown) continue;
         const Box b = BannerBox(slot, space);
         p.FillRect(b.x, b.y, b.w, b.h, {250, 250, 245, 255});

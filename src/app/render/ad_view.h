@@ -7,7 +7,13 @@
 
 namespace mobtown {
 
-// Where the banner of `slot` sits on a picture of that space.
+inline constexpr BannerSlot kBannerSlots[] = {BannerSlot::TopLeft,    BannerSlot::TopRight,
+                                              BannerSlot::BottomLeft, BannerSlot::AdaptiveTop,
+                                              BannerSlot::CustomTop,  BannerSlot::SmartTop};
+
+// Where the banner of `slot` sits on the 1920 x 1080 canvas the scenes are laid out on.
+Rect BannerRect(BannerSlot slot);
+// Where it sits on a picture of that space.
 Box BannerBox(BannerSlot slot, const CanvasSpace& space);
 void DrawBanners(const AdNetwork& ads, Painter& painter);
 

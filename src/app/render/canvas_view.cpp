@@ -235,7 +235,9 @@ void DrawImage(Context& c, const Image& image, Box b) {
     } else if (name == "Frame") {
         p.StrokeRect(b.x, b.y, b.w, b.h, 3 * unit + 1, {230, 230, 230, 255});
     } else if (fullScreen) {
-        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.3f).WithAlpha(220));
+        // A screen-wide picture is a curtain: what lies behind it, the HUD above all,
+        // must not read through it.
+        p.FillRect(b.x, b.y, b.w, b.h, Tint(name, 0.5f, 0.3f));
         const float caption = 22 * unit + 4;
         p.Text(name, b.x + 6, b.y + b.h - caption - 4, b.w, caption, TextSize(caption, 22),
                Color{255, 255, 255, 160}, Align::Left);

@@ -2,9 +2,12 @@
 // The player's screen as one picture: the world through the active camera, every shown
 // canvas, the banners, and an open full-screen ad over all of it. The window and the
 // pictures of `shot` lines both draw with it.
+#include <span>
 #include <string>
+#include <utility>
 
 #include "app/render/art_cache.h"
+#include "app/render/canvas_space.h"
 #include "app/render/font_cache.h"
 #include "app/render/painter.h"
 #include "app/render/picture.h"
@@ -14,6 +17,18 @@
 namespace mobtown {
 
 void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input);
+
+// The list of keys (F1) over the screen: its box, and the columns and size its lines are
+// written in, small enough for the longest line to fit on any window.
+using KeyList = std::span<const std::pair<const char*, const char*>>;
+struct KeyHelpLayout {
+    Box box;
+    float row = 0;
+    float keysX = 0, keysW = 0, meaningX = 0, meaningW = 0;
+    int size = 0;
+};
+KeyHelpLayout LayOutKeyHelp(Painter& painter, KeyList keys);
+void DrawKeyHelp(Painter& painter, KeyList keys);
 
 // The faces and the art every picture of this process draws with, opened on first use.
 struct DrawingKit {

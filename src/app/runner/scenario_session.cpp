@@ -170,10 +170,10 @@ Outcome Session::End(Outcome why) {
     return why;
 }
 
-void Session::SetAutopilot(bool on) {
-    if (!on && autopilot_) autopilot_->LetGo();
+void Session::SetAutopilot(bool on, Autopilot::HandsOf hands) {
+    if (autopilot_) autopilot_->LetGo();
     if (on)
-        autopilot_.emplace();
+        autopilot_.emplace(hands);
     else
         autopilot_.reset();
 }

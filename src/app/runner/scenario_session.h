@@ -141,8 +141,9 @@ class Session {
     void Quit();
     // A check that held outside an `expect` line (`until`).
     void CountCheck() { ++passed_; }
-    // `autopilot on|off`: the player bot plays before each frame from now on, or lets go.
-    void SetAutopilot(bool on);
+    // `autopilot on|keys|off`: the player bot plays before each frame from now on, with
+    // those hands, or lets go.
+    void SetAutopilot(bool on, Autopilot::HandsOf hands = Autopilot::HandsOf::Thumbs);
 
   private:
     Outcome Launch(bool first);

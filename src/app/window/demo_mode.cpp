@@ -76,7 +76,7 @@ void DemoMode::Play(Session& session, bool away) {
     if (level && level->isActiveAndEnabled() && botPlays_.get() != level) {
         sawLevel_ = true;
         botPlays_ = level;
-        session.SetAutopilot(true);
+        session.SetAutopilot(true, hands_);
         Log::Info("Demo: the bot plays the level");
     }
     // An open full-screen ad covers the game (and holds it in the background).

@@ -9,8 +9,8 @@
 // there.
 #include <string>
 
-#include "app/runner/scenario_session.h"
 #include "app/bot/watched_button.h"
+#include "app/runner/scenario_session.h"
 #include "platform/core/ref.h"
 
 namespace mobtown {
@@ -21,6 +21,8 @@ class DemoMode {
   public:
     // The line that starts the demo, played before the first frame.
     static constexpr const char* kStartLine = "start \"Gangster Mode\" level 0";
+
+    explicit DemoMode(Autopilot::HandsOf hands = Autopilot::HandsOf::Thumbs) : hands_(hands) {}
 
     // Before each frame of a session that has started. `away`: the window is not on
     // screen; the bot does not play meanwhile.
@@ -38,6 +40,7 @@ class DemoMode {
     void Look(Engine& engine);
     bool TapDue(Engine& engine);
 
+    Autopilot::HandsOf hands_;
     bool playing_ = true;
     Ref<GameManager> botPlays_;  // the level the bot was given
     Ref<GameManager> leaving_;   // the level whose next or restart was tapped
@@ -45,7 +48,7 @@ class DemoMode {
     double lookedAt_ = -1e9;
     ButtonTapper tapper_;
     WatchedButton seen_[kTaps];  // the buttons it taps between levels, as they stand on screen
-    std::string ended_;  // why the demo ended
+    std::string ended_;          // why the demo ended
     double endedAt_ = 0;
 };
 

@@ -215,7 +215,8 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
             exitCode = 2;
         }
         std::optional<DemoMode> demo;
-        if (options.demo) demo.emplace();
+        if (options.demo)
+            demo.emplace(options.demoKeys ? Autopilot::HandsOf::Keys : Autopilot::HandsOf::Thumbs);
         Presence presence;
         WindowControls controls(dataDir.path);
         controls.Record(recorder.get());

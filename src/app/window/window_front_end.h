@@ -24,6 +24,8 @@ struct WindowOptions {
     // The player bot plays the story levels one after the other until a key, a click or a
     // pad button takes over; it starts the first level itself (no scenario, no recording).
     bool demo = false;
+    // The demo's bot plays at the keyboard (`--demo-keys`) instead of with thumbs.
+    bool demoKeys = false;
 };
 
 // Exit code 0 when the player closed the window or quit, 1 when the game could not start
