@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/runner/scenario_values.h"
+#include "app/record/record_path.h"
 #include "app/record/session_recorder.h"
 #include "app/window/demo_mode.h"
 #include "app/window/font_cache.h"
@@ -169,6 +170,13 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         err << "mobtown window: " << Printable(dataDir.error) << "\n";
         return 2;
     }
+    if (!options.record.empty())
+        if (const std::string problem = RecordPathProblem(options.record, dataDir.path);
+            !problem.empty()) {
+            err << "mobtown window: --record " << Printable(options.record)
+                << ": cannot write the recording: " << Printable(problem) << "\n";
+            return 2;
+        }
     Window window;
     if (std::string error; !window.Open(options, error)) {
         err << "mobtown window: " << Printable(error) << "\n";
