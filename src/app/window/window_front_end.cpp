@@ -197,7 +197,10 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     int exitCode = 0;
     {
         SoundDevice speaker;  // before the session that plays on it, so it goes after
-        Session session(options.game, dataDir.path);
+        // A person's window plays on while the remote configuration is fetched.
+        RunOptions game = options.game;
+        game.holdForRemoteFetch = false;
+        Session session(game, dataDir.path);
         if (std::string error; !session.OpenAudioOut(error)) {
             err << "mobtown window: " << Printable(error) << "\n";
             return 2;
