@@ -305,6 +305,45 @@ TEST_F(CallAdsTest, PlacementAsksTheManagerOnlyWithAllAdsAndItsOwnSwitchOn) {
     }
 }
 
+// The no-ad notice shows only for an ad that was asked for (the ad manager takes it down
+// 1.5 s later, scenarios/menu_coins_offer_on.scn); with the placement switched off no ad
+// is asked for and the notice never shows, so nothing is left over the screens after it
+// (or over their taps).
+TEST_F(CallAdsTest, TheNoAdNoticeNeverStaysUp) {
+    struct Case {
+        const char* what;
+        bool allAds;
+        bool own;
+        bool offline;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"rewarded ads on, no ad to show", true, true, true, true},
+        {"AllAds off", false, true, false, false},
+        {"the placement's switch off", true, false, false, false},
+        {"offline with the switches as the failed fetch leaves them", false, false, true, false},
+    };
+    for (CallAds::RewardedPlacement placement :
+         {CallAds::RewardedPlacement::Menu, CallAds::RewardedPlacement::Level}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (placement == CallAds::RewardedPlacement::Menu ? ", menu" : ", gameplay"));
+            Engine engine{EngineSettings{"/nonexistent"}};
+            AdNetwork network;
+            network.SetOffline(c.offline);
+            RunServices::Set(nullptr, &network, nullptr);
+            engine.CreateObject("CallAds")->AddComponent<CallAds>();
+            AdmobAdManager* manager = AddManager(engine);
+            CallAds::AllAds = c.allAds;
+            CallAds::reward_Scene_1 = c.own;
+            CallAds::reward_Scene_2 = c.own;
+            CallAds::RequestRewarded(reward_kind::Coins100, placement);
+            EXPECT_EQ(manager->NoNetPanel.get()->activeSelf(), c.shown);
+            RunServices::Set(nullptr, nullptr, nullptr);
+        }
+    }
+}
+
 // The grant follows what Reward holds when the dispatch runs, 0.5 s after the reward.
 TEST_F(CallAdsTest, RewardWrittenAfterTheAdRewardedDecidesTheGrant) {
     struct Case {

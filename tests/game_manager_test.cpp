@@ -623,7 +623,8 @@ TEST_F(GameManagerTest, SpeedOffersGrantAtOnceWhileRewardedAdsAreOff) {
         (gm->*c.offer)();
         auto* car = Get<CarController>("/Cars/Car0");
         EXPECT_EQ(AdmobAdManager::Reward, c.rewardKind);
-        EXPECT_TRUE(Active("/AdManager/NoNet"));
+        EXPECT_EQ(Active("/AdManager/NoNet"), c.allAds && c.rewardScene2)
+            << "the notice shows only for an ad asked for";
         EXPECT_FLOAT_EQ(car->topSpeed, c.topSpeed);
         EXPECT_FLOAT_EQ(car->maxEngineTorque, c.torque);
         EXPECT_FLOAT_EQ(car->highSpeedSteerSpeed, c.steer);

@@ -6,6 +6,8 @@
 // switches alone decide whether a rewarded offer is free.
 #include <gtest/gtest.h>
 
+#include "app/window/game_buttons.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,6 +330,21 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
                     EXPECT_EQ(text.find(promise), std::string::npos) << text;
             }
         }
+    }
+}
+
+// The window's E key and the pad's B tap whichever button on screen gets the player out
+// of the car: the level's own "Get out" in its end-of-drive panel.
+TEST_F(LevelPlayTest, TheCarKeyTapsTheExitButtonOnScreen) {
+    for (int level : {0, 1, 3}) {
+        SCOPED_TRACE(level);
+        ASSERT_NO_FATAL_FAILURE(StartLevel(level));
+        Drive();
+        ASSERT_TRUE(car->IsEnteredInCar);
+        EXPECT_FALSE(On(gm->CarExitButton));
+        SetShown(gm->LvlEndInstructionPanel[level], true);
+        EXPECT_TRUE(TapCarButton(*engine_));
+        EXPECT_FALSE(car->IsEnteredInCar) << "the player got out";
     }
 }
 

@@ -3,13 +3,19 @@
 #include "app/runner/scenario.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
+#include <thread>
+#include <future>
 #include <fstream>
 #include <sstream>
 
 #include "app/command_line.h"
+#include "ads/call_ads.h"
+#include "app/runner/scenario_session.h"
 #include "platform/core/describe.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -556,6 +562,48 @@ TEST(ScenarioRun, AnAdNetworkSetUpLinkedToNothingIsNamedInTheLog) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, "1 passed, 0 failed\n");
     fs::remove_all(root);
+}
+
+// A session that does not hold each frame for the remote configuration (the window's)
+// plays on while the fetch runs; placements asked meanwhile behave as switched off, and
+// the answer takes effect once it arrives.
+TEST(ScenarioRun, ASessionThatDoesNotHoldForTheFetchPlaysOnMeanwhile) {
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    httplib::Server server;
+    server.Get(".*", [answered](const httplib::Request&, httplib::Response& res) {
+        answered.wait();
+        res.set_content(R"({"AllAds": true})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&server] { server.listen_after_bind(); });
+    const fs::path data = MakeTempDir();
+    {
+        RunOptions options;
+        options.remoteConfig = "http://127.0.0.1:" + std::to_string(port) + "/config";
+        options.holdForRemoteFetch = false;
+        Session session(options, data.string());
+        ASSERT_EQ(session.Running().status, Status::Ok);
+        ASSERT_EQ(session.Frames(60).status, Status::Ok);
+        EXPECT_GT(session.engine().realTime, 0.9) << "a second of frames ran";
+        CallAds* gate = CallAds::instance.get();
+        ASSERT_NE(gate, nullptr);
+        EXPECT_TRUE(gate->AwaitingFetch()) << "the server has not answered yet";
+        EXPECT_FALSE(CallAds::AllAds);
+        answer.set_value();
+        for (int i = 0; i < 600 && gate->AwaitingFetch(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_EQ(session.Frames(1).status, Status::Ok);
+        }
+        EXPECT_FALSE(gate->AwaitingFetch());
+        ASSERT_EQ(session.Frames(30).status, Status::Ok);
+        EXPECT_TRUE(CallAds::dataFetched);
+        EXPECT_TRUE(CallAds::AllAds);
+        session.Quit();
+    }
+    server.stop();
+    serving.join();
+    fs::remove_all(data);
 }
 
 TEST(ScenarioCommandLine, RejectsBadArgumentsWithExitTwo) {

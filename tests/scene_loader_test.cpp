@@ -431,6 +431,59 @@ TEST_F(SceneLoaderTest, EveryKindOfBadDataGetsItsMessage) {
     for (const Case& c : cases) EXPECT_EQ(Errors(c.text, c.kind), c.errors) << c.what;
 }
 
+// Values that would size memory without end, or give the physics and the traffic numbers
+// they cannot work with, are scene errors that name the field and its bounds; a road
+// network that is not one is an error of the scene too, not a city that plays on broken.
+TEST_F(SceneLoaderTest, ValuesThatSizeMemoryOrBreakThePhysicsHaveBounds) {
+    const std::string network =
+        R"({"name": "City", "components": [{"type": "RoadNetwork", "junctions": [[0, 0, 0], )";
+    struct Case {
+        const char* what;
+        std::string object;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"two billion lanes",
+         network + R"([100, 0, 0]], "roads": [{"from": 0, "to": 1, "lanes": 2000000000}]}]})",
+         {"scenes/x.json: /City:RoadNetwork.roads[0].lanes: expected a whole number from 2 to "
+          "64, not 2000000000"}},
+        {"a road wider than a city block",
+         network + R"([100, 0, 0]], "roads": [{"from": 0, "to": 1, "width": 1e9}]}]})",
+         {"scenes/x.json: /City:RoadNetwork.roads[0].width: expected a number from 0.5 to 200, "
+          "not 1e+09"}},
+        {"a road longer than 2^24 m",
+         network + R"([20000000, 0, 0]], "roads": [{"from": 0, "to": 1}]}]})",
+         {"scenes/x.json: /City:RoadNetwork: roads[0]: is 20000000 m long, more than the 100000 "
+          "m a road may be"}},
+        {"an odd number of lanes and a road to nowhere",
+         network + R"([100, 0, 0]], "roads": [{"from": 0, "to": 1, "lanes": 3}, {"from": 0, )"
+                   R"("to": 5}]}]})",
+         {"scenes/x.json: /City:RoadNetwork: roads[0]: a two-way road needs an even number of "
+          "lanes and a width",
+          "scenes/x.json: /City:RoadNetwork: roads[1]: no junction 5"}},
+        {"no mass",
+         R"({"name": "Box", "components": [{"type": "Rigidbody", "mass": 0}]})",
+         {"scenes/x.json: /Box:Rigidbody.mass: expected a number from 0.001 to 1e+06, not 0"}},
+        {"a collider of negative radius",
+         R"({"name": "Box", "components": [{"type": "Collider", "radius": -1}]})",
+         {"scenes/x.json: /Box:Collider.radius: expected a number from 0 to 1000, not -1"}},
+        {"a car that drives backwards at top speed and one with endless torque",
+         R"({"name": "Car", "components": [{"type": "Rigidbody"}, {"type": "CarController", )"
+         R"("topSpeed": -5, "maxEngineTorque": 1e30}]})",
+         {"scenes/x.json: /Car:CarController.maxEngineTorque: expected a number from 0 to "
+          "100000, not 1e+30",
+          "scenes/x.json: /Car:CarController.topSpeed: expected a number from 0 to 1000, not -5"}},
+        {"a billion traffic cars",
+         R"({"name": "Traffic", "components": [{"type": "TrafficSpawner", "maxCars": 1000000000}]})",
+         {"scenes/x.json: /Traffic:TrafficSpawner.maxCars: expected a whole number from 0 to "
+          "1000, not 1000000000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Errors(WithObject(c.object), FileKind::Scene), c.errors);
+    }
+}
+
 // A scene that uses every kind of field, all of it sound.
 std::string SoundScene() {
     return WithProbe(R"(

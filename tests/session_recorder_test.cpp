@@ -6,10 +6,20 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
+#include "app/command_line.h"
 #include "app/play.h"
 #include "app/runner/scenario.h"
 #include "scene_run.h"
@@ -195,6 +205,124 @@ TEST_F(SessionRecorderTest, ARecordingThatCannotBeWrittenStopsThePlayAtOnce) {
     std::ostringstream out;
     EXPECT_EQ(RunPlay(options, in, out, false, (dir_ / "no-such-folder" / "x.scn").string()), 2);
     EXPECT_NE(out.str().find("cannot write the recording"), std::string::npos) << out.str();
+}
+
+// --record takes a new file or a regular one, never one of the data folder's own files,
+// and never writes through a link, into a device or a pipe; what it refuses is left as
+// it was.
+TEST_F(SessionRecorderTest, ARecordingGoesOnlyIntoANewOrRegularFileOfItsOwn) {
+    const fs::path data = NewFolder();
+    {
+        RunOptions options;
+        options.dataDir = data.string();
+        std::istringstream in("prefs TotalCash int 700\nframes 1\n");
+        std::ostringstream out;
+        ASSERT_EQ(RunPlay(options, in, out, false, ""), 0) << out.str();
+    }
+    const std::string saved = Read(data / "prefs.json");
+    ASSERT_NE(saved.find("700"), std::string::npos);
+    const fs::path target = dir_ / "kept.txt";
+    std::ofstream(target) << "kept";
+    fs::create_symlink(target, dir_ / "link.scn");
+    fs::create_symlink("/dev/null", dir_ / "null.scn");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.scn").c_str(), 0644), 0);
+    fs::create_directories(dir_ / "folder.scn");
+    fs::create_hard_link(data / "prefs.json", dir_ / "second-name.scn");
+    struct Case {
+        fs::path path;
+        const char* refusal;  // nullptr: recorded
+    };
+    const Case cases[] = {
+        {dir_ / "new.scn", nullptr},
+        {dir_ / "kept.txt", nullptr},
+        {dir_ / "link.scn", "is a link"},
+        {dir_ / "null.scn", "is a link"},
+        {dir_ / "pipe.scn", "not a regular file"},
+        {dir_ / "folder.scn", "not a regular file"},
+        {data / "prefs.json", "one of the data folder's own files"},
+        {data / "prefs.json.bak", "one of the data folder's own files"},
+        {dir_ / "second-name.scn", "one of the data folder's own files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        RunOptions options;
+        options.dataDir = data.string();
+        std::istringstream in("frames 1\n");
+        std::ostringstream out;
+        // A pipe nobody reads must not hang the test: the play runs aside, with a deadline.
+        std::promise<int> played;
+        std::future<int> done = played.get_future();
+        std::thread([&] { played.set_value(RunPlay(options, in, out, false, c.path.string())); })
+            .detach();
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "the play hangs";
+        const int exitCode = done.get();
+        if (c.refusal) {
+            EXPECT_EQ(exitCode, 2);
+            EXPECT_NE(out.str().find(c.refusal), std::string::npos) << out.str();
+        } else {
+            EXPECT_EQ(exitCode, 0) << out.str();
+            EXPECT_EQ(Read(c.path).rfind("# A session recorded by mobtown", 0), 0u);
+        }
+    }
+    EXPECT_EQ(Read(data / "prefs.json"), saved);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.scn"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "null.scn"));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.scn"));
+    EXPECT_EQ(Read(target).rfind("# A session recorded by mobtown", 0), 0u)
+        << "the regular file itself was recorded into";
+    // Nothing else is left in the folder: no temporary file.
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
+// Ended by SIGTERM or Ctrl-C, a recorded play writes what was played until then, not only
+// what was pinned before.
+TEST_F(SessionRecorderTest, ASignalEndsTheRecordingWithWhatWasPlayed) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const fs::path file = dir_ / ("signal" + std::to_string(signal) + ".scn");
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        const std::string data = NewFolder().string();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(input[0], STDIN_FILENO);
+            ::close(input[0]);
+            ::close(input[1]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(MOBTOWN_BINARY, MOBTOWN_BINARY, "play", "--data-dir", data.c_str(),
+                    "--record", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        const std::string lines = "frames 7\n";
+        ASSERT_EQ(::write(input[1], lines.data(), lines.size()),
+                  static_cast<ssize_t>(lines.size()));
+        // The lines are played once the file shows the launch; then the signal comes.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(input[1]);
+        const std::string recording = Read(file);
+        EXPECT_NE(recording.find("\nframes 7\n"), std::string::npos) << recording;
+        EXPECT_NE(recording.find("# The state "), std::string::npos) << recording;
+    }
+}
+
+// A play refused before it starts leaves no recording file behind.
+TEST_F(SessionRecorderTest, ARefusedRecordingLeavesNoFile) {
+    const fs::path file = dir_ / "demo.scn";
+    std::vector<std::string> words = {"mobtown", "window", "--record", file.string(), "--demo"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 2);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
 }
 
 // Names as a recording writes them: by path where the first of that name is the one, by

@@ -203,12 +203,17 @@ void CallAds::Reward_Scene_2() {
     ShowRewarded(reward_Scene_2);
 }
 
+// The notice shows only while an ad was asked for: the ad manager takes it down again
+// when the ad pays out or 1.5 s later. With the placement off no ad is asked for, and a
+// notice shown then would have nothing to take it down.
 bool CallAds::RequestRewarded(int rewardKind, RewardedPlacement placement) {
     const bool menu = placement == RewardedPlacement::Menu;
     AdmobAdManager::Reward = rewardKind;
     instance.Call(menu ? &CallAds::Reward_Scene_1 : &CallAds::Reward_Scene_2);
-    AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
-    return (menu ? reward_Scene_1 : reward_Scene_2) && AllAds;
+    const bool asked = (menu ? reward_Scene_1 : reward_Scene_2) && AllAds;
+    if (asked)
+        AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
+    return asked;
 }
 
 void CallAds::Splash_Inter() {

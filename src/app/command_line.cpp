@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -392,8 +391,7 @@ int Window(Arguments& args, std::ostream& out, std::ostream& err) {
             if (error.empty() && value.empty()) error = "--scenario needs a file";
             options.scenario = value;
         } else if (args.Option("--record", &value, error)) {
-            if (error.empty() && !std::ofstream(value, std::ios::app))
-                error = "--record " + value + ": cannot write the recording";
+            if (error.empty() && value.empty()) error = "--record needs a file";
             options.record = value;
         } else if (args.Option("--demo", nullptr, error)) {
             options.demo = true;

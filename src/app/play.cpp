@@ -1,12 +1,17 @@
 #include "app/play.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
 
+#include "app/record/record_path.h"
 #include "app/record/session_recorder.h"
 #include "platform/core/describe.h"
 #include "platform/device/data_dir.h"
@@ -105,6 +110,42 @@ void ShowScreen(Session& session, std::ostream& out) {
     });
 }
 
+// Ctrl-C or SIGTERM ends the play as the end of its input would: the store is saved and
+// the recording written with everything played. A second one ends it at once.
+class StopSignals {
+  public:
+    StopSignals() {
+        caught_ = 0;
+        struct sigaction stop {};
+        stop.sa_handler = Stop;
+        stop.sa_flags = SA_RESETHAND;
+        sigemptyset(&stop.sa_mask);
+        ::sigaction(SIGINT, &stop, &oldInt_);
+        ::sigaction(SIGTERM, &stop, &oldTerm_);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGINT, &oldInt_, nullptr);
+        ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    static int Caught() { return caught_; }
+
+  private:
+    // The terminal's input becomes empty, so the line being read ends the play.
+    static void Stop(int signal) {
+        caught_ = signal;
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::close(null);
+        }
+    }
+    static inline volatile std::sig_atomic_t caught_ = 0;
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
 void FinishRecording(SessionRecorder& recorder, std::ostream& out) {
     std::string error;
     if (recorder.Finish(error))
@@ -123,10 +164,14 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
         return 2;
     }
     // A recording that cannot be written is known before anything is played.
-    if (!recordPath.empty() && !std::ofstream(recordPath, std::ios::app)) {
-        out << "mobtown play: cannot write the recording " << Printable(recordPath) << "\n";
-        return 2;
-    }
+    if (!recordPath.empty())
+        if (const std::string problem = RecordPathProblem(recordPath, dataDir.path);
+            !problem.empty()) {
+            out << "mobtown play: cannot write the recording " << Printable(recordPath) << ": "
+                << Printable(problem) << "\n";
+            return 2;
+        }
+    const StopSignals stop;
     Web::SetLaunching(true);
     Log::SetStreaming(true);
     Log::SetStreamPrefix(GameTimeStamp);
@@ -205,6 +250,8 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
             if (!session.ended()) ShowChanges(before, after, out);
             before = after;
         }
+        if (const int signal = StopSignals::Caught())
+            out << "  stopped by " << (signal == SIGINT ? "Ctrl-C" : "SIGTERM") << "\n";
         if (recorder) FinishRecording(*recorder, out);
     }
     Log::SetStreaming(false);

@@ -1,9 +1,15 @@
 #include "app/record/session_recorder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "ads/call_ads.h"
 #include "app/runner/selector.h"
@@ -295,36 +301,50 @@ bool SessionRecorder::Finish(std::string& error) {
     return false;
 }
 
+// The file is written whole under a new name of its own in the same folder, then takes
+// the recording's name, so a recording cut short by a full disk leaves the last one whole.
 bool SessionRecorder::Save(std::string& error) const {
-    namespace fs = std::filesystem;
-    const fs::path target(path_);
-    fs::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-        out << "# A session recorded by mobtown; `mobtown run " << target.filename().string()
-            << "` replays it.\n";
-        if (session_.options().step != 1.0 / 60)
-            out << "# Recorded at a step of " << Number(session_.options().step)
-                << " s: replay with --step " << Number(session_.options().step) << ".\n";
-        for (const std::string& line : launch_) out << line << "\n";
-        if (!remote_.empty() && !session_.options().offline) out << "remote" << remote_ << "\n";
-        for (const std::string& line : body_) out << line << "\n";
-        if (!out.flush()) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        error = "cannot write " + target.string() + ": " + ec.message();
+    std::ostringstream text;
+    text << "# A session recorded by mobtown; `mobtown run "
+         << std::filesystem::path(path_).filename().string() << "` replays it.\n";
+    if (session_.options().step != 1.0 / 60)
+        text << "# Recorded at a step of " << Number(session_.options().step)
+             << " s: replay with --step " << Number(session_.options().step) << ".\n";
+    for (const std::string& line : launch_) text << line << "\n";
+    if (!remote_.empty() && !session_.options().offline) text << "remote" << remote_ << "\n";
+    for (const std::string& line : body_) text << line << "\n";
+    const std::string bytes = text.str();
+
+    std::string temporary = path_ + ".part-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot write next to " + path_ + ": " + std::strerror(errno);
         return false;
     }
+    const auto failed = [&](const std::string& what) {
+        error = what;
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    bool written = ::fchmod(fd, 0644) == 0;
+    for (size_t at = 0; written && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) at += static_cast<size_t>(n);
+    }
+    if (!written) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        return failed("cannot write " + temporary + ": " + why);
+    }
+    if (::close(fd) != 0) return failed("cannot write " + temporary + ": " + std::strerror(errno));
+    // Whatever took the name since the start is left alone.
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return failed("cannot write " + path_ + ": it is no longer a regular file");
+    if (::rename(temporary.c_str(), path_.c_str()) != 0)
+        return failed("cannot write " + path_ + ": " + std::strerror(errno));
     return true;
 }
 

@@ -187,7 +187,7 @@ Outcome Session::Frame(double seconds) {
     e.Step(static_cast<float>(seconds));
     if (sound_) sound_->Frame(e, seconds);
     if (observer_) observer_->FrameEnded();
-    HoldForRemoteFetch();
+    if (options_.holdForRemoteFetch) HoldForRemoteFetch();
     if (afterFrame) afterFrame(e);
     if (!e.fatalError().empty())
         return End({Status::Fatal, "a scene did not load:\n" + e.fatalError()});

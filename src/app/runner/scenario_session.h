@@ -30,6 +30,9 @@ struct RunOptions {
     std::uint64_t seed = 0;
     std::optional<int> memoryMb;  // default: this machine's
     double step = 1.0 / 60;       // seconds of one frame
+    // A scripted run waits after each frame for a remote configuration fetch in flight, so
+    // it replays alike on any machine; a window plays on while it runs.
+    bool holdForRemoteFetch = true;
     // The most frames one `wait` or `until` line may run (`--max-frames`).
     long long maxFrames = 10'000'000;
     // Remote configuration source (PATH|URL) and no-network switch, for the services.

@@ -100,7 +100,11 @@ class CityChecks {
             const Road& road = network_->roads.items[i];
             const Vec3 a = network_->Junction(road.from), b = network_->Junction(road.to);
             const float length = network_->Length(i);
-            for (float at = 0; at <= length; at += kSampleMetres) {
+            // A whole-number count of samples: a float metre counter stops growing on a
+            // long road.
+            const auto samples = static_cast<long long>(length / kSampleMetres);
+            for (long long k = 0; k <= samples; ++k) {
+                const float at = static_cast<float>(k) * kSampleMetres;
                 const Vec3 p = a + (b - a) * (length > 0 ? at / length : 0);
                 if (const Obstacle* o = Inside(p)) {
                     Fault(kEnvironmentFile, where + ".roads[" + std::to_string(i) + "]",

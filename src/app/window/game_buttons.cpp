@@ -21,17 +21,19 @@ bool TapButtonCalling(Engine& engine, std::initializer_list<std::string_view> op
     return found.Call(&Button::Click);
 }
 
-bool TapCarButton() {
+bool TapCarButton(Engine& engine) {
     Ref<Button> found;
     GameManager::Manager.With([&](GameManager& level) {
-        for (const ObjRef* shown :
-             {&level.CarEnterButton, &level.EngineStartButton, &level.CarExitButton}) {
+        for (const ObjRef* shown : {&level.CarEnterButton, &level.EngineStartButton}) {
             GameObject* object = shown->get();
             Button* button = object ? object->GetComponent<Button>() : nullptr;
             if (!found && button && button->CanClick()) found = button;
         }
     });
-    return found.Call(&Button::Click);
+    if (found) return found.Call(&Button::Click);
+    // The way out is whichever button on screen gets out of the car: the level's own
+    // "Get out" of its end-of-drive panel as much as the controller's exit button.
+    return TapButtonCalling(engine, {"CarExitFn"});
 }
 
 }  // namespace mobtown

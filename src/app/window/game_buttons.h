@@ -12,6 +12,6 @@ namespace mobtown {
 // is on screen.
 bool TapButtonCalling(Engine& engine, std::initializer_list<std::string_view> operations);
 // E: the level's enter, exit or engine button, whichever is on screen.
-bool TapCarButton();
+bool TapCarButton(Engine& engine);
 
 }  // namespace mobtown

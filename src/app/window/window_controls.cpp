@@ -155,7 +155,7 @@ bool WindowControls::Handle(const SDL_Event& event, Engine& engine, int width, i
             OpenController(event.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) TapCarButton();
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) TapCarButton(engine);
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) Pause(engine);
             break;
         default:
@@ -196,7 +196,7 @@ void WindowControls::Key(const SDL_KeyboardEvent& key, Engine& engine) {
     if (key.repeat) return;
     switch (code) {
         case SDLK_e:
-            TapCarButton();
+            TapCarButton(engine);
             break;
         case SDLK_ESCAPE:
             Pause(engine);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/record/record_path.h"
 #include "app/record/session_recorder.h"
 #include "app/render/screen_renderer.h"
 #include "app/runner/scenario_values.h"
@@ -178,6 +179,13 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         err << "mobtown window: " << Printable(dataDir.error) << "\n";
         return 2;
     }
+    if (!options.record.empty())
+        if (const std::string problem = RecordPathProblem(options.record, dataDir.path);
+            !problem.empty()) {
+            err << "mobtown window: --record " << Printable(options.record)
+                << ": cannot write the recording: " << Printable(problem) << "\n";
+            return 2;
+        }
     Window window;
     if (std::string error; !window.Open(options, error)) {
         err << "mobtown window: " << Printable(error) << "\n";
@@ -189,7 +197,10 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     int exitCode = 0;
     {
         SoundDevice speaker;  // before the session that plays on it, so it goes after
-        Session session(options.game, dataDir.path);
+        // A person's window plays on while the remote configuration is fetched.
+        RunOptions game = options.game;
+        game.holdForRemoteFetch = false;
+        Session session(game, dataDir.path);
         if (std::string error; !session.OpenAudioOut(error)) {
             err << "mobtown window: " << Printable(error) << "\n";
             return 2;

@@ -1,11 +1,19 @@
 #include "platform/core/describe.h"
 
+#include <cstdio>
+
 #include <map>
 
 #include "platform/core/object.h"
 #include "platform/core/utf8.h"
 
 namespace mobtown {
+
+std::string ShortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 std::string Printable(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -220,6 +228,10 @@ void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext&
         else
             ctx.Error(quoted + " is read-only");
     }
+    if (type.faults)
+        ctx.Defer([self, &type](LoadContext& c) {
+            for (const std::string& fault : type.faults(self)) c.Error(fault);
+        });
 }
 
 void LabelFields(void* self, const TypeInfo& type, const std::string& location) {

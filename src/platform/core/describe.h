@@ -92,6 +92,9 @@ void LoadFields(void* self, const TypeInfo& type, const Json& json, LoadContext&
 // an index outside it says which list it was.
 void LabelFields(void* self, const TypeInfo& type, const std::string& location);
 
+// A number as an error message shows it: 0.5, 200, 1e+06.
+std::string ShortNumber(double value);
+
 // Checked reads of numbers from scene data: null, or why the value does not fit.
 const char* ReadInt(const Json& j, int& out);
 const char* ReadFloat(const Json& j, float& out);
@@ -268,6 +271,27 @@ class Describer {
                 return ctx.Error("expected a whole number from " + std::to_string(min) + " to " +
                                  std::to_string(max) + ", not " + std::to_string(value));
             SelfAs<T>(self)->*member = value;
+        };
+    }
+
+    // A number that scene data must give within [min, max].
+    void Field(const char* name, float T::*member, float min, float max) {
+        Field(name, member);
+        type_.fields.back().load = [member, min, max](void* self, const Json& j, LoadContext& ctx) {
+            float value = 0;
+            if (const char* error = ReadFloat(j, value)) return ctx.Error(error);
+            if (!(value >= min && value <= max))
+                return ctx.Error("expected a number from " + ShortNumber(min) + " to " +
+                                 ShortNumber(max) + ", not " + ShortNumber(value));
+            SelfAs<T>(self)->*member = value;
+        };
+    }
+
+    // What is wrong with an instance as a whole once its scene is built (a network whose
+    // parts do not join up): each fault becomes an error of the file.
+    void Faults(std::vector<std::string> (T::*faults)() const) {
+        type_.faults = [faults](const void* self) {
+            return (SelfAs<T>(const_cast<void*>(self))->*faults)();
         };
     }
 

@@ -119,6 +119,9 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::function<std::shared_ptr<Component>()> create;  // empty for records and abstract bases
     std::string instanceField;                           // the class-level instance, if any
+    // What is wrong with an instance as scene data left it, once every object exists; each
+    // entry is an error of the file. Empty when the fields alone say all.
+    std::function<std::vector<std::string>(const void* self)> faults;
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(const std::string& field) const;

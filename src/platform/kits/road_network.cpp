@@ -28,8 +28,8 @@ MOBTOWN_TYPE(Road)
 void Road::Describe(Describer<Road>& d) {
     MOBTOWN_FIELD(d, from);
     MOBTOWN_FIELD(d, to);
-    MOBTOWN_FIELD(d, lanes);
-    MOBTOWN_FIELD(d, width);
+    MOBTOWN_FIELD_IN_RANGE(d, lanes, 2, 64);
+    MOBTOWN_FIELD_IN_RANGE(d, width, 0.5f, 200.0f);
 }
 
 MOBTOWN_TYPE(RoadNetwork)
@@ -37,6 +37,7 @@ MOBTOWN_TYPE(RoadNetwork)
 void RoadNetwork::Describe(Describer<RoadNetwork>& d) {
     MOBTOWN_FIELD(d, junctions);
     MOBTOWN_FIELD(d, roads);
+    d.Faults(&RoadNetwork::Faults);
 }
 
 RoadNetwork::~RoadNetwork() {
@@ -85,6 +86,14 @@ std::vector<std::string> RoadNetwork::Faults() const {
         }
         if (r.lanes < 2 || r.lanes % 2 != 0 || r.width <= 0)
             faults.push_back(name + ": a two-way road needs an even number of lanes and a width");
+        // Junctions are offsets in the network's own frame, so the length needs no scene.
+        const Vec3 a = junctions.items[r.from], b = junctions.items[r.to];
+        const double length = std::hypot(double{b.x} - a.x, double{b.z} - a.z);
+        if (!(length <= kLongestRoad))
+            faults.push_back(name + ": is " + std::to_string(std::llround(std::min(length, 1e18))) +
+                             " m long, more than the " +
+                             std::to_string(static_cast<long long>(kLongestRoad)) +
+                             " m a road may be");
         next[r.from].push_back(r.to);
         next[r.to].push_back(r.from);
     }

@@ -23,6 +23,9 @@ struct Road {
 class RoadNetwork : public Behaviour {
     MOBTOWN_COMPONENT(RoadNetwork, Behaviour)
   public:
+    // Metres; a longer road is a fault (a city is a few kilometres across).
+    static constexpr double kLongestRoad = 100'000;
+
     List<Vec3> junctions;
     List<Road> roads;
 
@@ -35,7 +38,8 @@ class RoadNetwork : public Behaviour {
 
     Vec3 Junction(int index) const;
     // Why the roads do not make one network (a road to a missing junction, a road from a
-    // junction to itself, a part cut off from the rest); empty when they do.
+    // junction to itself, a road longer than a city, a part cut off from the rest); empty
+    // when they do. Scene data with any of these does not load.
     std::vector<std::string> Faults() const;
 
     // A point on a road: which road, how many metres from its `from` junction, where.

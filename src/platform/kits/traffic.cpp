@@ -196,7 +196,7 @@ MOBTOWN_TYPE(TrafficNetworkManager)
 
 void TrafficNetworkManager::Describe(Describer<TrafficNetworkManager>& d) {
     MOBTOWN_FIELD(d, spawnPoints);
-    MOBTOWN_FIELD(d, maxCars);
+    MOBTOWN_FIELD_IN_RANGE(d, maxCars, 0, 1000);
     MOBTOWN_FIELD(d, cruiseSpeed);
 }
 
@@ -211,7 +211,7 @@ MOBTOWN_TYPE(TrafficSpawner)
 void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
     MOBTOWN_FIELD(d, manager);
     MOBTOWN_FIELD(d, carsParent);
-    MOBTOWN_FIELD(d, maxCars);
+    MOBTOWN_FIELD_IN_RANGE(d, maxCars, 0, 1000);
     MOBTOWN_FIELD(d, character);
     MOBTOWN_FIELD(d, playerCars);
     MOBTOWN_FIELD(d, spawnRadius);

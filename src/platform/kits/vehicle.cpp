@@ -37,8 +37,8 @@ MOBTOWN_TYPE(CarController)
 
 void CarController::Describe(Describer<CarController>& d) {
     d.ReadOnly("engineRunning", [](const CarController& c) { return c.engineRunning_; });
-    MOBTOWN_FIELD(d, topSpeed);
-    MOBTOWN_FIELD(d, maxEngineTorque);
+    MOBTOWN_FIELD_IN_RANGE(d, topSpeed, 0.0f, 1000.0f);
+    MOBTOWN_FIELD_IN_RANGE(d, maxEngineTorque, 0.0f, 100000.0f);
     MOBTOWN_FIELD(d, highSpeedSteerSpeed);
     MOBTOWN_FIELD(d, maxSteerAngle);
     MOBTOWN_FIELD(d, highSpeedSteerAngle);

@@ -105,7 +105,7 @@ void Rigidbody::Describe(Describer<Rigidbody>& d) {
     MOBTOWN_FIELD(d, drag);
     MOBTOWN_FIELD(d, isKinematic);
     MOBTOWN_FIELD(d, freezeRotation);
-    MOBTOWN_FIELD(d, mass);
+    MOBTOWN_FIELD_IN_RANGE(d, mass, 0.001f, 1e6f);
     d.ReadOnly("speed", [](const Rigidbody& r) { return r.speed(); });
     d.ReadOnly("velocity", [](const Rigidbody& r) { return r.velocity(); });
 }
@@ -167,7 +167,7 @@ void Collider::Describe(Describer<Collider>& d) {
     MOBTOWN_FIELD(d, isTrigger);
     MOBTOWN_FIELD(d, center);
     MOBTOWN_FIELD(d, size);
-    MOBTOWN_FIELD(d, radius);
+    MOBTOWN_FIELD_IN_RANGE(d, radius, 0.0f, 1000.0f);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
