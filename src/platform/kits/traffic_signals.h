@@ -24,7 +24,10 @@ class TrafficSignals : public System {
     static constexpr float kAllRed = 2;   // seconds, red all round between the groups
     static constexpr float kCycle = 2 * (kGreen + kAmber + kAllRed);
 
+    // The run's own plan (engine.GetSystem), or one of a reader's own: the lamps are the
+    // same either way, read from the network and the clock.
     explicit TrafficSignals(Engine&) {}
+    TrafficSignals() = default;
 
     // The lamp facing a car on `road` coming into `junction` at `time` seconds of the run:
     // None where that junction has no lights.
