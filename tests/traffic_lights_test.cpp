@@ -44,6 +44,8 @@ std::vector<TrafficCar*> CarsUnder(GameObject* parent) {
 }
 
 bool Touching(const GameObject& a, const GameObject& b) {
+    constexpr float kApart = TrafficCar::kLength + TrafficCar::kWidth;  // farther never touch
+    if (ground::DistanceSquared(a.position(), b.position()) > kApart * kApart) return false;
     return ground::BoxesOverlap(a.position(), ground::Forward(a.rotation()), TrafficCar::kLength / 2,
                                 TrafficCar::kWidth / 2, b.position(), ground::Forward(b.rotation()),
                                 TrafficCar::kLength / 2, TrafficCar::kWidth / 2, 0);
