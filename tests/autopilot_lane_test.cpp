@@ -13,7 +13,9 @@
 #include "platform/device/input.h"
 #include "platform/device/random.h"
 #include "platform/kits/ground_plane.h"
+#include "platform/kits/road_network.h"
 #include "platform/kits/traffic.h"
+#include "platform/kits/traffic_signals.h"
 #include "platform/kits/vehicle.h"
 #include "platform/scene/scene_file.h"
 
@@ -159,7 +161,14 @@ TEST_F(AutopilotLaneTest, ItGoesRoundACarThatStandsOrCrawlsAndPullsBackIn) {
             EXPECT_EQ(touches, 0) << "frames touching the traffic car";
             EXPECT_GT(car->position().x, slow->position().x + 10) << "it got past";
             EXPECT_NEAR(car->position().z, -c.lane, 0.8) << "and back into its lane";
-            EXPECT_GT(Speed(), 8) << "and drives on";
+            // On it drives, unless the lights of the junction ahead hold it.
+            const RoadNetwork& network = *RoadNetwork::Active(*engine);
+            const TrafficSignals::Ahead light = engine->GetSystem<TrafficSignals>().StopLineAhead(
+                network, car->position(), ground::Forward(car->rotation()), 40, Time::time());
+            if (light.lamp == Lamp::Red || light.lamp == Lamp::Amber)
+                EXPECT_LT(Speed(), 8) << "it slows for the light ahead";
+            else
+                EXPECT_GT(Speed(), 8) << "and drives on";
             if (c.overTheMiddle)
                 EXPECT_GT(mostLeft, 1.5f) << "it passed by the oncoming lane";
             else

@@ -12,6 +12,7 @@
 #include "platform/kits/road_network.h"
 #include "platform/kits/shooter.h"
 #include "platform/kits/traffic.h"
+#include "platform/kits/traffic_signals.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
@@ -25,6 +26,24 @@ constexpr float kBendSpeed = 7;      // m/s into a sharp turn
 constexpr float kArrivalSpeed = 8;   // m/s near the end of the route
 constexpr float kStuckAfter = 1.5f;  // seconds pushing at a standstill before backing out
 constexpr float kBackingTime = 1.5f;
+constexpr float kLightsAhead = 60;   // metres ahead it looks for a stop line
+constexpr float kStopBraking = 5;    // m/s² it plans to stop at a light with
+constexpr float kNoseLength = 2.4f;  // metres from the car's middle to its front
+
+// The most the car may drive at to stop at a red light ahead, or on amber when it can
+// still stop in comfort; a pace above the car's own where no light holds it.
+float PaceForTheLights(Engine& engine, Vec3 here, Vec3 heading, float speed) {
+    constexpr float kFree = 1e9f;
+    const RoadNetwork* network = RoadNetwork::Active(engine);
+    if (!network) return kFree;
+    const TrafficSignals::Ahead ahead = engine.GetSystem<TrafficSignals>().StopLineAhead(
+        *network, here, heading, kLightsAhead, Time::time());
+    const float left = ahead.metres - kNoseLength - 0.5f;
+    const bool stop = ahead.lamp == Lamp::Red ||
+                      (ahead.lamp == Lamp::Amber && speed * speed <= 2 * kStopBraking * left);
+    if (!stop || left < -kNoseLength) return kFree;  // no light holds it, or it is over the line
+    return left > 0.3f ? std::sqrt(2 * kStopBraking * left) : 0.0f;
+}
 
 float Degrees(float radians) {
     return radians * 180.0f / 3.14159265358979f;
@@ -171,6 +190,8 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
     // And the pace the traffic on that way lets it go at.
     bool blocked = false;
     wanted = std::min(wanted, lane_.Pace(here, heading, aim, speed, blocked));
+    // And the lights: it stops on red, though the player need not.
+    wanted = std::min(wanted, PaceForTheLights(self->engine(), here, heading, speed));
     // To stop it keeps the brake down until the car stands, and no longer: on a car at
     // rest the pedal backs it.
     const float push = blocked || wanted < 0.3f ? -1.0f : (wanted - speed) * 0.4f;

@@ -13,6 +13,7 @@
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
 #include "platform/kits/traffic.h"
+#include "platform/kits/traffic_signals.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
 #include "platform/physics/physics.h"
@@ -139,6 +140,7 @@ class WorldPicture {
         if (view_.showroom) DrawShowroomFloor();
         for (Kind kind : {Kind::Terrain, Kind::Water}) DrawAll(kind);
         DrawRoads();
+        DrawSignals();
         DrawAll(Kind::Building);
         DrawRoute();
         for (Kind kind : {Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
@@ -170,6 +172,38 @@ class WorldPicture {
             const Vec2 a = Ground(network->Junction(road.from)),
                        b = Ground(network->Junction(road.to));
             DrawLaneMarks(a, b, road);
+        }
+    }
+
+    // At each junction with lights, on every road into it: the stop line across the lanes
+    // coming in and the lamp at their kerb, lit in the colour they have now.
+    void DrawSignals() {
+        const RoadNetwork* network = RoadNetwork::Active(engine_);
+        if (!network || view_.minimap) return;
+        TrafficSignals signals;
+        for (int i = 0; i < network->roads.Count(); ++i) {
+            const Road& road = network->roads.items[i];
+            if (!ValidRoad(*network, road)) continue;
+            const std::pair<int, int> ends[] = {{road.to, road.from}, {road.from, road.to}};
+            for (const auto& [junction, other] : ends) {
+                const Lamp lamp = signals.LampFor(*network, junction, i, engine_.time);
+                if (lamp == Lamp::None) continue;
+                const Vec2 at = Ground(network->Junction(junction));
+                const Vec2 d = at - Ground(network->Junction(other));
+                const float length = std::sqrt(d.x * d.x + d.y * d.y);
+                if (length < 1) continue;
+                const Vec2 in = d * (1 / length);
+                const Vec2 right{in.y, -in.x};
+                const Vec2 line = at - in * signals.StopLineReach(*network, junction);
+                p_.Line(at_(line), at_(line + right * (road.width / 2)),
+                        std::max(1.5f, at_.Metres(0.4f)), {235, 235, 235, 255});
+                const Vec2 post = line + right * (road.width / 2 + 0.9f);
+                const Color lit = lamp == Lamp::Green   ? Color{60, 230, 90, 255}
+                                  : lamp == Lamp::Amber ? Color{255, 190, 40, 255}
+                                                        : Color{235, 45, 45, 255};
+                p_.FillCircle(at_(post), std::max(2.5f, at_.Metres(0.75f)), {24, 24, 28, 255});
+                p_.FillCircle(at_(post), std::max(2.0f, at_.Metres(0.55f)), lit);
+            }
         }
     }
 

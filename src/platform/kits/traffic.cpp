@@ -109,6 +109,30 @@ float CrossShare(const TrafficCar::Where& at) {
     return at.crossLength > 0 ? std::min(at.driven / at.crossLength, 1.0f) : 1;
 }
 
+// Whether the way across that `a` is about to take comes within a car's width of the part
+// of `b`'s way still ahead of it (all of it when `b` waits at its stop line).
+bool WaysCross(const TrafficCar::Where& a, const TrafficCar::Where& b) {
+    constexpr int kSamples = 8;
+    constexpr float kApart = TrafficCar::kWidth + 1.0f;
+    const float from = b.crossing ? CrossShare(b) : 0;
+    Vec3 ours[kSamples + 1];
+    for (int i = 0; i <= kSamples; ++i) ours[i] = Curve(a, static_cast<float>(i) / kSamples);
+    for (int j = 0; j <= kSamples; ++j) {
+        const Vec3 theirs = Curve(b, from + (1 - from) * static_cast<float>(j) / kSamples);
+        for (const Vec3& point : ours)
+            if (ground::DistanceSquared(point, theirs) < kApart * kApart) return true;
+    }
+    return false;
+}
+
+// The fixed order of cars waiting at one junction whose ways cross: the first come goes
+// first; on a tie, the one from the lower-numbered road, then lane.
+bool GoesBefore(const TrafficCar::Where& a, const TrafficCar::Where& b) {
+    if (a.arrived != b.arrived) return a.arrived < b.arrived;
+    if (a.road != b.road) return a.road < b.road;
+    return a.lane < b.lane;
+}
+
 Vec3 Heading(const TrafficRoads& roads, const TrafficCar::Where& at) {
     if (!at.crossing) return RoadHeading(roads, at.road, at.forward);
     const float t = CrossShare(at);
@@ -245,6 +269,8 @@ void TrafficSpawner::Update() {
         roads_.Read(*network);
     }
 
+    signals_ = &gameObject()->engine().GetSystem<TrafficSignals>();
+    now_ = Time::time();
     Vec3 focus;
     const bool watched = Focus(focus);
     CollectObstacles();
@@ -410,10 +436,41 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
     return true;
 }
 
-bool TrafficSpawner::JunctionFree(int junction, const TrafficCar* self) const {
+Lamp TrafficSpawner::LampAhead(const TrafficCar::Where& at) const {
+    if (!signals_ || at.road < 0) return Lamp::None;
+    const Road& road = roads_.network->roads[at.road];
+    return signals_->LampFor(*roads_.network, at.forward ? road.to : road.from, at.road, now_);
+}
+
+// Green lets it go; amber only a car already going too fast to stop at the line.
+bool TrafficSpawner::LightLetsGo(const TrafficCar& car) const {
+    const Lamp lamp = LampAhead(car.where);
+    return lamp == Lamp::None || lamp == Lamp::Green || (lamp == Lamp::Amber && car.speed > 0.5f);
+}
+
+float TrafficSpawner::ToStopLine(const TrafficRoads& roads, const TrafficCar& car) const {
+    constexpr float kNone = 1e9f;
+    const TrafficCar::Where& at = car.where;
+    if (at.crossing) return kNone;
+    const Lamp lamp = LampAhead(at);
+    const float left = LaneLength(roads, at.road) - at.driven;
+    // On amber a car stops when it still can at its pace, else it goes on through.
+    if (lamp == Lamp::Red || (lamp == Lamp::Amber && left >= car.speed * kTimeGap)) return left;
+    return kNone;
+}
+
+bool TrafficSpawner::MayEnter(const TrafficCar& car) const {
+    const TrafficCar::Where& at = car.where;
+    if (!LightLetsGo(car) || !LaneStartFree(at.nextRoad, at.nextLane, &car)) return false;
     for (const Placed& other : placed_) {
         const TrafficCar::Where& w = other.car->where;
-        if (other.car != self && w.crossing && w.junction == junction) return false;
+        if (other.car == &car || w.junction != at.junction) continue;
+        if (w.crossing) {
+            if (WaysCross(at, w)) return false;
+        } else if (GoesBefore(w, at) && LightLetsGo(*other.car) &&
+                   LaneStartFree(w.nextRoad, w.nextLane, other.car) && WaysCross(at, w)) {
+            return false;  // it waits for the one before it that can go
+        }
     }
     return true;
 }
@@ -438,7 +495,7 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
     const Vec3 heading = placed.heading;
 
     // The speed that keeps its distance to what is ahead.
-    const float gap = Gap(car, here, heading) - kStandOff;
+    const float gap = std::min(Gap(car, here, heading) - kStandOff, ToStopLine(roads, car));
     float wanted = std::clamp(gap / kTimeGap, 0.0f, cruise);
     if (wanted < 0.2f) wanted = 0;  // close enough: it stands
     car.speed = wanted > car.speed ? std::min(wanted, car.speed + kAcceleration * dt)
@@ -450,13 +507,18 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         if (at.driven + step < length) {
             at.driven += step;
         } else {
-            if (at.junction < 0) ChooseNext(roads, at);
-            if (JunctionFree(at.junction, &car) && LaneStartFree(at.nextRoad, at.nextLane, &car)) {
+            if (at.junction < 0) {
+                // At the stop line: it picks its way on and lays its curve across.
+                ChooseNext(roads, at);
                 LayCrossing(at, LanePosition(roads, at.road, at.lane, at.forward, length), heading,
                             LanePosition(roads, at.nextRoad, at.nextLane, at.nextForward, 0),
                             RoadHeading(roads, at.nextRoad, at.nextForward));
+                at.arrived = now_;
+            }
+            if (MayEnter(car)) {
                 at.driven = at.driven + step - length;
                 at.crossing = true;
+                at.arrived = -1;
             } else {
                 at.driven = length;  // it waits its turn at the junction
                 car.speed = 0;

@@ -4,7 +4,12 @@
 // the network's spawn points, later ones on lanes out of the player's sight, and those
 // left far behind leave the road. Each car follows its lane, crosses junctions one car
 // at a time onto a lane of another road, keeps its distance to what is ahead and stops
-// for the player's car and for the player on foot. Every car stands under `carsParent`;
+// for the player's car and for the player on foot. At a junction with lights a car stops
+// at the stop line on red (and on amber when it can stop in time) and goes on green. At
+// every junction a car goes in only when its way across crosses no way taken by a car
+// in there now; of cars waiting whose ways cross, the one that came first goes first (on
+// a tie, the one from the lower-numbered road and lane), so cars whose ways do not cross
+// go through together. Every car stands under `carsParent`;
 // switching that parent off takes the traffic off the road, and nothing brings it back
 // but switching it on again.
 #include <utility>
@@ -12,6 +17,7 @@
 
 #include "platform/core/list.h"
 #include "platform/core/object.h"
+#include "platform/kits/traffic_signals.h"
 
 namespace mobtown {
 
@@ -66,6 +72,7 @@ class TrafficCar : public Component {
         float crossLength = 0;
         int nextRoad = -1, nextLane = 0;
         bool nextForward = true;
+        double arrived = -1;  // the run's time it came to the stop line, while it waits
     };
 
     float speed = 0;  // m/s
@@ -110,11 +117,18 @@ class TrafficSpawner : public Script {
     void CollectObstacles();
     float Gap(const TrafficCar& car, Vec3 at, Vec3 heading) const;
     bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
-    bool JunctionFree(int junction, const TrafficCar* self) const;
+    // Whether the car waiting at the end of its lane may go into the junction now.
+    bool MayEnter(const TrafficCar& car) const;
+    bool LightLetsGo(const TrafficCar& car) const;
+    // Metres the car may still drive before the stop line it must stop at; huge for none.
+    float ToStopLine(const TrafficRoads& roads, const TrafficCar& car) const;
+    Lamp LampAhead(const TrafficCar::Where& at) const;
     bool LaneStartFree(int road, int lane, const TrafficCar* self) const;
     void Pose(const TrafficRoads& roads, TrafficCar& car) const;
 
     TrafficRoads roads_;
+    TrafficSignals* signals_ = nullptr;
+    double now_ = 0;  // the run's time this frame
     std::vector<Ref<TrafficCar>> cars_;
     std::vector<Placed> placed_;       // the live cars, kept up to date as each one moves
     std::vector<Obstacle> obstacles_;  // the player's car and the character, this frame
