@@ -40,9 +40,7 @@ class FortuneWheelTest : public SceneRun {
   protected:
     void SetUp() override {
         SceneRun::SetUp();
-        Clock::Reset();
-        Random::Seed(7);
-        Log::Clear();
+        run.random.Seed(7);
     }
 
     // Builds the screen and runs its first frames, which set the wheel up.
@@ -76,8 +74,8 @@ class FortuneWheelTest : public SceneRun {
     }
     int Prize() { return config->prizes[wheel->SelectedReward()]; }
     void UseFirstSpin() {
-        PrefsStore::SetInt(keys::FIRST_SPIN_KEY, 1);
-        PrefsStore::SetString(keys::TIMER_KEY, Clock::Now().ToString());
+        run.prefs.SetInt(keys::FIRST_SPIN_KEY, 1);
+        run.prefs.SetString(keys::TIMER_KEY, run.clock.Now().ToString());
     }
 
     FortuneWheel* wheel = nullptr;
@@ -146,13 +144,13 @@ TEST_F(FortuneWheelTest, FirstVisitShowsThreeThousandAndTheFreeSpinPaysIntoThem)
     engine().FindPath("/Wheel")->SetActive(false);
     EXPECT_EQ(Label("Coins"), "3,000");
     EXPECT_EQ(Label("Selected"), "");
-    EXPECT_FALSE(PrefsStore::HasKey(keys::TotalCash));
+    EXPECT_FALSE(run.prefs.HasKey(keys::TotalCash));
     engine().FindPath("/Wheel")->SetActive(true);
     Frames(1);
     ASSERT_TRUE(timer->IsFreeSpinAvailable);
     ASSERT_NO_FATAL_FAILURE(SpinToRest());
     EXPECT_EQ(Label("Coins"), "3,000") << "a free spin costs nothing";
-    EXPECT_EQ(PrefsStore::GetInt(keys::FIRST_SPIN_KEY, 0), 1);
+    EXPECT_EQ(run.prefs.GetInt(keys::FIRST_SPIN_KEY, 0), 1);
     EXPECT_FALSE(Active("NotGet/Badge"));
     const int prize = Prize();
     Object(std::string(kWheel) + "/AfterSpin/ClaimButton")->GetComponent<Button>()->Click();
@@ -163,10 +161,10 @@ TEST_F(FortuneWheelTest, FirstVisitShowsThreeThousandAndTheFreeSpinPaysIntoThem)
     Seconds(0.8);
     EXPECT_EQ(Label("Coins"), FortuneWheelConfig::GetValueFormated(3000 + prize));
     EXPECT_TRUE(Active("WinParticles"));
-    EXPECT_FALSE(PrefsStore::HasKey(keys::TotalCash)) << "paid with the particles' end";
+    EXPECT_FALSE(run.prefs.HasKey(keys::TotalCash)) << "paid with the particles' end";
     Seconds(1.0);
     EXPECT_FALSE(Active("WinParticles"));
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 3000 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 3000 + prize);
     EXPECT_EQ(Label("Selected"), "");
     EXPECT_TRUE(SpinButton().interactable) << "3000 coins pay the next spin";
     Seconds(0.2);
@@ -176,18 +174,18 @@ TEST_F(FortuneWheelTest, FirstVisitShowsThreeThousandAndTheFreeSpinPaysIntoThem)
 
 TEST_F(FortuneWheelTest, APaidSpinWithExactlyThreeHundredLeavesOnlyThePrize) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 300);
+    run.prefs.SetInt(keys::TotalCash, 300);
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
     ASSERT_NO_FATAL_FAILURE(SpinToRest());
     EXPECT_EQ(Label("Coins"), "0");
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 300) << "not taken before the prize";
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 300) << "not taken before the prize";
     const int prize = Prize();
     ClaimToClose();
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), prize);
     EXPECT_FALSE(SpinButton().interactable) << "tested on the 0 before the prize";
     // It stays so for this load of the menu, a free spin coming due included.
-    Clock::Jump(TimeSpan(24, 0, 1));
+    run.clock.Jump(TimeSpan(24, 0, 1));
     Frames(2);
     EXPECT_TRUE(timer->IsFreeSpinAvailable);
     EXPECT_FALSE(SpinButton().interactable);
@@ -195,7 +193,7 @@ TEST_F(FortuneWheelTest, APaidSpinWithExactlyThreeHundredLeavesOnlyThePrize) {
 
 TEST_F(FortuneWheelTest, WithoutAFreeSpinOrThreeHundredCoinsTheSpinDoesNothing) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 299);
+    run.prefs.SetInt(keys::TotalCash, 299);
     ASSERT_NO_FATAL_FAILURE(Load());
     wheel->onClickSpinNow();
     Frames(3);
@@ -206,7 +204,7 @@ TEST_F(FortuneWheelTest, WithoutAFreeSpinOrThreeHundredCoinsTheSpinDoesNothing) 
 
 TEST_F(FortuneWheelTest, ASecondClickDuringASpinPaysNothingMore) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 1000);
+    run.prefs.SetInt(keys::TotalCash, 1000);
     ASSERT_NO_FATAL_FAILURE(Load());
     wheel->onClickSpinNow();
     Frames(10);
@@ -220,35 +218,35 @@ TEST_F(FortuneWheelTest, ASecondClickDuringASpinPaysNothingMore) {
     Frames(5);
     wheel->Claim();
     Seconds(2.7);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 700 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 700 + prize);
 }
 
 // Coins bought, spent or granted on other screens while the wheel holds its balance are
 // neither lost nor made up by the prize's write.
 TEST_F(FortuneWheelTest, ThePrizeAddsToTheBalanceAsOtherScreensLeftIt) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 5000);
+    run.prefs.SetInt(keys::TotalCash, 5000);
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_EQ(wheel->Coins(), 5000);
     // The garage sells a vehicle for 2500 while the wheel screen is closed.
     engine().FindPath("/Wheel")->SetActive(false);
-    PrefsStore::SetInt(keys::TotalCash, 2500);
+    run.prefs.SetInt(keys::TotalCash, 2500);
     engine().FindPath("/Wheel")->SetActive(true);
     EXPECT_EQ(Label("Coins"), "2,500");
     SpinButton().Click();
     EXPECT_EQ(wheel->Coins(), 2200);
     // 100 coins for a rewarded ad arrive during the spin.
-    PrefsStore::SetInt(keys::TotalCash, PrefsStore::GetInt(keys::TotalCash, 0) + 100);
+    run.prefs.SetInt(keys::TotalCash, run.prefs.GetInt(keys::TotalCash, 0) + 100);
     for (int i = 0; i < 64 * 6 && !Active("AfterSpin"); ++i) Frames(1);
     Frames(1);
     const int prize = Prize();
     ClaimToClose();
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 2500 + 100 - 300 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 2500 + 100 - 300 + prize);
 }
 
 TEST_F(FortuneWheelTest, ClosingTheScreenMidSpinResumesTheSpinAndPaysOnce) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 300);
+    run.prefs.SetInt(keys::TotalCash, 300);
     ASSERT_NO_FATAL_FAILURE(Load());
     SpinButton().Click();
     Seconds(2);
@@ -267,7 +265,7 @@ TEST_F(FortuneWheelTest, ClosingTheScreenMidSpinResumesTheSpinAndPaysOnce) {
     engine().FindPath("/Wheel")->SetActive(false);
     engine().FindPath("/Wheel")->SetActive(true);
     Seconds(2.7);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), prize);
     EXPECT_FALSE(wheel->spinning);
 }
 

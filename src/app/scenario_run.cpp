@@ -37,24 +37,6 @@ class TempDataDir {
     std::string path_;
 };
 
-// Streams the game's log with the game time for the length of a verbose run.
-class VerboseLog {
-  public:
-    explicit VerboseLog(bool on) : on_(on) {
-        if (!on_) return;
-        Log::SetStreaming(true);
-        Log::SetStreamPrefix(GameTimeStamp);
-    }
-    ~VerboseLog() {
-        if (!on_) return;
-        Log::SetStreaming(false);
-        Log::SetStreamPrefix(nullptr);
-    }
-
-  private:
-    bool on_;
-};
-
 std::string At(const std::string& file, const Line& line) {
     return Printable(file + ":" + std::to_string(line.number) + ": " + line.text) + ": ";
 }
@@ -97,11 +79,10 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
             return {2, "cannot make a data folder for the run in the temporary folder\n"};
     }
 
-    Log::Clear();
-    VerboseLog verbose(options.verbose);
     ScenarioResult result;
     {
         Session session(options, dataDir);
+        if (options.verbose) session.StreamLog();
         for (Line& line : lines) {
             if (options.verbose)
                 std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),

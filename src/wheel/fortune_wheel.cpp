@@ -80,7 +80,7 @@ FortuneWheel* FortuneWheel::Instance() {
 }
 
 int FortuneWheel::StoredCoins() {
-    return PrefsStore::GetInt(COINS_COUNT, kFirstVisitCoins);
+    return engine().prefs().GetInt(COINS_COUNT, kFirstVisitCoins);
 }
 
 int FortuneWheel::rewardCount() const {
@@ -105,13 +105,13 @@ void FortuneWheel::SetSelectedReward(int reward) {
 }
 
 int FortuneWheel::targetToStopOn() {
-    return Random::Range(0, kStopPositions);
+    return engine().random().Range(0, kStopPositions);
 }
 
 void FortuneWheel::Start() {
     ins = this;
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
-    if (!config) Log::Error("FortuneWheel: the scene has no FortuneWheelConfig");
+    if (!config) engine().log().Error("FortuneWheel: the scene has no FortuneWheelConfig");
     if (config) dots = {config->illuminatiDots[0], config->illuminatiDots[1]};
     SetCoins(StoredCoins());
     timer4Spin.With([](TimerForSpin& timer) { timer.gameObject()->SetActive(true); });
@@ -126,8 +126,8 @@ void FortuneWheel::Start() {
             wheelParts.push_back(part);
     });
     if (static_cast<int>(wheelParts.size()) != prizes)
-        Log::Error("FortuneWheel: " + std::to_string(wheelParts.size()) + " segments for " +
-                   std::to_string(prizes) + " prizes");
+        engine().log().Error("FortuneWheel: " + std::to_string(wheelParts.size()) +
+                             " segments for " + std::to_string(prizes) + " prizes");
     for (int i = 0; i < prizes && i < static_cast<int>(wheelParts.size()); ++i)
         wheelParts[i].With([i](WheelPart& part) {
             part.gameObject()->localEulerAngles = {0, 0, -kSegmentSpacing * i};
@@ -159,7 +159,7 @@ void FortuneWheel::OnEnable() {
 }
 
 void FortuneWheel::OnApplicationPause(bool paused) {
-    if (paused) PrefsStore::Save();
+    if (paused) engine().prefs().Save();
 }
 
 void FortuneWheel::onClickSpinNow() {
@@ -266,7 +266,7 @@ void FortuneWheel::GivePrize() {
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
     SetCoins(before + (config ? config->prizes[SelectedReward()] : 0));
     SetSelectedReward(0);
-    WriteCoins(Coins(), "fortune wheel prize");
+    WriteCoins(engine(), Coins(), "fortune wheel prize");
     StartRoutine("Complete", Complete());
 }
 

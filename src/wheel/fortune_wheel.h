@@ -65,7 +65,7 @@ class FortuneWheel : public Script {
     int SelectedReward() const { return _selectReward; }
     void SetSelectedReward(int reward);
     // One of the twelve resting positions, whatever the number of prizes.
-    static int targetToStopOn();
+    int targetToStopOn();
 
     void Start() override;
     void OnEnable() override;
@@ -90,7 +90,7 @@ class FortuneWheel : public Script {
 
   private:
     // The balance in the store, with the wheel's own default for a first visit.
-    static int StoredCoins();
+    int StoredCoins();
     void PlaceLights();
     void CreateTickPlayers();
     void SetLight(int index, const std::string& sprite);

@@ -71,7 +71,7 @@ class Presence {
     void Follow(bool away, Session& session, SessionRecorder* recorder) {
         Engine& engine = session.engine();
         if (away && !engine.inBackground()) {
-            Log::Info("The window is out of sight: the game goes to the background");
+            engine.log().Info("The window is out of sight: the game goes to the background");
             RunLine(session, recorder, "background");
             sentAway_ = true;
         } else if (!away && sentAway_) {
@@ -79,7 +79,7 @@ class Presence {
             if (ads && ads->IsFullScreenAdOpen() && engine.inBackground()) return;
             sentAway_ = false;
             if (!engine.inBackground()) return;
-            Log::Info("The window is back: so is the game");
+            engine.log().Info("The window is back: so is the game");
             RunLine(session, recorder, "foreground");
         }
     }
@@ -175,11 +175,10 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         return 1;
     }
     Web::SetLaunching(true);
-    Log::SetStreaming(true);
-    Log::SetStreamPrefix(GameTimeStamp);
     int exitCode = 0;
     {
         Session session(options.game, dataDir.path);
+        session.StreamLog();
         std::unique_ptr<SessionRecorder> recorder;
         if (!options.record.empty())
             recorder = std::make_unique<SessionRecorder>(session, options.record);
@@ -242,9 +241,9 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
             }
             if (const std::string shot = controls.TakeScreenshotRequest(); !shot.empty()) {
                 if (SavePicture(window.picture(), shot, error))
-                    Log::Info("Screenshot written to " + shot);
+                    session.engine().log().Info("Screenshot written to " + shot);
                 else
-                    Log::Error(error);
+                    session.engine().log().Error(error);
             }
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
                                  static_cast<double>(ticksPerSecond);
@@ -257,8 +256,6 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                 << Printable(error) << "\n";
         session.Quit();
     }
-    Log::SetStreaming(false);
-    Log::SetStreamPrefix(nullptr);
     Web::SetLaunching(false);
     return exitCode;
 }
