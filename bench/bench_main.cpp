@@ -1,7 +1,7 @@
 // The benchmarks start as the game does: every type and grant registered once.
 #include <benchmark/benchmark.h>
 
-#include "core/game_types.h"
+#include "game/game_types.h"
 
 int main(int argc, char** argv) {
     mobtown::RegisterGameTypes();

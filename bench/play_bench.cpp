@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/scenario_session.h"
+#include "app/runner/scenario_session.h"
 #include "core/splash.h"
 #include "driving_level.h"
 #include "level/game_manager.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/scenario_session.h"
+#include "app/runner/scenario_session.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/autopilot.h"
+#include "app/bot/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
 #include "platform/device/random.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/autopilot.h"
+#include "app/bot/autopilot.h"
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
 #include "platform/kits/character.h"

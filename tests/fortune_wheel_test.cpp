@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coins.h"
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -179,7 +180,7 @@ TEST_F(FortuneWheelTest, APaidSpinWithExactlyThreeHundredLeavesOnlyThePrize) {
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
     ASSERT_NO_FATAL_FAILURE(SpinToRest());
     EXPECT_EQ(Label("Coins"), "0");
-    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 300) << "not taken before the prize";
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 0) << "taken with the click";
     const int prize = Prize();
     ClaimToClose();
     EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), prize);
@@ -315,6 +316,102 @@ TEST_F(FortuneWheelTest, SelectedRewardStaysWithinThePrizes) {
         wheel->SetSelectedReward(asked);
         EXPECT_EQ(wheel->SelectedReward(), held) << asked;
         EXPECT_EQ(Label("Selected"), "") << "nothing shown while the wheel rests";
+    }
+}
+
+// The lists the wheel gathers at set-up can be read like its other fields.
+TEST_F(FortuneWheelTest, TheGatheredListsAreReadable) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    struct Case {
+        const char* field;
+        size_t size;
+    };
+    for (Case c : {Case{"audSource", 5}, Case{"wheelParts", 16},
+                   Case{"lightObjs", static_cast<size_t>(wheel->lightCount())}, Case{"dots", 2}}) {
+        SCOPED_TRACE(c.field);
+        const FieldInfo* field = FortuneWheel::StaticType().FindField(c.field);
+        ASSERT_NE(field, nullptr);
+        const Value list = field->read(static_cast<Component*>(wheel));
+        ASSERT_EQ(list.kind, Value::Kind::List);
+        ASSERT_EQ(list.size, c.size);
+        ASSERT_GT(list.size, 0u);
+        const Value first = list.element(0);
+        if (std::string(c.field) == "dots") {
+            EXPECT_EQ(first.text, config->illuminatiDots[0]);
+        } else {
+            EXPECT_NE(first.component, nullptr);
+        }
+    }
+}
+
+// The 300 of a paid spin leave the store with the click, so no other screen can spend
+// them while the wheel turns, and the balance never goes below 0.
+TEST_F(FortuneWheelTest, CoinsAPaidSpinTookCannotBeSpentAgain) {
+    UseFirstSpin();
+    run.prefs.SetInt(keys::TotalCash, 2600);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    SpinButton().Click();
+    engine().FindPath("/Wheel")->SetActive(false);  // Back mid-spin, to the garage
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 2300);
+    EXPECT_FALSE(SpendCoins(engine(), 2500, "vehicle bought")) << "the spin has 300 of the 2600";
+    engine().FindPath("/Wheel")->SetActive(true);
+    EXPECT_EQ(Label("Coins"), "2,300");
+    for (int i = 0; i < 64 * 12 && !Active("AfterSpin"); ++i) Frames(1);
+    Frames(1);
+    const int prize = Prize();
+    ClaimToClose();
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 2300 + prize);
+}
+
+// The 3000 a new player finds on the wheel stay there while other screens add coins.
+TEST_F(FortuneWheelTest, TheFirstVisitCoinsStayWhenAnotherScreenAddsCoins) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    EXPECT_EQ(Label("Coins"), "3,000");
+    engine().FindPath("/Wheel")->SetActive(false);
+    AddCoins(engine(), 100, "rewarded ad");  // the menu's 100-coin offer
+    engine().FindPath("/Wheel")->SetActive(true);
+    EXPECT_EQ(Label("Coins"), "3,100");
+    ASSERT_NO_FATAL_FAILURE(SpinToRest());
+    const int prize = Prize();
+    ClaimToClose();
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 3100 + prize);
+}
+
+// A spin that was paid for, free or with coins, pays its prize once, even when the menu
+// scene went away (or the game was closed) before the prize was claimed.
+TEST_F(FortuneWheelTest, ASpinLeftUnclaimedIsPaidOnceAfterTheMenuComesBack) {
+    struct Case {
+        const char* what;
+        bool paid;
+        bool atRest;  // the scene went after the wheel stopped, not while it turned
+    };
+    for (Case c : {Case{"free, mid-spin", false, false}, Case{"free, at rest", false, true},
+                   Case{"paid, mid-spin", true, false}, Case{"paid, at rest", true, true}}) {
+        SCOPED_TRACE(c.what);
+        run.prefs.Discard();
+        if (c.paid) {
+            UseFirstSpin();
+            run.prefs.SetInt(keys::TotalCash, 1000);
+        }
+        const int before = c.paid ? 700 : 3000;
+        ASSERT_NO_FATAL_FAILURE(Load());
+        SpinButton().Click();
+        Seconds(c.atRest ? 12 : 1);
+        ASSERT_EQ(Active("AfterSpin"), c.atRest);
+        ASSERT_NO_FATAL_FAILURE(Load());  // the menu scene again, as after a level
+        EXPECT_TRUE(wheel->spinning);
+        EXPECT_FALSE(timer->IsFreeSpinAvailable);
+        EXPECT_FALSE(SpinButton().interactable);
+        EXPECT_EQ(wheel->Coins(), before);
+        for (int i = 0; i < 64 * 12 && !Active("AfterSpin"); ++i) Frames(1);
+        ASSERT_TRUE(Active("AfterSpin"));
+        Frames(1);
+        const int prize = Prize();
+        ClaimToClose();
+        EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), before + prize);
+        ASSERT_NO_FATAL_FAILURE(Load());
+        EXPECT_FALSE(wheel->spinning) << "paid once";
+        EXPECT_EQ(wheel->Coins(), before + prize);
     }
 }
 

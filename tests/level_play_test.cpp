@@ -318,6 +318,15 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
             EXPECT_TRUE(On(gm->Panels[2]));
             EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), c.cash);
             EXPECT_EQ(run.prefs.GetInt(keys::Complete_2_Reward, -1), c.owed);
+            // An offer that grants nothing promises nothing either.
+            if (c.cash == 100 && c.owed == -1) {
+                const GameObject* title = offer.get()->FindChild("Title");
+                ASSERT_NE(title, nullptr);
+                const std::string text = title->GetComponent<Text>()->text;
+                for (const char* promise : {"skin", "golden", "coin", "yours", "free", "extra",
+                                            "unlock", "new ", "gift", "bonus"})
+                    EXPECT_EQ(text.find(promise), std::string::npos) << text;
+            }
         }
     }
 }

@@ -1,6 +1,6 @@
 // The monkey on a one-button game whose button does what each case asks: the invariants
 // that must hold hold, and each one a game can break is caught with the seed to replay.
-#include "app/monkey.h"
+#include "app/tools/monkey.h"
 
 #include <gtest/gtest.h>
 

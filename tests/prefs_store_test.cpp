@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -364,6 +366,8 @@ const LoadCase kLoadCases[] = {
      std::nullopt, 700, "duplicate key \"TotalCash\"", false},
     {"larger than a prefs file may hold", std::string(kMaxPrefsFileBytes + 1, ' '), kBackup,
      std::nullopt, 700, "larger than 8 MiB", false},
+    {"a NUL byte with more after it", kMain + std::string("\0junk", 5), kBackup, std::nullopt,
+     700, "a NUL byte", false},
     {"top level array", "[1000]", kBackup, std::nullopt, 700, "not a JSON object", false},
     {"bare value", R"({"TotalCash": 1000})", kBackup, std::nullopt, 700, "TotalCash", false},
     {"unknown type", R"({"TotalCash": {"bool": true}})", kBackup, std::nullopt, 700,
@@ -448,6 +452,78 @@ TEST_F(PrefsStoreTest, FolderInPlaceOfTheFileIsKeptAside) {
     EXPECT_TRUE(fs::is_directory(File("prefs.json.corrupt") / "inside"));
     EXPECT_TRUE(run.prefs.Save());
     EXPECT_TRUE(fs::is_regular_file(File("prefs.json")));
+}
+
+// Special files under the store's names: a link to an endless device, a pipe nobody
+// writes, a leftover temporary name linked to a file elsewhere. The start neither hangs
+// nor reads without end, and the flush writes a new file of its own.
+TEST_F(PrefsStoreTest, SpecialFilesUnderTheStoresNamesAreNeitherReadNorWrittenThrough) {
+    struct Case {
+        const char* name;
+        const char* special;  // the name that is not a regular file
+        enum Kind { kZeroLink, kFifo, kOutsideLink } kind;
+        bool mainSound;  // prefs.json holds kMain (else it is missing)
+        std::optional<std::int32_t> cash;
+        bool damaged;  // an error names the special file
+    };
+    const Case cases[] = {
+        {"prefs.json links to /dev/zero", "prefs.json", Case::kZeroLink, false, 700, true},
+        {"prefs.json is a pipe", "prefs.json", Case::kFifo, false, 700, true},
+        {"the backup links to /dev/zero", "prefs.json.bak", Case::kZeroLink, false, std::nullopt,
+         true},
+        {"the backup is a pipe", "prefs.json.bak", Case::kFifo, false, std::nullopt, true},
+        {"the temporary name links outside", "prefs.json.tmp", Case::kOutsideLink, true, 1000,
+         false},
+        {"the temporary name is a pipe", "prefs.json.tmp", Case::kFifo, true, 1000, false},
+    };
+    const fs::path outside = MakeTempDir() / "elsewhere.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFile(outside, "not the store's");
+        if (c.mainSound) WriteFile(File("prefs.json"), kMain);
+        if (std::string(c.special) != "prefs.json.bak") WriteFile(File("prefs.json.bak"), kBackup);
+        const fs::path special = File(c.special);
+        if (c.kind == Case::kZeroLink) fs::create_symlink("/dev/zero", special);
+        if (c.kind == Case::kOutsideLink) fs::create_symlink(outside, special);
+        if (c.kind == Case::kFifo) {
+            ASSERT_EQ(::mkfifo(special.c_str(), 0644), 0);
+        }
+        run.log.Clear();
+
+        // A hanging start must not hang the test: it runs aside, with a deadline.
+        std::promise<void> opened;
+        std::future<void> done = opened.get_future();
+        std::thread([&opened, this] {
+            Reopen();
+            opened.set_value();
+        }).detach();
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "the start hangs";
+
+        if (c.cash) {
+            EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), *c.cash);
+        } else {
+            EXPECT_FALSE(run.prefs.HasKey("TotalCash"));
+        }
+        const std::vector<std::string> errors = ErrorLines(run.log);
+        if (c.damaged) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(special.string() + "\""), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+        } else {
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        }
+
+        run.prefs.SetInt("Probe", 1);
+        ASSERT_TRUE(run.prefs.Save());
+        EXPECT_EQ(ReadFile(outside), "not the store's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("prefs.json"))));
+        Reopen();
+        EXPECT_EQ(run.prefs.GetInt("Probe", 0), 1);
+    }
+    fs::remove_all(outside.parent_path());
 }
 
 TEST_F(PrefsStoreTest, EarlierDamagedFileIsNeverOverwritten) {

@@ -167,5 +167,26 @@ TEST_F(ProfileTest, TheAgeButtonsStopAtTheLimits) {
     EXPECT_FLOAT_EQ(run.prefs.GetFloat(keys::Age, -1), 15);
 }
 
+// Confirming the name while its hint still types, then opening the next tab, leaves the
+// hint whole for the next time the name tab shows.
+TEST_F(ProfileTest, AHintCutShortByTheNextTabGetsItsWholeTextBack) {
+    ASSERT_NO_FATAL_FAILURE(StartMenu());
+    const std::string hintPath = "/All/Canvas/ProfilePanel/Pages/NamePage/NameInput/TypingHint";
+    Find("/All/Canvas/ProfilePanel")->SetActive(true);
+    menu->ChangeProfileBtons(0);
+    GameObject* hint = Find(hintPath);
+    Text& label = *hint->GetComponent<Text>();
+    const std::string whole = "Type your name, then tap OK";
+    ASSERT_TRUE(hint->activeInHierarchy());
+    Frames(40);  // past the start delay, some letters typed
+    ASSERT_LT(label.text.size(), whole.size());
+    ASSERT_FALSE(label.text.empty());
+    menu->HasName();
+    menu->ChangeProfileBtons(1);
+    ASSERT_FALSE(hint->activeInHierarchy());
+    EXPECT_EQ(label.text, whole);
+    EXPECT_FALSE(Find(hintPath + "/TypingSound")->activeSelf());
+}
+
 }  // namespace
 }  // namespace mobtown

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/validate_city.h"
+#include "app/tools/validate_city.h"
 #include "platform/core/engine.h"
 #include "platform/kits/minimap.h"
 

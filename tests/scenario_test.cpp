@@ -1,6 +1,6 @@
 // The scenario runner, run in-process on the small game in tests/fixtures/runner, whose
 // controllers are the test classes below.
-#include "app/scenario.h"
+#include "app/runner/scenario.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -294,6 +294,39 @@ TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
         const ScenarioResult result = Play(c.script);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.script;
         EXPECT_EQ(result.output, c.output) << c.script;
+    }
+}
+
+// A line that would run more frames than the cap stops the run before its first frame,
+// naming the cap and how to raise it.
+TEST(ScenarioRun, ALineRunsNoMoreFramesThanTheCap) {
+    struct Case {
+        double step;
+        long long maxFrames;
+        const char* script;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {1e-4, 10'000'000, "wait 86400", 2,
+         "t.scn:1: wait 86400: wait 86400 s at a step of 0.0001 s is 864000000 frames, more than "
+         "the 10000000 one line may run (raise it with --max-frames N, or take a longer "
+         "--step)\n"},
+        {1.0 / 64, 100, "until active /Canvas/Panel within 2", 2,
+         "t.scn:1: until active /Canvas/Panel within 2: until ... within 2 s at a step of "
+         "0.015625 s is 128 frames, more than the 100 one line may run (raise it with "
+         "--max-frames N, or take a longer --step)\n"},
+        {1.0 / 64, 128, "until text /Canvas/Score \"5\" within 2", 1,
+         "t.scn:1: until text /Canvas/Score \"5\" within 2: found \"0\" (after 2 s)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunOptions options;
+        options.step = c.step;
+        options.maxFrames = c.maxFrames;
+        const ScenarioResult result = Play(c.script, options);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.output, c.output);
     }
 }
 

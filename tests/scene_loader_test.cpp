@@ -167,6 +167,10 @@ TEST_F(SceneLoaderTest, EveryKindOfBadDataGetsItsMessage) {
          "{\"scene\": \"" + std::string(500, 'x'),
          {"scenes/x.json: line 1, column 512: " + kBadValue +
           "invalid string: missing closing quote; last read: '\"" + std::string(39, 'x') + "...'"}},
+        {"a NUL byte with more after it",
+         S,
+         std::string("{\"scene\": \"X\", \"objects\": []}\n\0{junk", 36),
+         {"scenes/x.json: line 2, column 1: a NUL byte: this is not a text file"}},
         {"deep nesting",
          S,
          std::string(5000, '['),

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/scenario.h"
+#include "app/runner/scenario.h"
 #include "app/window/ad_view.h"
 #include "app/window/canvas_space.h"
 #include "app/window/canvas_view.h"

@@ -1,5 +1,5 @@
 // Selectors: what each form names in a running game, and what it says when it names nothing.
-#include "app/selector.h"
+#include "app/runner/selector.h"
 
 #include <gtest/gtest.h>
 

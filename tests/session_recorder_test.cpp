@@ -1,7 +1,7 @@
 // A session played at the terminal with --record, replayed by the runner on the game's own
 // scenes: the recording passes, two replays end in the same state, and a recording edited
 // to play otherwise stops at the first check it no longer meets.
-#include "app/session_recorder.h"
+#include "app/record/session_recorder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/play.h"
-#include "app/scenario.h"
+#include "app/runner/scenario.h"
 #include "scene_run.h"
 
 namespace mobtown {

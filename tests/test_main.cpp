@@ -1,7 +1,7 @@
 // The tests start as the game does: every type and grant registered once, then the tests.
 #include <gtest/gtest.h>
 
-#include "core/game_types.h"
+#include "game/game_types.h"
 
 int main(int argc, char** argv) {
     mobtown::RegisterGameTypes();

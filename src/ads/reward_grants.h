@@ -3,7 +3,7 @@
 // AdmobAdManager::Reward before asking for the ad; when the ad has paid out, the manager
 // runs the grant registered for the kind that Reward holds then.
 //
-// Every grant is set at start-up from one table, ads/reward_grant_table.cpp.
+// Every grant is set at start-up from one table, game/reward_grant_table.cpp.
 //
 // 100 coins (kind 9) are paid by the ad manager itself; every other value grants nothing.
 #include <functional>

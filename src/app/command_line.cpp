@@ -11,11 +11,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/monkey.h"
+#include "app/tools/monkey.h"
 #include "app/play.h"
-#include "app/scenario.h"
-#include "app/scenario_values.h"
-#include "app/validate.h"
+#include "app/runner/scenario.h"
+#include "app/runner/scenario_values.h"
+#include "app/tools/validate.h"
 #include "app/window/key_help.h"
 #include "app/window/window_front_end.h"
 #include "platform/services/remote_config.h"
@@ -226,20 +226,30 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> files;
     while (!args.Done()) {
         std::string error;
+        std::string value;
         if (IsHelp(args.Peek())) {
             out << kRunUsage << kGameOptions
                 << "  --verbose                  echo each line with the game time and stream the "
                    "log\n"
                    "  --shots DIR                `shot NAME` lines write DIR/NAME.png (made when "
                    "missing)\n"
-                   "  --screen WxH               the size of those pictures (default 1280x720)\n";
+                   "  --screen WxH               the size of those pictures (default 1280x720)\n"
+                   "  --max-frames N             the most frames one `wait` or `until` line may\n"
+                   "                             run (default 10000000)\n";
             return 0;
+        }
+        if (args.Option("--max-frames", &value, error)) {
+            auto most = ParseWhole(value, 1, INT64_MAX);
+            if (error.empty() && !most)
+                error = "--max-frames takes a whole number from 1, not \"" + value + "\"";
+            if (!error.empty()) return usage.Error(error);
+            options.maxFrames = *most;
+            continue;
         }
         if (args.Option("--verbose", nullptr, error)) {
             options.verbose = true;
             continue;
         }
-        std::string value;
         if (args.Option("--shots", &value, error)) {
             if (error.empty()) ShotsFolder(value, error);
             if (!error.empty()) return usage.Error(error);

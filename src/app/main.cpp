@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "core/game_types.h"
+#include "game/game_types.h"
 
 int main(int argc, char** argv) {
     mobtown::RegisterGameTypes();

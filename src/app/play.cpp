@@ -7,7 +7,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/session_recorder.h"
+#include "app/record/session_recorder.h"
 #include "platform/core/describe.h"
 #include "platform/device/data_dir.h"
 #include "platform/device/web.h"

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/scenario_session.h"
+#include "app/runner/scenario_session.h"
 
 namespace mobtown {
 

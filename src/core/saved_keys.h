@@ -31,6 +31,8 @@ inline constexpr const char* Character = "Character";
 // Fortune-wheel clock.
 inline constexpr const char* FIRST_SPIN_KEY = "FIRST_SPIN_KEY";
 inline constexpr const char* TIMER_KEY = "TIMER_KEY";
+// The resting position (0 to 11) of a spin paid for and not yet claimed; -1 once claimed.
+inline constexpr const char* WHEEL_SPIN_KEY = "WHEEL_SPIN_KEY";
 
 // Written by the ad manager's reset, read by nothing.
 inline constexpr const char* PayTax = "PayTax";

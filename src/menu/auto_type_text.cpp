@@ -23,9 +23,11 @@ void AutoTypeText::OnEnable() {
     StartRoutine("TypeText", TypeText());
 }
 
-void AutoTypeText::OnDisable() {
-    // The object going inactive ends the run; switching the hint off alone does not.
-    if (!typing_ || gameObject()->activeInHierarchy()) return;
+// The object going inactive ends the run, also when the hint was switched off while it
+// typed; switching it off alone does not.
+void AutoTypeText::OnDeactivated() {
+    Script::OnDeactivated();
+    if (!typing_) return;
     typing_ = false;
     if (Text* label = GetComponent<Text>()) label->text = word;
     SetShown(sound, false);

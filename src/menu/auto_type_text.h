@@ -2,8 +2,8 @@
 // A typing hint: each time it is switched on it takes the text of the label on its own
 // object and writes it out again character by character, with a typing sound shown
 // while it writes. Switching it off keeps it from starting again; a run already under
-// way finishes. Hiding the hint's object ends a run at once, and the label gets its whole
-// text back, so the next time it is shown it types all of it again.
+// way finishes. Hiding the hint's object ends a run at once, switched off or not, and the
+// label gets its whole text back, so the next time it is shown it reads whole.
 #include <string>
 
 #include "platform/core/object.h"
@@ -21,8 +21,10 @@ class AutoTypeText : public Script {
     ObjRef sound;
 
     void OnEnable() override;
-    void OnDisable() override;
     Routine TypeText();
+
+  protected:
+    void OnDeactivated() override;
 
   private:
     bool typing_ = false;  // a run has cleared the label and not yet written all of word

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/coins.h"
 #include "menu/main_menu.h"
@@ -59,6 +60,10 @@ void FortuneWheel::Describe(Describer<FortuneWheel>& d) {
     d.ReadOnly("spinning", [](const FortuneWheel& w) { return w.spinning; });
     d.ReadOnly("anglePerReward", [](const FortuneWheel& w) { return w.anglePerReward; });
     d.ReadOnly("anglePerLight", [](const FortuneWheel& w) { return w.anglePerLight; });
+    d.ReadOnlyMember("audSource", &FortuneWheel::audSource);
+    d.ReadOnlyMember("wheelParts", &FortuneWheel::wheelParts);
+    d.ReadOnlyMember("lightObjs", &FortuneWheel::lightObjs);
+    d.ReadOnlyMember("dots", &FortuneWheel::dots);
     d.ReadOnly("rewardCount", [](const FortuneWheel& w) { return w.rewardCount(); });
     d.ReadOnly("lightCount", [](const FortuneWheel& w) { return w.lightCount(); });
     MOBTOWN_STATIC(d, _instance);
@@ -79,8 +84,15 @@ FortuneWheel* FortuneWheel::Instance() {
     return _instance.get();
 }
 
-int FortuneWheel::StoredCoins() {
-    return engine().prefs().GetInt(COINS_COUNT, kFirstVisitCoins);
+int FortuneWheel::StoredCoins() const {
+    const long long total = engine().prefs().GetInt(COINS_COUNT, 0) + 0LL + firstVisitCoins_;
+    return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
+}
+
+void FortuneWheel::SettleCoins(long long total, const char* cause) {
+    const auto clamped = std::clamp<long long>(total, 0, std::numeric_limits<int>::max());
+    firstVisitCoins_ = 0;
+    WriteCoins(engine(), static_cast<int>(clamped), cause);
 }
 
 int FortuneWheel::rewardCount() const {
@@ -112,7 +124,9 @@ void FortuneWheel::Start() {
     ins = this;
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
     if (!config) engine().log().Error("FortuneWheel: the scene has no FortuneWheelConfig");
-    if (config) dots = {config->illuminatiDots[0], config->illuminatiDots[1]};
+    dots.items = {config ? config->illuminatiDots[0] : std::string(),
+                  config ? config->illuminatiDots[1] : std::string()};
+    firstVisitCoins_ = engine().prefs().HasKey(COINS_COUNT) ? 0 : kFirstVisitCoins;
     SetCoins(StoredCoins());
     timer4Spin.With([](TimerForSpin& timer) { timer.gameObject()->SetActive(true); });
     spinButton.With(
@@ -120,15 +134,15 @@ void FortuneWheel::Start() {
     spinning = false;
     const int prizes = rewardCount();
     anglePerReward = prizes > 0 ? static_cast<float>(360 / prizes) : 0;
-    wheelParts.clear();
+    wheelParts.items.clear();
     wheelPartsParent.With([this](GameObject& parent) {
         for (WheelPart* part : parent.GetComponentsInChildren<WheelPart>())
-            wheelParts.push_back(part);
+            wheelParts.items.push_back(part);
     });
-    if (static_cast<int>(wheelParts.size()) != prizes)
-        engine().log().Error("FortuneWheel: " + std::to_string(wheelParts.size()) +
+    if (wheelParts.Count() != prizes)
+        engine().log().Error("FortuneWheel: " + std::to_string(wheelParts.Count()) +
                              " segments for " + std::to_string(prizes) + " prizes");
-    for (int i = 0; i < prizes && i < static_cast<int>(wheelParts.size()); ++i)
+    for (int i = 0; i < prizes && i < wheelParts.Count(); ++i)
         wheelParts[i].With([i](WheelPart& part) {
             part.gameObject()->localEulerAngles = {0, 0, -kSegmentSpacing * i};
         });
@@ -136,13 +150,21 @@ void FortuneWheel::Start() {
     CreateTickPlayers();
     AnimateWheel(true);
     setUp_ = true;
+    const int owed = engine().prefs().GetInt(keys::WHEEL_SPIN_KEY, -1);
+    if (owed >= 0 && owed < kStopPositions) {
+        engine().log().Info(
+            "FortuneWheel: the spin paid before is turned again and pays its prize");
+        spinButton.With([](Button& button) { button.interactable = false; });
+        SetFirstChildActive(Not_Get, false);
+        SpinTo(owed);
+    }
 }
 
 // Shown again: the balance may have changed on other screens meanwhile, and a spin or a
 // claim that closing the screen cut short goes on where it was.
 void FortuneWheel::OnEnable() {
     if (!setUp_) return;
-    SetCoins(StoredCoins() - unsettledCost_);
+    SetCoins(StoredCoins());
     if (!spinning) {
         SetFirstChildActive(Not_Get, true);
         SetShown(AfterSpin, false);
@@ -170,8 +192,8 @@ void FortuneWheel::onClickSpinNow() {
         timer->ResetTimer();
         SetCoins(balance);
     } else if (balance >= cost) {
-        unsettledCost_ = cost;  // taken from the store with the prize
-        SetCoins(balance - cost);
+        SettleCoins(balance - cost, "fortune wheel spin");
+        SetCoins(StoredCoins());
     } else {
         return;
     }
@@ -183,11 +205,16 @@ void FortuneWheel::StartSpin() {
     SetFirstChildActive(Not_Get, false);
     if (spinning) return;
     const int r = targetToStopOn();
+    engine().prefs().SetInt(keys::WHEEL_SPIN_KEY, r);  // owed until the prize is paid
+    SpinTo(r);
+}
+
+void FortuneWheel::SpinTo(int stop) {
     AnimateWheel(false);
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
     if (!config) return;
     StartRoutine("RotateWheel", RotateWheel(static_cast<float>(config->duration),
-                                            anglePerReward * r +
+                                            anglePerReward * stop +
                                                 static_cast<float>(config->speedMultiplier) * 360));
 }
 
@@ -260,13 +287,14 @@ void FortuneWheel::GivePrize() {
     spinning = false;
     claiming_ = false;
     // The balance as the store holds it now, changes made on other screens included.
-    const int before = StoredCoins() - unsettledCost_;
-    unsettledCost_ = 0;
+    const int before = StoredCoins();
     spinButton.With([&](Button& button) { button.interactable = before >= cost; });
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
-    SetCoins(before + (config ? config->prizes[SelectedReward()] : 0));
+    SettleCoins(before + 0LL + (config ? config->prizes[SelectedReward()] : 0),
+                "fortune wheel prize");
+    engine().prefs().SetInt(keys::WHEEL_SPIN_KEY, -1);
+    SetCoins(StoredCoins());
     SetSelectedReward(0);
-    WriteCoins(engine(), Coins(), "fortune wheel prize");
     StartRoutine("Complete", Complete());
 }
 

@@ -5,16 +5,21 @@
 // pointer entered last is the prize. Claiming it counts the coins up, plays the particles,
 // pays the prize into the coin balance and closes the wheel screen.
 //
-// The coin balance lives in the store; the wheel's `Coins` is its view of it, less the cost
-// of a paid spin that has not been settled yet. Other screens change the balance while the
-// wheel is loaded (garage purchases, coins for a rewarded ad), so the wheel reads it again
-// whenever its screen is shown and when it pays, and never writes back an old copy.
-#include <array>
+// The coin balance lives in the store; the wheel's `Coins` is its view of it. A paid spin
+// takes its 300 from the store with the click, so no other screen can spend them while
+// the wheel turns. Other screens change the balance while the wheel is loaded (garage
+// purchases, coins for a rewarded ad), so the wheel reads it again whenever its screen is
+// shown and when it pays, and never writes back an old copy. A new player's 3000 are the
+// wheel's own until it first takes or pays coins, and then go into the store.
+//
+// A spin paid for is saved with its resting position until its prize is claimed: when the
+// menu scene goes (or the game closes) first, the wheel turns to that position again the
+// next time it is set up and pays the prize then, once.
 #include <string>
-#include <vector>
 
 #include "core/saved_keys.h"
 #include "platform/audio/audio.h"
+#include "platform/core/list.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/ui/ui.h"
@@ -46,10 +51,10 @@ class FortuneWheel : public Script {
     int _coins = 0;
     int count = 0;  // steps of the idle light show
     int cost = 300;
-    std::vector<Ref<AudioSource>> audSource;  // the tick players
-    std::vector<Ref<WheelPart>> wheelParts;
-    std::vector<Ref<DotLight>> lightObjs;
-    std::array<std::string, 2> dots;  // the unlit and the lit light image
+    List<Ref<AudioSource>> audSource;  // the tick players
+    List<Ref<WheelPart>> wheelParts;
+    List<Ref<DotLight>> lightObjs;
+    List<std::string> dots;  // the unlit and the lit light image
     bool spinning = false;
     float anglePerReward = 0;
     float anglePerLight = 0;
@@ -59,7 +64,7 @@ class FortuneWheel : public Script {
     static FortuneWheel* Instance();
 
     int rewardCount() const;
-    int lightCount() const { return static_cast<int>(lightObjs.size()); }
+    int lightCount() const { return lightObjs.Count(); }
     int Coins() const { return _coins; }
     void SetCoins(int coins);
     int SelectedReward() const { return _selectReward; }
@@ -89,8 +94,12 @@ class FortuneWheel : public Script {
     void HitStart(std::string sp);
 
   private:
-    // The balance in the store, with the wheel's own default for a first visit.
-    int StoredCoins();
+    // The balance in the store, with the first visit's coins while they are the wheel's.
+    int StoredCoins() const;
+    // Writes `total` as the balance; the first visit's coins are in it from now on.
+    void SettleCoins(long long total, const char* cause);
+    // Turns the wheel to resting position `stop`, the spin paid for already.
+    void SpinTo(int stop);
     void PlaceLights();
     void CreateTickPlayers();
     void SetLight(int index, const std::string& sprite);
@@ -98,7 +107,7 @@ class FortuneWheel : public Script {
     float WheelAngle() const;
 
     bool setUp_ = false;
-    int unsettledCost_ = 0;  // paid for the spin in progress, not yet taken from the store
+    int firstVisitCoins_ = 0;  // a new player's 3000, not yet in the store
     bool rotating_ = false;  // the wheel is turning toward `restAngle_`
     bool claiming_ = false;
     float restAngle_ = 0;

@@ -26,10 +26,10 @@ constexpr int kChaserStarts[] = {0, 10, 20};
 }  // namespace
 
 void FortuneWheel::PlaceLights() {
-    lightObjs.clear();
+    lightObjs.items.clear();
     lightsParent.With([this](GameObject& parent) {
         for (DotLight* light : parent.GetComponentsInChildren<DotLight>())
-            lightObjs.push_back(light);
+            lightObjs.items.push_back(light);
     });
     const int n = lightCount();
     anglePerLight = static_cast<float>(360 / (n + kGapSlots));
@@ -101,12 +101,12 @@ Routine FortuneWheel::LightAnimDuringSpinning(int index) {
 }
 
 void FortuneWheel::CreateTickPlayers() {
-    audSource.clear();
+    audSource.items.clear();
     for (int i = 0; i < kTickPlayers; ++i) {
         auto* player = gameObject()->AddComponent<AudioSource>();
         player->playOnAwake = false;
         player->loop = false;
-        audSource.push_back(player);
+        audSource.items.push_back(player);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/game_types.h"
+#include "game/game_types.h"
 
 namespace mobtown::fuzz {
 

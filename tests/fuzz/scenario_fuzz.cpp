@@ -1,7 +1,7 @@
 // Scenario files as `mobtown run` reads them before anything runs: every line split into
 // words and prepared into its action, or refused with a reason. A ${NAME} stands for a
 // number, as a value stored by `let` often does.
-#include "app/scenario_lines.h"
+#include "app/runner/scenario_lines.h"
 #include "fuzz_support.h"
 
 using namespace mobtown;

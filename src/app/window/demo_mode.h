@@ -9,8 +9,8 @@
 // there.
 #include <string>
 
-#include "app/scenario_session.h"
-#include "app/watched_button.h"
+#include "app/runner/scenario_session.h"
+#include "app/bot/watched_button.h"
 #include "platform/core/ref.h"
 
 namespace mobtown {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/session_recorder.h"
+#include "app/record/session_recorder.h"
 #include "app/window/ad_view.h"
 #include "app/window/canvas_space.h"
 #include "app/window/game_buttons.h"

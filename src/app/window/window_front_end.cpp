@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/scenario_values.h"
-#include "app/session_recorder.h"
+#include "app/runner/scenario_values.h"
+#include "app/record/session_recorder.h"
 #include "app/window/demo_mode.h"
 #include "app/window/font_cache.h"
 #include "app/window/screen_renderer.h"

@@ -370,7 +370,7 @@ TypeInfo BuildType(const char* name) {
 
 // In the class's .cpp, inside its namespace: builds the description on first use. The
 // type becomes known by name when a registration list adds it (engine_types.cpp for the
-// engine's, core/game_types.cpp for the game's).
+// engine's, game/game_types.cpp for the game's).
 #define MOBTOWN_TYPE(Class)                                                          \
     const ::mobtown::TypeInfo& Class::StaticType() {                                 \
         static const ::mobtown::TypeInfo info = ::mobtown::BuildType<Class>(#Class); \

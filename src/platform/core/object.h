@@ -92,13 +92,16 @@ class Script : public Behaviour {
     void CancelInvoke(const char* name);
     bool IsInvoking(const char* name) const;
 
+  protected:
+    // A script that keeps state across its object going inactive extends these.
+    void OnActivated() override;
+    void OnDeactivated() override;
+
   private:
     friend class Engine;
     friend class Scheduler;
     friend class Behaviour;
     friend class GameObject;
-    void OnActivated() override;
-    void OnDeactivated() override;
     void OnEnabledChanged(bool now) override;
     bool awoken_ = false;
     bool started_ = false;

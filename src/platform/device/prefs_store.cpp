@@ -157,23 +157,32 @@ struct FileLoad {
 
 FileLoad LoadFile(const fs::path& path) {
     FileLoad result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so a pipe in the file's place cannot hold the start up; only a
+    // regular file is read, so a device cannot feed it without end.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return result;
         result.outcome = FileLoad::kDamaged;
         result.problem = "cannot open: " + ErrnoText();
         return result;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > static_cast<off_t>(kMaxPrefsFileBytes)) {
+    const auto damaged = [&](std::string problem) {
         ::close(fd);
         result.outcome = FileLoad::kDamaged;
-        result.problem = "larger than " + SizeText(kMaxPrefsFileBytes) + ", the most it may hold";
+        result.problem = std::move(problem);
         return result;
-    }
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return damaged("cannot read: " + ErrnoText());
+    if (!S_ISREG(info.st_mode)) return damaged("not a regular file");
+    if (info.st_size > static_cast<off_t>(kMaxPrefsFileBytes))
+        return damaged("larger than " + SizeText(kMaxPrefsFileBytes) + ", the most it may hold");
     std::string text;
     char buffer[64 * 1024];
     for (;;) {
+        // A file that grows while it is read is held to the same bound.
+        if (text.size() > kMaxPrefsFileBytes)
+            return damaged("larger than " + SizeText(kMaxPrefsFileBytes) + ", the most it may hold");
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -282,8 +291,12 @@ std::string DumpValues(const Values& values) {
 }
 
 // Writes `bytes` to `path` and forces them to the device. Returns the problem, or empty.
+// The file is made new: whatever was left under the name (a link to elsewhere included)
+// is removed first, never written through.
 std::string WriteSynced(const fs::path& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return "cannot remove the old " + Quoted(path) + ": " + ErrnoText();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot create " + Quoted(path) + ": " + ErrnoText();
     std::size_t written = 0;
     while (written < bytes.size()) {

@@ -319,6 +319,13 @@ bool ReadTextFile(const std::string& path, const std::string& shownName, std::st
 
 bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
                std::vector<std::string>& errors) {
+    // The JSON reader stops at a NUL byte as at the end of the text, so whatever follows
+    // one would pass unread.
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        errors.push_back(shownName + ": " + LineAndColumn(text, nul) +
+                         ": a NUL byte: this is not a text file");
+        return false;
+    }
     std::vector<std::string> found;
     if (!ScanJson(text, shownName, found)) {
         errors.insert(errors.end(), found.begin(), found.end());

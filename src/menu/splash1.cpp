@@ -1,0 +1,26 @@
+#include "menu/splash1.h"
+
+#include "ads/call_ads.h"
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+
+namespace mobtown {
+
+MOBTOWN_TYPE(Splash1)
+
+void Splash1::Describe(Describer<Splash1>& d) {
+    MOBTOWN_FIELD(d, Loading);
+}
+
+void Splash1::Start() {
+    StartRoutine("SceneDely", SceneDely());
+}
+
+Routine Splash1::SceneDely() {
+    Loading.Call(&GameObject::SetActive, true);
+    CallAds::instance.Call(&CallAds::Splash_Inter);
+    co_await Wait(2.0f);
+    SceneManager::LoadSceneAsync("MainMenu");
+}
+
+}  // namespace mobtown
