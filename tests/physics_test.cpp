@@ -350,6 +350,42 @@ TEST_F(PhysicsTest, DragSlowsABodyToRestAndSpeedReadsItsMotion) {
     EXPECT_EQ(body->speed(), 0);
 }
 
+TEST_F(PhysicsTest, AHandleKeptPastItsBodyMovesNothingWhenAnotherTakesItsSlot) {
+    Made first = Box("First", {10, 0, 0}, false, true);
+    auto* gone = first.object->GetComponent<Rigidbody>();
+    const BodyId kept = gone->handle();
+    ASSERT_TRUE(kept);
+    first.object->SetActive(false);
+    EXPECT_FALSE(gone->handle());
+    World().Remove(kept);  // a second time: nothing is left to remove
+
+    Made second = Box("Second", {}, false, true);
+    auto* body = second.object->GetComponent<Rigidbody>();
+    ASSERT_EQ(body->handle().slot, kept.slot);  // the freed row's place, the case that matters
+    World().SetVelocity(kept, {5, 0, 0});
+    World().AddImpulse(kept, {5, 0, 0});
+    World().AddForce(kept, {500, 0, 0});
+    World().SetYawRate(kept, 90);
+    gone->SetVelocity({0, 0, 5});
+    gone->AddImpulse({0, 0, 5});
+    EXPECT_EQ(World().Velocity(kept), Vec3{});
+    EXPECT_EQ(World().YawRate(kept), 0);
+    EXPECT_EQ(gone->velocity(), Vec3{});
+    Step();
+    EXPECT_EQ(second.object->position(), Vec3{});
+    EXPECT_EQ(body->speed(), 0);
+    EXPECT_EQ(first.object->position(), (Vec3{10, 0, 0}));
+
+    // Back in the world the first body has a row of its own and only its own motion.
+    first.object->SetActive(true);
+    EXPECT_TRUE(gone->handle());
+    EXPECT_NE(gone->handle(), body->handle());
+    gone->SetVelocity({0, 0, 6});
+    Step();
+    EXPECT_NEAR(first.object->position().z, 0.1f, 1e-4f);
+    EXPECT_EQ(second.object->position(), Vec3{});
+}
+
 TEST_F(PhysicsTest, TheWorldStepsAtAFixedRateWhateverTheFrames) {
     const auto travel = [](float frame, int frames) {
         Engine run{EngineSettings{"/nonexistent"}};

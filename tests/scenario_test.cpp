@@ -238,9 +238,9 @@ TEST(ScenarioRun, HandsHoldUntilChangedAndGroundAndNumberChecksCompare) {
 
 TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
     struct Case {
-        const char* script;
+        std::string script;
         int exitCode;
-        const char* output;
+        std::string output;
     };
     const Case cases[] = {
         // expectations that do not hold
@@ -284,6 +284,25 @@ TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
         {"let n = pref Cash\ncall RunnerGame.AddPoints ${n}", 2,
          "t.scn:2: call RunnerGame.AddPoints ${n}: the operation takes a whole number, not "
          "\"missing\"\n"},
+        // limits and values outside them say what the limits are
+        {"kill 99999999", 2,
+         "t.scn:1: kill 99999999: expected how many enemies, from 1 to 1048576 (usage: kill "
+         "[N])\n"},
+        {"drag /Canvas/Play 1e10 0", 2,
+         "t.scn:1: drag /Canvas/Play 1e10 0: expected the distance in pixels as DX DY, each "
+         "from -1000000000 to 1000000000 (usage: drag SELECTOR DX DY [FRAMES])\n"},
+        {"drag /Canvas/Play 1 0 999999", 2,
+         "t.scn:1: drag /Canvas/Play 1 0 999999: expected FRAMES from 1 to 100000 (usage: drag "
+         "SELECTOR DX DY [FRAMES])\n"},
+        {"expect field /Zone.position 1e308,0,0", 2,
+         "t.scn:1: expect field /Zone.position 1e308,0,0: 1e308 is beyond the range of an "
+         "x,y,z number (-3.4e38 to 3.4e38)\n"},
+        {"expect field /Zone.position 1,2", 2,
+         "t.scn:1: expect field /Zone.position 1,2: expected x,y,z, the field holds 50,0,0\n"},
+        {"expect active /" + std::string(3'000'000, 'x'), 2,
+         "t.scn:1: expect active /" + std::string(85, 'x') +
+             "... (the line is 3000015 bytes): no object at /" + std::string(86, 'x') +
+             "... (the message is 3000014 bytes)\n"},
         {"quit\nwait 1", 2,
          "t.scn:2: wait 1: the scenario ended at `quit`: nothing runs after it\n"},
         {"call RunnerGame.AddPoints many", 2,
@@ -291,9 +310,11 @@ TEST(ScenarioRun, ReportsTheFirstLineThatDoesNotGoThrough) {
          "\"many\"\n"},
     };
     for (const Case& c : cases) {
+        const std::string shown = c.script.substr(0, 200);
         const ScenarioResult result = Play(c.script);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.script;
-        EXPECT_EQ(result.output, c.output) << c.script;
+        EXPECT_EQ(result.exitCode, c.exitCode) << shown;
+        EXPECT_EQ(result.output.substr(0, 1000), c.output.substr(0, 1000)) << shown;
+        EXPECT_EQ(result.output.size(), c.output.size()) << shown;
     }
 }
 
@@ -516,6 +537,26 @@ TEST(ScenarioRun, ABadAdNetworkConfigurationIsReportedAsItself) {
               "the ad network configuration cannot be used:\n" +
                   (root / "config" / "ads.json").string() +
                   ": line 1, column 13: number out of range\n");
+    fs::remove_all(root);
+}
+
+// An ad network set-up that is a link to nothing leaves the network's defaults, and the
+// log says why.
+TEST(ScenarioRun, AnAdNetworkSetUpLinkedToNothingIsNamedInTheLog) {
+    const fs::path root = MakeTempDir();
+    ASSERT_FALSE(root.empty());
+    fs::copy(kRoot, root, fs::copy_options::recursive);
+    fs::create_directories(root / "config");
+    fs::create_symlink(root / "config" / "gone.json", root / "config" / "ads.json");
+    RunOptions options;
+    options.root = root.string();
+    const ScenarioResult result = RunScenario(
+        options, "t.scn",
+        "frames 1\nexpect log \"" + (root / "config" / "ads.json").string() + " links to " +
+            (root / "config" / "gone.json").string() +
+            ", which is missing: the ad network's defaults are used\"\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "1 passed, 0 failed\n");
     fs::remove_all(root);
 }
 

@@ -269,6 +269,41 @@ TEST(ShotLine, ScreenOptionSetsThePictureSize) {
     std::filesystem::remove_all(dir, ec);
 }
 
+// A picture that could not be written whole is an error naming the file and the reason
+// (here the device is full), and no empty picture stays behind; a name written already in
+// the run is refused rather than overwritten.
+TEST(ShotLine, APictureNotWrittenWholeOrWrittenTwiceIsAnError) {
+    char pattern[] = "/tmp/mobtown-shots-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    RunOptions options;
+    options.shotsDir = dir.string();
+    options.screenWidth = 64;
+    options.screenHeight = 36;
+    const std::filesystem::path full = dir / "full.png";
+    std::filesystem::create_symlink("/dev/full", full);
+    struct Case {
+        const char* script;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"frames 2\nshot full\n", 1,
+         "t.scn:2: shot full: cannot write " + full.string() + ": No space left on device\n"},
+        {"frames 2\nshot once\nframes 1\nshot once\n", 2,
+         "t.scn:4: shot once: a picture named \"once\" was written already in this run\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScenarioResult result = RunScenario(options, "t.scn", c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.output, c.output);
+    }
+    EXPECT_TRUE(Picture(dir / "once.png").ok());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 TEST(ButtonCaption, NamesReadAsWords) {
     const std::pair<const char*, const char*> cases[] = {
         {"ResumeButton", "Resume"},

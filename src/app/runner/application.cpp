@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/log.h"
 #include "platform/device/clock.h"
 #include "platform/device/prefs_store.h"
 #include "platform/services/run_services.h"
@@ -21,6 +22,11 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     AdsConfig adsConfig;
     const std::string adsFile = settings_.root + "/config/ads.json";
     std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(adsFile, ec)) &&
+        !std::filesystem::exists(adsFile, ec))
+        run_.log.Error(adsFile + " links to " +
+                       std::filesystem::read_symlink(adsFile, ec).string() +
+                       ", which is missing: the ad network's defaults are used");
     if (std::filesystem::exists(adsFile, ec)) {
         std::optional<AdsConfig> loaded = LoadAdsConfig(adsFile, error);
         if (!loaded) {

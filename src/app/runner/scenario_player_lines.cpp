@@ -152,8 +152,11 @@ bool Drag(const Words& args, Action& action, std::string& error) {
     auto frames =
         args.size() == 4 ? ParseWhole(args[3].text, 1, 100000) : std::optional<long long>(10);
     if (!dx || !dy || std::abs(*dx) > 1e9 || std::abs(*dy) > 1e9)
-        return (error = "expected the distance in pixels as DX DY"), false;
-    if (!frames) return (error = "expected FRAMES from 1"), false;
+        return (error =
+                    "expected the distance in pixels as DX DY, each from -1000000000 to "
+                    "1000000000"),
+               false;
+    if (!frames) return (error = "expected FRAMES from 1 to 100000"), false;
     action = [selector, delta = Vec2{static_cast<float>(*dx), static_cast<float>(*dy)},
               n = *frames](Session& s) {
         UIElement* widget = nullptr;
@@ -212,10 +215,12 @@ bool Contact(const Words& args, Action& action, std::string& error, bool touchin
 }
 
 bool Kill(const Words& args, Action& action, std::string& error) {
+    constexpr long long kMost = 1 << 20;
     auto count = args.empty()       ? std::optional<long long>(1)
-                 : args.size() == 1 ? ParseWhole(args[0].text, 1, 1 << 20)
+                 : args.size() == 1 ? ParseWhole(args[0].text, 1, kMost)
                                     : std::nullopt;
-    if (!count) return (error = "expected how many enemies, from 1"), false;
+    if (!count)
+        return (error = "expected how many enemies, from 1 to " + std::to_string(kMost)), false;
     action = [n = static_cast<size_t>(*count)](Session& s) {
         std::vector<Ref<Health>> living;
         s.engine().ForEachObject([&](GameObject* object) {

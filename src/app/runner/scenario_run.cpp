@@ -4,6 +4,7 @@
 
 #include "app/runner/scenario.h"
 #include "app/runner/scenario_values.h"
+#include "platform/core/utf8.h"
 #include "platform/device/data_dir.h"
 #include "platform/scene/scene_file.h"
 
@@ -37,8 +38,28 @@ class TempDataDir {
     std::string path_;
 };
 
+// A line or message of several megabytes is shown by its start and its length.
+std::string Shown(std::string_view text, const char* what) {
+    constexpr size_t kLongest = 200;
+    constexpr size_t kKept = 100;
+    if (text.size() <= kLongest) return Printable(text);
+    size_t cut = 0;
+    while (cut < text.size()) {
+        const size_t next = cut + NextCodePoint(text, cut).length;
+        if (next > kKept) break;
+        cut = next;
+    }
+    return Printable(text.substr(0, cut)) + "... (" + what + std::to_string(text.size()) +
+           " bytes)";
+}
+
 std::string At(const std::string& file, const Line& line) {
-    return Printable(file + ":" + std::to_string(line.number) + ": " + line.text) + ": ";
+    return Printable(file + ":" + std::to_string(line.number) + ": ") +
+           Shown(line.text, "the line is ") + ": ";
+}
+
+std::string Message(const std::string& message) {
+    return Shown(message, "the message is ");
 }
 
 bool Prepare(Line& line, std::string& error) {
@@ -62,7 +83,8 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
         if (line.text.empty()) continue;
         line.substitutes = line.text.find("${") != std::string::npos;
         std::string error;
-        if (!line.substitutes && !Prepare(line, error)) return {2, At(file, line) + error + "\n"};
+        if (!line.substitutes && !Prepare(line, error))
+            return {2, At(file, line) + Message(error) + "\n"};
         lines.push_back(std::move(line));
     }
 
@@ -86,13 +108,15 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
         for (Line& line : lines) {
             if (options.verbose)
                 std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),
-                             Printable(line.text).c_str());
+                             Shown(line.text, "the line is ").c_str());
             std::string error;
             if (line.substitutes) {
                 std::string text = line.text;
-                if (!session.Substitute(text, error)) return {2, At(file, line) + error + "\n"};
+                if (!session.Substitute(text, error))
+                    return {2, At(file, line) + Message(error) + "\n"};
                 Line substituted{line.number, text, {}, false};
-                if (!Prepare(substituted, error)) return {2, At(file, line) + error + "\n"};
+                if (!Prepare(substituted, error))
+                    return {2, At(file, line) + Message(error) + "\n"};
                 line.prepared = substituted.prepared;
             }
             const Outcome outcome = session.Run(line.prepared);
@@ -100,10 +124,10 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
                 case Status::Ok:
                     continue;
                 case Status::Failed:
-                    return {1, At(file, line) + Printable(outcome.message) + "\n"};
+                    return {1, At(file, line) + Message(outcome.message) + "\n"};
                 case Status::Unresolved:
                 case Status::Invalid:
-                    return {2, At(file, line) + Printable(outcome.message) + "\n"};
+                    return {2, At(file, line) + Message(outcome.message) + "\n"};
                 case Status::Fatal:
                     return {1, At(file, line) + outcome.message + "\n"};
             }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,8 @@ class Session {
     // Frames until `check` holds, for at most `within` seconds of real time.
     Outcome RunUntil(const Action& check, double within);
     std::optional<Outcome> TooManyFrames(const char* line, double seconds) const;
+    // False when a picture of that name was written already in this run.
+    bool NewShotName(const std::string& name) { return shotNames_.insert(name).second; }
     Outcome Restart();
     Outcome Crash();
     void Quit();
@@ -144,6 +147,7 @@ class Session {
     std::optional<Outcome> ended_;  // why nothing more runs
     int passed_ = 0;
     std::map<std::string, std::string> variables_;
+    std::set<std::string> shotNames_;
     SessionObserver* observer_ = nullptr;
     std::optional<Autopilot> autopilot_;
 };

@@ -30,6 +30,9 @@ bool Shot(const Words& args, Action& action, std::string& error) {
     action = [name = args[0].text](Session& s) {
         const RunOptions& options = s.options();
         if (options.shotsDir.empty()) return Outcome::Done();
+        if (!s.NewShotName(name))
+            return Outcome::Invalid("a picture named \"" + name +
+                                    "\" was written already in this run");
         const std::string path =
             (std::filesystem::path(options.shotsDir) / (name + ".png")).string();
         std::string problem;

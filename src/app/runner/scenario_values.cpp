@@ -24,12 +24,14 @@ std::optional<long long> ParseWhole(std::string_view text, long long min, long l
     return value;
 }
 
-std::optional<Vec3> ParseVector(std::string_view text) {
+std::optional<Vec3> ParseVector(std::string_view text, std::string* beyond) {
     float xyz[3];
     for (int i = 0; i < 3; ++i) {
         const size_t comma = i < 2 ? text.find(',') : text.size();
         if (comma == std::string_view::npos) return std::nullopt;
         auto number = ParseNumber(text.substr(0, comma));
+        if (number && std::fabs(*number) > 3.4e38 && beyond)
+            *beyond = std::string(text.substr(0, comma));
         if (!number || std::fabs(*number) > 3.4e38) return std::nullopt;
         xyz[i] = static_cast<float>(*number);
         text.remove_prefix(i < 2 ? comma + 1 : comma);
@@ -134,7 +136,12 @@ Outcome MatchValue(Session& session, const Selected& actual, const Word& expecte
         case Value::Kind::Text:
             return v.text == text ? Outcome::Done() : Found(actual);
         case Value::Kind::Vector: {
-            auto vector = ParseVector(text);
+            std::string beyond;
+            auto vector = ParseVector(text, &beyond);
+            if (!vector && !beyond.empty())
+                return Outcome::Invalid(beyond +
+                                        " is beyond the range of an x,y,z number (-3.4e38 to "
+                                        "3.4e38)");
             if (!vector)
                 return Outcome::Invalid("expected x,y,z, the field holds " + FormatValue(v, true));
             if (actual.isRotation)

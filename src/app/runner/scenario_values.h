@@ -19,7 +19,8 @@ std::optional<double> ParseNumber(std::string_view text);
 // A whole number within [min, max].
 std::optional<long long> ParseWhole(std::string_view text, long long min, long long max);
 // "x,y,z".
-std::optional<Vec3> ParseVector(std::string_view text);
+// `beyond`, when given, gets the number that is outside the range of a float.
+std::optional<Vec3> ParseVector(std::string_view text, std::string* beyond = nullptr);
 
 // Seconds for messages: "2.5 s".
 std::string FormatSeconds(double seconds);

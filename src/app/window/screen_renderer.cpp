@@ -6,6 +6,7 @@
 #include "app/window/canvas_view.h"
 #include "app/window/font_cache.h"
 #include "app/window/key_help.h"
+#include "app/window/png_file.h"
 #include "app/window/world_view.h"
 #include "platform/services/run_services.h"
 
@@ -71,11 +72,7 @@ FontCache* SharedFonts(std::string& error) {
 }
 
 bool SavePicture(SDL_Surface* picture, const std::string& path, std::string& error) {
-    if (IMG_SavePNG(picture, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return WritePngFile(picture, path, error);
 }
 
 bool WriteShot(Engine& engine, int width, int height, const std::string& path, std::string& error) {

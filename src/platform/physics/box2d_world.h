@@ -1,13 +1,18 @@
 #pragma once
 // What the city's world and the fortune wheel share of Box2D: a world without gravity,
 // stepped at a fixed 1/60 s whatever the length of a frame, whose contact events and
-// pair filter go to the engine world that owns it. Each fixture stands for one collider
-// component (its user data).
+// pair filter go to the engine world that owns it. Each fixture stands for one collider:
+// its user data is the handle of that collider's row in the engine world's table.
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <functional>
 
+#include "platform/physics/physics_table.h"
+
 namespace mobtown {
+
+static_assert(sizeof(std::uintptr_t) >= 8, "a fixture's user data holds a whole handle");
 
 class Box2DWorld : private b2ContactListener, private b2ContactFilter {
   public:
@@ -32,10 +37,18 @@ class Box2DWorld : private b2ContactListener, private b2ContactFilter {
     // Whether two fixtures may meet at all (asked once, when their boxes first overlap).
     std::function<bool(const b2Fixture&, const b2Fixture&)> canMeet;
 
-    template <class T>
-    static T* Owner(const b2Fixture& fixture) {
+    // The fixture's user data that names row `id`, and the row a fixture names.
+    template <class Row>
+    static b2FixtureUserData UserData(Handle<Row> id) {
+        b2FixtureUserData data;
+        data.pointer = std::uintptr_t{id.generation} << 32 | id.slot;
+        return data;
+    }
+    template <class Row>
+    static Handle<Row> RowOf(const b2Fixture& fixture) {
         // Box2D hands out a fixture's user data only through a mutable fixture.
-        return reinterpret_cast<T*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer);
+        const std::uintptr_t data = const_cast<b2Fixture&>(fixture).GetUserData().pointer;
+        return {static_cast<std::uint32_t>(data), static_cast<std::uint32_t>(data >> 32)};
     }
 
   private:

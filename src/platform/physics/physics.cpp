@@ -2,10 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/describe.h"
+#include "platform/physics/box2d_world.h"
 
 namespace mobtown {
+
+// A Rigidbody in the world: its Box2D body and where the last step left it, to see hand
+// moves.
+struct BodyRow {
+    Rigidbody* owner;
+    b2Body* body;
+    b2Vec2 placed;
+    float placedAngle;
+    std::uint64_t placedStamp;  // the object's pose stamp when it was last placed
+    float appliedMass = -1;
+    bool massDirty = true;
+};
+
+// A collider switched on. Its fixture is on its body's Box2D body (solid) or on a body of
+// its own: a fixed one for a solid collider without a Rigidbody, a dynamic sensor carrier
+// for a trigger, which so meets kinematic and fixed colliders too.
+struct ColliderRow {
+    Collider* owner;
+    std::uint64_t order;  // when it was switched on, for the order of messages
+    b2Fixture* fixture = nullptr;
+    b2Body* own = nullptr;
+    BodyId home{};
+    b2Vec2 ownPlaced{0, 0};
+    float ownAngle = 0;
+    std::uint64_t ownStamp = 0;
+    // A solid one below its body's object: where it stood on the body when made.
+    b2Vec2 madeFrame{0, 0};
+    float madeFrameAngle = 0;
+    std::uint64_t frameStamp = 0;
+    // The shape as the fixture was made, to see changes.
+    Vec3 madeCenter{}, madeSize{};
+    float madeRadius = 0;
+    bool madeTrigger = false;
+};
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -47,6 +84,12 @@ GroundPose FrameOnBody(const Collider& collider, const Rigidbody& body) {
     return {b2MulT(b2Rot(base.angle), pose.p - base.p), pose.angle - base.angle};
 }
 
+// The body a collider's fixture goes on: that of its Rigidbody, while it is in the world.
+BodyId HomeOf(const Collider& collider) {
+    const Rigidbody* body = collider.attachedRigidbody();
+    return body ? body->handle() : BodyId{};
+}
+
 bool Moved(b2Vec2 a, float angleA, b2Vec2 b, float angleB) {
     return std::fabs(a.x - b.x) > kMovedMetres || std::fabs(a.y - b.y) > kMovedMetres ||
            std::fabs(AngleApart(angleA, angleB)) > kMovedRadians;
@@ -67,28 +110,20 @@ void Rigidbody::Describe(Describer<Rigidbody>& d) {
     d.ReadOnly("velocity", [](const Rigidbody& r) { return r.velocity(); });
 }
 
+PhysicsWorld& Rigidbody::World() const {
+    return gameObject()->engine().GetSystem<PhysicsWorld>();
+}
+
 void Rigidbody::MovePosition(Vec3 position) {
-    position_ = position;
-    movePosition_ = true;
-    Queue();
+    World().MovePosition(*this, position);
 }
 
 void Rigidbody::MoveRotation(Quat rotation) {
-    rotation_ = rotation;
-    moveRotation_ = true;
-    Queue();
-}
-
-void Rigidbody::Queue() {
-    if (queued_) return;
-    queued_ = true;
-    gameObject()->engine().GetSystem<PhysicsWorld>().QueueMove(*this);
+    World().MoveRotation(*this, rotation);
 }
 
 Vec3 Rigidbody::velocity() const {
-    if (!body_ || isKinematic || body_->GetType() != b2_dynamicBody) return {};
-    const b2Vec2 v = body_->GetLinearVelocity();
-    return {v.x, 0, v.y};
+    return body_ ? World().Velocity(body_) : Vec3{};
 }
 
 float Rigidbody::speed() const {
@@ -97,32 +132,31 @@ float Rigidbody::speed() const {
 }
 
 void Rigidbody::SetVelocity(Vec3 velocity) {
-    if (body_) body_->SetLinearVelocity({velocity.x, velocity.z});
+    if (body_) World().SetVelocity(body_, velocity);
 }
 
 float Rigidbody::yawRate() const {
-    if (!body_ || isKinematic || body_->GetType() != b2_dynamicBody) return 0;
-    return -body_->GetAngularVelocity() * kDegreesPerRadian;
+    return body_ ? World().YawRate(body_) : 0;
 }
 
 void Rigidbody::SetYawRate(float degreesPerSecond) {
-    if (body_) body_->SetAngularVelocity(-degreesPerSecond / kDegreesPerRadian);
+    if (body_) World().SetYawRate(body_, degreesPerSecond);
 }
 
 void Rigidbody::AddForce(Vec3 force) {
-    if (body_) body_->ApplyForceToCenter({force.x, force.z}, true);
+    if (body_) World().AddForce(body_, force);
 }
 
 void Rigidbody::AddImpulse(Vec3 impulse) {
-    if (body_) body_->ApplyLinearImpulseToCenter({impulse.x, impulse.z}, true);
+    if (body_) World().AddImpulse(body_, impulse);
 }
 
 void Rigidbody::OnActivated() {
-    gameObject()->engine().GetSystem<PhysicsWorld>().Add(*this);
+    if (!body_) body_ = World().Add(*this);
 }
 
 void Rigidbody::OnDeactivated() {
-    gameObject()->engine().GetSystem<PhysicsWorld>().Remove(*this);
+    World().Remove(std::exchange(body_, BodyId{}));
 }
 
 // ---- Collider ----
@@ -143,53 +177,60 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::OnEnabledChanged(bool now) {
-    if (now == registered_) return;
-    registered_ = now;
+    if (now == bool(row_)) return;
     PhysicsWorld& world = gameObject()->engine().GetSystem<PhysicsWorld>();
     if (now)
-        world.Add(*this);
+        row_ = world.Add(*this);
     else
-        world.Remove(*this);
+        world.Remove(std::exchange(row_, ColliderId{}));
 }
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
-    colliders_.reserve(256);
-    bodies_.reserve(64);
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), simulation_(std::make_unique<Box2DWorld>()) {
     moves_.reserve(64);
     contacts_.reserve(64);
     messages_.reserve(64);
-    box2d_.onContact = [this](b2Fixture& a, b2Fixture& b, bool touching) {
-        OnContact(a, b, touching);
+    simulation_->onContact = [this](b2Fixture& a, b2Fixture& b, bool touching) {
+        OnContact(Box2DWorld::RowOf<ColliderRow>(a), Box2DWorld::RowOf<ColliderRow>(b),
+                  a.IsSensor() || b.IsSensor(), touching);
     };
-    box2d_.canMeet = [this](const b2Fixture& a, const b2Fixture& b) { return CanMeet(a, b); };
+    simulation_->canMeet = [this](const b2Fixture& a, const b2Fixture& b) {
+        return CanMeet(Box2DWorld::RowOf<ColliderRow>(a), Box2DWorld::RowOf<ColliderRow>(b),
+                       a.IsSensor() || b.IsSensor());
+    };
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // The Box2D world goes with its bodies; the components keep no use of them after this.
-    box2d_.onContact = nullptr;
+    // The Box2D world goes with its bodies; the components' handles find nothing after this.
+    simulation_->onContact = nullptr;
 }
 
-void PhysicsWorld::Add(Collider& collider) {
-    collider.order_ = nextOrder_++;
-    colliders_.push_back(&collider);
+ColliderId PhysicsWorld::Add(Collider& collider) {
     rebuild_ = true;
+    return colliders_.Add(ColliderRow{&collider, nextOrder_++});
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
-    DropFixture(collider);
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider),
-                     colliders_.end());
+void PhysicsWorld::Remove(ColliderId id) {
+    ColliderRow* row = colliders_.Find(id);
+    if (!row) return;
+    const Collider* collider = row->owner;
+    DropFixture(*row);
+    colliders_.Drop(id);
     contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(),
                                    [&](const Contact& c) {
-                                       return c.rawA == &collider || c.rawB == &collider;
+                                       return c.rawA == collider || c.rawB == collider;
                                    }),
                     contacts_.end());
 }
 
-void PhysicsWorld::Add(Rigidbody& body) {
-    if (body.body_) return;
+const Collider* PhysicsWorld::ColliderOf(ColliderId id) const {
+    const ColliderRow* row = colliders_.Find(id);
+    return row ? row->owner : nullptr;
+}
+
+BodyId PhysicsWorld::Add(Rigidbody& body) {
     const GroundPose pose = PoseOf(*body.gameObject());
     b2BodyDef def;
     def.type = Box2DTypeOf(body);
@@ -198,35 +239,78 @@ void PhysicsWorld::Add(Rigidbody& body) {
     def.linearDamping = std::max(body.drag, 0.0f);
     def.angularDamping = 0.5f;
     def.fixedRotation = body.freezeRotation;
-    body.body_ = box2d_.world().CreateBody(&def);
-    body.placed_ = pose.p;
-    body.placedAngle_ = pose.angle;
-    body.placedStamp_ = body.gameObject()->poseStamp();
-    body.massDirty_ = true;
-    bodies_.push_back(&body);
+    b2Body* made = simulation_->world().CreateBody(&def);
     rebuild_ = true;  // the colliders below it become its fixtures
+    return bodies_.Add(
+        BodyRow{&body, made, pose.p, pose.angle, body.gameObject()->poseStamp()});
 }
 
-void PhysicsWorld::Remove(Rigidbody& body) {
-    if (!body.body_) return;
+void PhysicsWorld::Remove(BodyId id) {
+    BodyRow* row = bodies_.Find(id);
+    if (!row) return;
     // Its fixtures go with it; the colliders that are still on find a new home.
-    for (Collider* collider : colliders_) {
-        if (collider->home_ != &body) continue;
-        if (collider->own_) {
-            DropFixture(*collider);
+    for (ColliderRow& collider : colliders_.rows()) {
+        if (collider.home != id) continue;
+        if (collider.own) {
+            DropFixture(collider);
         } else {
-            collider->fixture_ = nullptr;
-            collider->home_ = nullptr;
+            collider.fixture = nullptr;
+            collider.home = {};
         }
     }
-    box2d_.world().DestroyBody(body.body_);
-    body.body_ = nullptr;
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    simulation_->world().DestroyBody(row->body);
+    bodies_.Drop(id);
     rebuild_ = true;
 }
 
-void PhysicsWorld::QueueMove(Rigidbody& body) {
-    moves_.emplace_back(&body);
+PhysicsWorld::Move& PhysicsWorld::MoveOf(Rigidbody& body) {
+    for (Move& move : moves_)
+        if (move.body.get() == &body) return move;
+    moves_.push_back(Move{Ref<Rigidbody>(&body)});
+    return moves_.back();
+}
+
+void PhysicsWorld::MovePosition(Rigidbody& body, Vec3 position) {
+    Move& move = MoveOf(body);
+    move.position = true;
+    move.to = position;
+}
+
+void PhysicsWorld::MoveRotation(Rigidbody& body, Quat rotation) {
+    Move& move = MoveOf(body);
+    move.rotation = true;
+    move.turn = rotation;
+}
+
+Vec3 PhysicsWorld::Velocity(BodyId id) const {
+    const BodyRow* row = bodies_.Find(id);
+    if (!row || row->owner->isKinematic || row->body->GetType() != b2_dynamicBody) return {};
+    const b2Vec2 v = row->body->GetLinearVelocity();
+    return {v.x, 0, v.y};
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, Vec3 velocity) {
+    if (BodyRow* row = bodies_.Find(id)) row->body->SetLinearVelocity({velocity.x, velocity.z});
+}
+
+float PhysicsWorld::YawRate(BodyId id) const {
+    const BodyRow* row = bodies_.Find(id);
+    if (!row || row->owner->isKinematic || row->body->GetType() != b2_dynamicBody) return 0;
+    return -row->body->GetAngularVelocity() * kDegreesPerRadian;
+}
+
+void PhysicsWorld::SetYawRate(BodyId id, float degreesPerSecond) {
+    if (BodyRow* row = bodies_.Find(id))
+        row->body->SetAngularVelocity(-degreesPerSecond / kDegreesPerRadian);
+}
+
+void PhysicsWorld::AddForce(BodyId id, Vec3 force) {
+    if (BodyRow* row = bodies_.Find(id)) row->body->ApplyForceToCenter({force.x, force.z}, true);
+}
+
+void PhysicsWorld::AddImpulse(BodyId id, Vec3 impulse) {
+    if (BodyRow* row = bodies_.Find(id))
+        row->body->ApplyLinearImpulseToCenter({impulse.x, impulse.z}, true);
 }
 
 void PhysicsWorld::AddDriver(Component& owner, PhysicsDriver& driver) {
@@ -271,20 +355,19 @@ PhysicsWorld::Contact* PhysicsWorld::Find(const Collider& a, const Collider& b) 
 
 void PhysicsWorld::PhysicsStep() {
     if (!moves_.empty()) ApplyMoves();
-    const int steps = box2d_.StepsFor(engine_.deltaTime);
+    const int steps = simulation_->StepsFor(engine_.deltaTime);
     for (int i = 0; i < steps; ++i) FixedStep();
 }
 
 void PhysicsWorld::ApplyMoves() {
-    for (const Ref<Rigidbody>& ref : moves_) {
-        Rigidbody* body = ref.get();
+    for (const Move& move : moves_) {
+        Rigidbody* body = move.body.get();
         if (!body) continue;
         GameObject* object = body->gameObject();
         if (object->activeInHierarchy()) {
-            if (body->movePosition_) object->SetPosition(body->position_);
-            if (body->moveRotation_) object->SetRotation(body->rotation_);
+            if (move.position) object->SetPosition(move.to);
+            if (move.rotation) object->SetRotation(move.turn);
         }
-        body->queued_ = body->movePosition_ = body->moveRotation_ = false;
     }
     moves_.clear();
 }
@@ -296,26 +379,25 @@ void PhysicsWorld::FixedStep() {
         const Driver driver = drivers_[i];  // a driver may switch others off
         if (driver.owner.get()) driver.driver->FixedStep(Box2DWorld::kStep);
     }
-    box2d_.Step();
+    simulation_->Step();
     ReadBack();
     Report();
 }
 
 void PhysicsWorld::Build() {
     rebuild_ = false;
-    for (Collider* collider : colliders_) {
-        Rigidbody* home = collider->attachedRigidbody();
-        if (home && !home->body_) home = nullptr;
-        if (collider->fixture_ && home == collider->home_) continue;
-        DropFixture(*collider);
-        MakeFixture(*collider);
+    for (ColliderRow& row : colliders_.rows()) {
+        if (row.fixture && HomeOf(*row.owner) == row.home) continue;
+        DropFixture(row);
+        MakeFixture(row);
     }
 }
 
-void PhysicsWorld::MakeFixture(Collider& collider) {
-    Rigidbody* home = collider.attachedRigidbody();
-    if (home && !home->body_) home = nullptr;
-    collider.home_ = home;
+void PhysicsWorld::MakeFixture(ColliderRow& row) {
+    const Collider& collider = *row.owner;
+    const BodyId homeId = HomeOf(collider);
+    BodyRow* home = bodies_.Find(homeId);
+    row.home = home ? homeId : BodyId{};
     const GroundPose pose = PoseOf(*collider.gameObject());
     // The shape's frame on the Box2D body that carries it.
     b2Vec2 offset{collider.center.x, collider.center.z};
@@ -326,19 +408,19 @@ void PhysicsWorld::MakeFixture(Collider& collider) {
         def.type = collider.isTrigger ? b2_dynamicBody : b2_staticBody;
         def.position = pose.p;
         def.angle = pose.angle;
-        collider.own_ = carrier = box2d_.world().CreateBody(&def);
-        collider.ownPlaced_ = pose.p;
-        collider.ownAngle_ = pose.angle;
-        collider.ownStamp_ = collider.gameObject()->poseStamp();
+        row.own = carrier = simulation_->world().CreateBody(&def);
+        row.ownPlaced = pose.p;
+        row.ownAngle = pose.angle;
+        row.ownStamp = collider.gameObject()->poseStamp();
     } else {
-        carrier = home->body_;
-        const GroundPose frame = FrameOnBody(collider, *home);
+        carrier = home->body;
+        const GroundPose frame = FrameOnBody(collider, *home->owner);
         offset = frame.p + b2Mul(b2Rot(frame.angle), offset);
         angle = frame.angle;
-        collider.madeFrame_ = frame.p;
-        collider.madeFrameAngle_ = frame.angle;
-        collider.frameStamp_ = collider.gameObject()->poseStamp();
-        home->massDirty_ = true;
+        row.madeFrame = frame.p;
+        row.madeFrameAngle = frame.angle;
+        row.frameStamp = collider.gameObject()->poseStamp();
+        home->massDirty = true;
     }
     b2PolygonShape box;
     b2CircleShape circle;
@@ -354,127 +436,133 @@ void PhysicsWorld::MakeFixture(Collider& collider) {
     def.density = collider.isTrigger ? 0.0f : 1.0f;
     def.friction = kFriction;
     def.isSensor = collider.isTrigger;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-    collider.fixture_ = carrier->CreateFixture(&def);
-    collider.madeCenter_ = collider.center;
-    collider.madeSize_ = collider.size;
-    collider.madeRadius_ = collider.radius;
-    collider.madeTrigger_ = collider.isTrigger;
+    def.userData = Box2DWorld::UserData(colliders_.HandleOf(row));
+    row.fixture = carrier->CreateFixture(&def);
+    row.madeCenter = collider.center;
+    row.madeSize = collider.size;
+    row.madeRadius = collider.radius;
+    row.madeTrigger = collider.isTrigger;
 }
 
-void PhysicsWorld::DropFixture(Collider& collider) {
-    if (collider.own_) {
-        box2d_.world().DestroyBody(collider.own_);
-    } else if (collider.fixture_) {
-        collider.fixture_->GetBody()->DestroyFixture(collider.fixture_);
-        if (collider.home_) collider.home_->massDirty_ = true;
+void PhysicsWorld::DropFixture(ColliderRow& row) {
+    if (row.own) {
+        simulation_->world().DestroyBody(row.own);
+    } else if (row.fixture) {
+        row.fixture->GetBody()->DestroyFixture(row.fixture);
+        if (BodyRow* home = bodies_.Find(row.home)) home->massDirty = true;
     }
-    collider.own_ = nullptr;
-    collider.fixture_ = nullptr;
-    collider.home_ = nullptr;
+    row.own = nullptr;
+    row.fixture = nullptr;
+    row.home = {};
 }
 
 // Gives Box2D the bodies' settings and the poses the game set by hand since the last step.
 void PhysicsWorld::Place() {
-    for (Rigidbody* body : bodies_) {
-        b2Body* b = body->body_;
-        const b2BodyType type = Box2DTypeOf(*body);
+    for (BodyRow& row : bodies_.rows()) {
+        const Rigidbody& body = *row.owner;
+        b2Body* b = row.body;
+        const b2BodyType type = Box2DTypeOf(body);
         if (b->GetType() != type) {
             b->SetType(type);
-            body->massDirty_ = true;
+            row.massDirty = true;
         }
-        if (b->IsFixedRotation() != body->freezeRotation) {
-            b->SetFixedRotation(body->freezeRotation);
-            body->massDirty_ = true;
+        if (b->IsFixedRotation() != body.freezeRotation) {
+            b->SetFixedRotation(body.freezeRotation);
+            row.massDirty = true;
         }
-        b->SetLinearDamping(std::max(body->drag, 0.0f));
-        if (type == b2_dynamicBody && (body->massDirty_ || body->appliedMass_ != body->mass)) {
+        b->SetLinearDamping(std::max(body.drag, 0.0f));
+        if (type == b2_dynamicBody && (row.massDirty || row.appliedMass != body.mass)) {
             b->ResetMassData();
             b2MassData data;
             b->GetMassData(&data);
-            const float mass = std::max(body->mass, 1e-3f);
+            const float mass = std::max(body.mass, 1e-3f);
             data.I = data.I > 0 ? data.I * (mass / data.mass) : mass * 0.25f;
             data.mass = mass;
             b->SetMassData(&data);
-            body->appliedMass_ = body->mass;
-            body->massDirty_ = false;
+            row.appliedMass = body.mass;
+            row.massDirty = false;
         }
-        const std::uint64_t stamp = body->gameObject()->poseStamp();
-        if (stamp == body->placedStamp_) continue;
-        body->placedStamp_ = stamp;
-        const GroundPose pose = PoseOf(*body->gameObject());
-        if (Moved(pose.p, pose.angle, body->placed_, body->placedAngle_)) {
+        const std::uint64_t stamp = body.gameObject()->poseStamp();
+        if (stamp == row.placedStamp) continue;
+        row.placedStamp = stamp;
+        const GroundPose pose = PoseOf(*body.gameObject());
+        if (Moved(pose.p, pose.angle, row.placed, row.placedAngle)) {
             b->SetTransform(pose.p, pose.angle);
-            body->placed_ = pose.p;
-            body->placedAngle_ = pose.angle;
+            row.placed = pose.p;
+            row.placedAngle = pose.angle;
         }
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& c = *colliders_[i];
-        if (c.center != c.madeCenter_ || c.size != c.madeSize_ || c.radius != c.madeRadius_ ||
-            c.isTrigger != c.madeTrigger_) {
-            DropFixture(c);
-            MakeFixture(c);
+    for (ColliderRow& row : colliders_.rows()) {
+        const Collider& c = *row.owner;
+        if (c.center != row.madeCenter || c.size != row.madeSize || c.radius != row.madeRadius ||
+            c.isTrigger != row.madeTrigger) {
+            DropFixture(row);
+            MakeFixture(row);
             continue;
         }
-        if (!c.own_) {
-            if (FrameMoved(c)) {
-                DropFixture(c);
-                MakeFixture(c);
+        if (!row.own) {
+            if (FrameMoved(row)) {
+                DropFixture(row);
+                MakeFixture(row);
             }
             continue;
         }
         const std::uint64_t stamp = c.gameObject()->poseStamp();
-        if (stamp == c.ownStamp_) continue;  // the city's buildings, nearly all of them
-        c.ownStamp_ = stamp;
+        if (stamp == row.ownStamp) continue;  // the city's buildings, nearly all of them
+        row.ownStamp = stamp;
         const GroundPose pose = PoseOf(*c.gameObject());
-        if (!Moved(pose.p, pose.angle, c.ownPlaced_, c.ownAngle_)) continue;
-        c.own_->SetTransform(pose.p, pose.angle);
-        c.own_->SetLinearVelocity({0, 0});
-        c.ownPlaced_ = pose.p;
-        c.ownAngle_ = pose.angle;
+        if (!Moved(pose.p, pose.angle, row.ownPlaced, row.ownAngle)) continue;
+        row.own->SetTransform(pose.p, pose.angle);
+        row.own->SetLinearVelocity({0, 0});
+        row.ownPlaced = pose.p;
+        row.ownAngle = pose.angle;
     }
 }
 
 // Whether a solid collider below its body's object was moved on the body by hand: its
 // fixture is then made again where it now stands.
-bool PhysicsWorld::FrameMoved(Collider& c) {
-    if (!c.home_ || !c.fixture_ || c.gameObject() == c.home_->gameObject()) return false;
-    const std::uint64_t stamp = c.gameObject()->poseStamp();
-    if (stamp == c.frameStamp_) return false;
-    c.frameStamp_ = stamp;
-    const GroundPose frame = FrameOnBody(c, *c.home_);
-    return Moved(frame.p, frame.angle, c.madeFrame_, c.madeFrameAngle_);
+bool PhysicsWorld::FrameMoved(ColliderRow& row) {
+    const BodyRow* home = bodies_.Find(row.home);
+    const GameObject* object = row.owner->gameObject();
+    if (!home || !row.fixture || object == home->owner->gameObject()) return false;
+    const std::uint64_t stamp = object->poseStamp();
+    if (stamp == row.frameStamp) return false;
+    row.frameStamp = stamp;
+    const GroundPose frame = FrameOnBody(*row.owner, *home->owner);
+    return Moved(frame.p, frame.angle, row.madeFrame, row.madeFrameAngle);
 }
 
 // Carries what Box2D moved back to the objects.
 void PhysicsWorld::ReadBack() {
-    for (Rigidbody* body : bodies_) {
-        b2Body* b = body->body_;
+    for (BodyRow& row : bodies_.rows()) {
+        b2Body* b = row.body;
         if (b->GetType() != b2_dynamicBody) continue;
         const b2Vec2 p = b->GetPosition();
         const float angle = b->GetAngle();
-        const float turn = AngleApart(angle, body->placedAngle_);
-        if (p == body->placed_ && turn == 0) continue;
-        GameObject* object = body->gameObject();
+        const float turn = AngleApart(angle, row.placedAngle);
+        if (p == row.placed && turn == 0) continue;
+        GameObject* object = row.owner->gameObject();
         object->SetPosition({p.x, object->position().y, p.y});
         if (turn != 0)
             object->SetRotation(Quat::AxisAngle({0, 1, 0}, -turn * kDegreesPerRadian) *
                                 object->rotation());
-        body->placed_ = p;
-        body->placedAngle_ = angle;
+        row.placed = p;
+        row.placedAngle = angle;
     }
 }
 
-void PhysicsWorld::OnContact(b2Fixture& a, b2Fixture& b, bool touching) {
-    if (!a.IsSensor() && !b.IsSensor()) return;
-    Collider* first = Box2DWorld::Owner<Collider>(a);
-    Collider* second = Box2DWorld::Owner<Collider>(b);
+void PhysicsWorld::OnContact(ColliderId a, ColliderId b, bool sensor, bool touching) {
+    if (!sensor) return;
+    const ColliderRow* rowA = colliders_.Find(a);
+    const ColliderRow* rowB = colliders_.Find(b);
+    if (!rowA || !rowB) return;
+    Collider* first = rowA->owner;
+    Collider* second = rowB->owner;
     Contact* contact = Find(*first, *second);
     if (!contact) {
         if (!touching) return;
         // The trigger speaks first; of two triggers, the one switched on first.
-        if (!first->isTrigger || (second->isTrigger && second->order_ < first->order_))
+        if (!first->isTrigger || (second->isTrigger && rowB->order < rowA->order))
             std::swap(first, second);
         contacts_.push_back(Contact{first, second, first, second});
         contact = &contacts_.back();
@@ -482,11 +570,12 @@ void PhysicsWorld::OnContact(b2Fixture& a, b2Fixture& b, bool touching) {
     contact->overlap = touching;
 }
 
-bool PhysicsWorld::CanMeet(const b2Fixture& a, const b2Fixture& b) const {
-    const Collider* first = Box2DWorld::Owner<Collider>(a);
-    const Collider* second = Box2DWorld::Owner<Collider>(b);
-    if (a.IsSensor() || b.IsSensor()) return WhyNoContact(*first, *second) == nullptr;
-    return !first->home_ || first->home_ != second->home_;
+bool PhysicsWorld::CanMeet(ColliderId a, ColliderId b, bool sensor) const {
+    const ColliderRow* first = colliders_.Find(a);
+    const ColliderRow* second = colliders_.Find(b);
+    if (!first || !second) return false;
+    if (sensor) return WhyNoContact(*first->owner, *second->owner) == nullptr;
+    return !first->home || first->home != second->home;
 }
 
 void PhysicsWorld::Report() {

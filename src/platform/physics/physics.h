@@ -19,15 +19,25 @@
 // Each frame's physics step first carries bodies to the poses asked of them, then runs
 // the fixed steps the frame's (scaled) time owes. An object the game moves by hand takes
 // its body along at the next step; a dynamic body's motion is written back to its object.
+//
+// Components hold handles into the world's tables (physics_table.h); Box2D itself stays
+// inside this folder.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/physics/box2d_world.h"
+#include "platform/physics/physics_table.h"
 
 namespace mobtown {
+
+class Box2DWorld;
+class PhysicsWorld;
+struct BodyRow;
+struct ColliderRow;
+using BodyId = Handle<BodyRow>;
+using ColliderId = Handle<ColliderRow>;
 
 class Rigidbody : public Component {
     MOBTOWN_COMPONENT(Rigidbody, Component)
@@ -53,25 +63,16 @@ class Rigidbody : public Component {
     void AddForce(Vec3 force);
     void AddImpulse(Vec3 impulse);
 
+    // Its row in the world's table while its object is active; empty otherwise.
+    BodyId handle() const { return body_; }
+
   protected:
     void OnActivated() override;
     void OnDeactivated() override;
 
   private:
-    friend class PhysicsWorld;
-    void Queue();
-    bool queued_ = false;
-    bool movePosition_ = false;
-    bool moveRotation_ = false;
-    Vec3 position_;
-    Quat rotation_;
-    // In the world while its object is active.
-    b2Body* body_ = nullptr;
-    b2Vec2 placed_{0, 0};  // where the last step left it, to see hand moves
-    float placedAngle_ = 0;
-    std::uint64_t placedStamp_ = 0;  // the object's pose stamp when it was last placed
-    float appliedMass_ = -1;
-    bool massDirty_ = true;
+    PhysicsWorld& World() const;
+    BodyId body_;
 };
 
 class Collider : public Behaviour {
@@ -90,26 +91,7 @@ class Collider : public Behaviour {
     void OnEnabledChanged(bool now) override;
 
   private:
-    friend class PhysicsWorld;
-    bool registered_ = false;
-    std::uint64_t order_ = 0;  // when it was switched on, for the order of messages
-    // Its fixture, on its body's Box2D body (solid) or on a body of its own: a fixed one
-    // for a solid collider without a Rigidbody, a dynamic sensor carrier for a trigger,
-    // which so meets kinematic and fixed colliders too.
-    b2Fixture* fixture_ = nullptr;
-    b2Body* own_ = nullptr;
-    Rigidbody* home_ = nullptr;
-    b2Vec2 ownPlaced_{0, 0};
-    float ownAngle_ = 0;
-    std::uint64_t ownStamp_ = 0;
-    // A solid one below its body's object: where it stood on the body when made.
-    b2Vec2 madeFrame_{0, 0};
-    float madeFrameAngle_ = 0;
-    std::uint64_t frameStamp_ = 0;
-    // The shape as the fixture was made, to see changes.
-    Vec3 madeCenter_, madeSize_;
-    float madeRadius_ = 0;
-    bool madeTrigger_ = false;
+    ColliderId row_;  // while enabled and active
 };
 
 // Kit components that steer bodies (cars, walkers) run once each fixed step, before it.
@@ -134,17 +116,30 @@ class PhysicsWorld : public System {
     // Why the pair can report no contact now; null when it can.
     static const char* WhyNoContact(const Collider& a, const Collider& b);
 
-    // For colliders and bodies as they are switched on and off, and bodies with a move.
-    void Add(Collider& collider);
-    void Remove(Collider& collider);
-    void Add(Rigidbody& body);
-    void Remove(Rigidbody& body);
-    void QueueMove(Rigidbody& body);
+    // For colliders and bodies as they are switched on and off. Removing an empty or
+    // stale handle does nothing.
+    ColliderId Add(Collider& collider);
+    void Remove(ColliderId collider);
+    BodyId Add(Rigidbody& body);
+    void Remove(BodyId body);
+
+    // What a Rigidbody does through its handle; a handle with no body reads 0 and moves
+    // nothing.
+    void MovePosition(Rigidbody& body, Vec3 position);
+    void MoveRotation(Rigidbody& body, Quat rotation);
+    Vec3 Velocity(BodyId body) const;
+    void SetVelocity(BodyId body, Vec3 velocity);
+    float YawRate(BodyId body) const;
+    void SetYawRate(BodyId body, float degreesPerSecond);
+    void AddForce(BodyId body, Vec3 force);
+    void AddImpulse(BodyId body, Vec3 impulse);
     // `driver` is the component `owner`; it runs while added.
     void AddDriver(Component& owner, PhysicsDriver& driver);
     void RemoveDriver(Component& owner);
-    // The Box2D world as the last step left it, for queries (lines of sight).
-    b2World& box2d() { return box2d_.world(); }
+    // The Box2D world as the last step left it, for queries (lines of sight), and the
+    // collider a fixture's row belongs to (null once it is gone).
+    Box2DWorld& simulation() { return *simulation_; }
+    const Collider* ColliderOf(ColliderId row) const;
 
   private:
     struct Contact {
@@ -163,26 +158,33 @@ class PhysicsWorld : public System {
         Ref<Component> owner;
         PhysicsDriver* driver;
     };
+    struct Move {
+        Ref<Rigidbody> body;
+        bool position = false, rotation = false;
+        Vec3 to{};
+        Quat turn{};
+    };
 
+    Move& MoveOf(Rigidbody& body);
     void ApplyMoves();
     void FixedStep();
     void Build();
-    void MakeFixture(Collider& collider);
-    void DropFixture(Collider& collider);
+    void MakeFixture(ColliderRow& row);
+    void DropFixture(ColliderRow& row);
     void Place();
-    bool FrameMoved(Collider& collider);
+    bool FrameMoved(ColliderRow& row);
     void ReadBack();
-    void OnContact(b2Fixture& a, b2Fixture& b, bool touching);
-    bool CanMeet(const b2Fixture& a, const b2Fixture& b) const;
+    void OnContact(ColliderId a, ColliderId b, bool sensor, bool touching);
+    bool CanMeet(ColliderId a, ColliderId b, bool sensor) const;
     Contact* Find(const Collider& a, const Collider& b);
     void Report();
     void Dispatch();
 
     Engine& engine_;
-    Box2DWorld box2d_;
-    std::vector<Collider*> colliders_;
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Ref<Rigidbody>> moves_;
+    std::unique_ptr<Box2DWorld> simulation_;
+    PhysicsTable<ColliderRow> colliders_;
+    PhysicsTable<BodyRow> bodies_;
+    std::vector<Move> moves_;
     std::vector<Driver> drivers_;
     std::vector<Contact> contacts_;
     std::vector<Message> messages_;

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/describe.h"
+#include "platform/physics/box2d_world.h"
 #include "platform/physics/physics.h"
 
 namespace mobtown {
+
+// Each collider is a sensor on a body of its own that follows its object.
+struct Collider2DRow {
+    Collider2D* owner;
+    std::uint64_t order;  // when it was switched on: the first speaks first
+    b2Body* body = nullptr;
+    Shape2D shape{};  // as the fixture was made, in the object's frame
+    b2Vec2 at{0, 0};
+    float angle = 0;
+};
+
 namespace {
 
 constexpr float kDegreesPerRadian = 180.0f / 3.14159265358979f;
@@ -52,13 +65,12 @@ Shape2D Collider2D::WorldShape() const {
 }
 
 void Collider2D::OnEnabledChanged(bool now) {
-    if (now == registered_) return;
-    registered_ = now;
+    if (now == bool(row_)) return;
     PhysicsWorld2D& world = gameObject()->engine().GetSystem<PhysicsWorld2D>();
     if (now)
-        world.Add(*this);
+        row_ = world.Add(*this);
     else
-        world.Remove(*this);
+        world.Remove(std::exchange(row_, Collider2DId{}));
 }
 
 MOBTOWN_TYPE(BoxCollider2D)
@@ -83,86 +95,85 @@ Shape2D CircleCollider2D::LocalShape() const {
 
 // ---- PhysicsWorld2D ----
 
-PhysicsWorld2D::PhysicsWorld2D(Engine& engine) : engine_(engine) {
-    placed_.reserve(128);
+PhysicsWorld2D::PhysicsWorld2D(Engine& engine)
+    : engine_(engine), simulation_(std::make_unique<Box2DWorld>()) {
     messages_.reserve(64);
-    box2d_.onContact = [this](b2Fixture& a, b2Fixture& b, bool touching) {
+    simulation_->onContact = [this](b2Fixture& a, b2Fixture& b, bool touching) {
         if (!touching) return;
-        Collider2D* first = Box2DWorld::Owner<Collider2D>(a);
-        Collider2D* second = Box2DWorld::Owner<Collider2D>(b);
-        // The one switched on first speaks first.
-        for (const Placed& p : placed_) {
-            if (p.collider == second) std::swap(first, second);
-            if (p.collider == first || p.collider == second) break;
-        }
-        messages_.push_back(Message{first, second});
+        const Collider2DRow* first = colliders_.Find(Box2DWorld::RowOf<Collider2DRow>(a));
+        const Collider2DRow* second = colliders_.Find(Box2DWorld::RowOf<Collider2DRow>(b));
+        if (!first || !second) return;
+        if (second->order < first->order) std::swap(first, second);
+        messages_.push_back(Message{first->owner, second->owner});
     };
-    box2d_.canMeet = [](const b2Fixture& a, const b2Fixture& b) {
+    simulation_->canMeet = [this](const b2Fixture& a, const b2Fixture& b) {
+        const Collider2DRow* first = colliders_.Find(Box2DWorld::RowOf<Collider2DRow>(a));
+        const Collider2DRow* second = colliders_.Find(Box2DWorld::RowOf<Collider2DRow>(b));
         // Both without a body, or both of one body: this pair never meets.
-        return Box2DWorld::Owner<Collider2D>(a)->attachedRigidbody() !=
-               Box2DWorld::Owner<Collider2D>(b)->attachedRigidbody();
+        return first && second &&
+               first->owner->attachedRigidbody() != second->owner->attachedRigidbody();
     };
 }
 
-void PhysicsWorld2D::Add(Collider2D& collider) {
-    placed_.push_back(Placed{&collider, nullptr, {}, {0, 0}, 0});
-    Make(placed_.back());
+PhysicsWorld2D::~PhysicsWorld2D() = default;
+
+Collider2DId PhysicsWorld2D::Add(Collider2D& collider) {
+    const Collider2DId id = colliders_.Add(Collider2DRow{&collider, nextOrder_++});
+    Make(*colliders_.Find(id));
+    return id;
 }
 
-void PhysicsWorld2D::Remove(Collider2D& collider) {
-    for (auto it = placed_.begin(); it != placed_.end(); ++it)
-        if (it->collider == &collider) {
-            box2d_.world().DestroyBody(it->body);
-            placed_.erase(it);
-            return;
-        }
+void PhysicsWorld2D::Remove(Collider2DId id) {
+    if (const Collider2DRow* row = colliders_.Find(id)) {
+        simulation_->world().DestroyBody(row->body);
+        colliders_.Drop(id);
+    }
 }
 
-void PhysicsWorld2D::Make(Placed& placed) {
-    if (placed.body) box2d_.world().DestroyBody(placed.body);
-    const GameObject* object = placed.collider->gameObject();
+void PhysicsWorld2D::Make(Collider2DRow& row) {
+    if (row.body) simulation_->world().DestroyBody(row.body);
+    const GameObject* object = row.owner->gameObject();
     const Vec3 position = object->position();
     const Vec3 xAxis = object->rotation().Rotate({1, 0, 0});
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position.Set(position.x, position.y);
     def.angle = std::atan2(xAxis.y, xAxis.x);
-    placed.body = box2d_.world().CreateBody(&def);
-    placed.at = def.position;
-    placed.angle = def.angle;
-    placed.shape = placed.collider->LocalShape();
+    row.body = simulation_->world().CreateBody(&def);
+    row.at = def.position;
+    row.angle = def.angle;
+    row.shape = row.owner->LocalShape();
 
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef fixture;
-    if (const auto* b = std::get_if<OrientedBox>(&placed.shape)) {
+    if (const auto* b = std::get_if<OrientedBox>(&row.shape)) {
         box.SetAsBox(BoxHalf(2 * b->halfSize.x), BoxHalf(2 * b->halfSize.y),
                      {b->center.x, b->center.y}, b->angle / kDegreesPerRadian);
         fixture.shape = &box;
     } else {
-        const auto& c = std::get<Circle>(placed.shape);
+        const auto& c = std::get<Circle>(row.shape);
         circle.m_p.Set(c.center.x, c.center.y);
         circle.m_radius = std::max(c.radius, b2_linearSlop);
         fixture.shape = &circle;
     }
     fixture.isSensor = true;
-    fixture.userData.pointer = reinterpret_cast<uintptr_t>(placed.collider);
-    placed.body->CreateFixture(&fixture);
+    fixture.userData = Box2DWorld::UserData(colliders_.HandleOf(row));
+    row.body->CreateFixture(&fixture);
 }
 
 void PhysicsWorld2D::PhysicsStep() {
-    const int steps = box2d_.StepsFor(engine_.deltaTime);
+    const int steps = simulation_->StepsFor(engine_.deltaTime);
     for (int i = 0; i < steps; ++i) FixedStep();
 }
 
 void PhysicsWorld2D::FixedStep() {
-    for (size_t i = 0; i < placed_.size(); ++i) {
-        Placed& p = placed_[i];
-        if (!(p.collider->LocalShape() == p.shape)) {
+    for (Collider2DRow& p : colliders_.rows()) {
+        if (!(p.owner->LocalShape() == p.shape)) {
             Make(p);
             continue;
         }
-        const GameObject* object = p.collider->gameObject();
+        const GameObject* object = p.owner->gameObject();
         const Vec3 position = object->position();
         const Vec3 xAxis = object->rotation().Rotate({1, 0, 0});
         const b2Vec2 at(position.x, position.y);
@@ -172,7 +183,7 @@ void PhysicsWorld2D::FixedStep() {
         p.at = at;
         p.angle = angle;
     }
-    box2d_.Step();
+    simulation_->Step();
     if (!messages_.empty()) Dispatch();
 }
 

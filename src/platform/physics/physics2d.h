@@ -12,15 +12,20 @@
 // touch one another, only the pointer. Listeners are as for 3D contacts (physics.h); a
 // collider switched off loses its contacts, and enters again once back over the other.
 // Shapes that only touch count as overlapping.
+#include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/type_info.h"
-#include "platform/physics/box2d_world.h"
 #include "platform/physics/geometry2d.h"
+#include "platform/physics/physics_table.h"
 
 namespace mobtown {
+
+class Box2DWorld;
+struct Collider2DRow;
+using Collider2DId = Handle<Collider2DRow>;
 
 // [x, y]; it reads as the vector (x, y, 0).
 template <>
@@ -50,7 +55,7 @@ class Collider2D : public Behaviour {
     void OnEnabledChanged(bool now) override;
 
   private:
-    bool registered_ = false;
+    Collider2DId row_;  // while enabled and active
 };
 
 class BoxCollider2D : public Collider2D {
@@ -70,32 +75,27 @@ class CircleCollider2D : public Collider2D {
 class PhysicsWorld2D : public System {
   public:
     explicit PhysicsWorld2D(Engine& engine);
+    ~PhysicsWorld2D() override;
     void PhysicsStep() override;
 
-    // For colliders as they are switched on and off.
-    void Add(Collider2D& collider);
-    void Remove(Collider2D& collider);
+    // For colliders as they are switched on and off. Removing an empty or stale handle
+    // does nothing.
+    Collider2DId Add(Collider2D& collider);
+    void Remove(Collider2DId collider);
 
   private:
-    // Each collider is a sensor on a body of its own that follows its object.
-    struct Placed {
-        Collider2D* collider;
-        b2Body* body;
-        Shape2D shape;  // as the fixture was made, in the object's frame
-        b2Vec2 at;
-        float angle;
-    };
     struct Message {
         Ref<Collider2D> a, b;
     };
 
-    void Make(Placed& placed);
+    void Make(Collider2DRow& row);
     void FixedStep();
     void Dispatch();
 
     Engine& engine_;
-    Box2DWorld box2d_;
-    std::vector<Placed> placed_;
+    std::unique_ptr<Box2DWorld> simulation_;
+    PhysicsTable<Collider2DRow> colliders_;
+    std::uint64_t nextOrder_ = 0;
     std::vector<Message> messages_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/box2d_world.h"
 #include "platform/physics/physics.h"
 
 namespace mobtown {
@@ -14,13 +15,13 @@ constexpr float kSamePlace = 1e-3f;
 // either end are the looker's and the target's own: they pass.
 class SightBlocker : public b2RayCastCallback {
   public:
-    SightBlocker(float lineHeight, b2Vec2 start, b2Vec2 end)
-        : lineHeight_(lineHeight), start_(start), end_(end) {}
+    SightBlocker(const PhysicsWorld& world, float lineHeight, b2Vec2 start, b2Vec2 end)
+        : world_(world), lineHeight_(lineHeight), start_(start), end_(end) {}
 
     float ReportFixture(b2Fixture* fixture, const b2Vec2&, const b2Vec2&, float) override {
         if (fixture->IsSensor() || fixture->TestPoint(start_) || fixture->TestPoint(end_))
             return -1;
-        const Collider* collider = Box2DWorld::Owner<Collider>(*fixture);
+        const Collider* collider = world_.ColliderOf(Box2DWorld::RowOf<ColliderRow>(*fixture));
         if (!collider || Top(*collider) <= lineHeight_) return -1;
         blocked = true;
         return 0;
@@ -34,6 +35,7 @@ class SightBlocker : public b2RayCastCallback {
                std::fabs(collider.size.y) / 2;
     }
 
+    const PhysicsWorld& world_;
     float lineHeight_;
     b2Vec2 start_, end_;
 };
@@ -43,8 +45,8 @@ class SightBlocker : public b2RayCastCallback {
 bool ClearLine(PhysicsWorld& world, Vec3 from, Vec3 to) {
     if (std::hypot(to.x - from.x, to.z - from.z) < kSamePlace) return true;
     const b2Vec2 start{from.x, from.z}, end{to.x, to.z};
-    SightBlocker blocker((from.y + to.y) / 2 + kEyeHeight, start, end);
-    world.box2d().RayCast(&blocker, start, end);
+    SightBlocker blocker(world, (from.y + to.y) / 2 + kEyeHeight, start, end);
+    world.simulation().world().RayCast(&blocker, start, end);
     return !blocker.blocked;
 }
 
