@@ -6,9 +6,8 @@
 
 #include <filesystem>
 
+#include "app/render/screen_renderer.h"
 #include "app/runner/scenario_session.h"
-#include "app/window/font_cache.h"
-#include "app/window/screen_renderer.h"
 
 namespace mobtown::bench {
 namespace {
@@ -40,14 +39,14 @@ void BM_DrawDrivingFrame(benchmark::State& state) {
             if (!Play(session, line)) return state.SkipWithError(line);
         Engine& engine = session.engine();
         std::string error;
-        FontCache* fonts = SharedFonts(error);
-        SurfacePtr picture = NewPicture(1280, 720, error);
-        if (!fonts || !picture) return state.SkipWithError(error.c_str());
-        Painter painter(picture.get(), *fonts);
+        DrawingKit* kit = SharedKit(error);
+        Picture picture;
+        if (!kit || !picture.Make(1280, 720, error)) return state.SkipWithError(error.c_str());
+        Painter painter(picture, kit->fonts, kit->art);
         ScreenInput input;
         for (auto _ : state) {
             DrawScreen(engine, painter, input);
-            benchmark::DoNotOptimize(picture->pixels);
+            benchmark::DoNotOptimize(picture.pixels());
         }
     }
     std::error_code ec;

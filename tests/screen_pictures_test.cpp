@@ -1,7 +1,6 @@
 // Pictures of the game's screens, drawn by the window's renderer without a display: the
 // walk through the game of scenarios/screens_walkthrough.scn is run with --shots, and its
 // pictures are checked for what a player must see on them.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,54 +9,31 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/render/ad_view.h"
+#include "app/render/canvas_space.h"
+#include "app/render/canvas_view.h"
+#include "app/render/screen_renderer.h"
 #include "app/runner/scenario.h"
-#include "app/window/ad_view.h"
-#include "app/window/canvas_space.h"
-#include "app/window/canvas_view.h"
 #include "platform/device/data_dir.h"
+#include "png_file.h"
 
 namespace mobtown {
 namespace {
-
-struct Pixel {
-    int r, g, b;
-    bool operator==(const Pixel&) const = default;
-};
 
 bool Near(Pixel a, Pixel b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
 }
 
-class Picture {
+class ShotFile : public PngFile {
   public:
-    explicit Picture(const std::filesystem::path& file) {
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!loaded) return;
-        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    Pixel At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, surface_->w - 1);
-        const int py = std::clamp(static_cast<int>(y), 0, surface_->h - 1);
-        const Uint32 v = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface_->pixels) + py * surface_->pitch)[px];
-        return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-                static_cast<int>(v & 0xFF)};
-    }
+    using PngFile::PngFile;
     // The pixel under a point of the scenes' 1920 x 1080 canvas.
     Pixel AtCanvas(float x, float y) const {
         const CanvasSpace space(width(), height());
         const Box b = space.ToScreen(Rect{x, y, 0, 0});
         return At(b.x, b.y - 0.5f);
     }
-
-  private:
-    SDL_Surface* surface_ = nullptr;
 };
 
 class ScreenPictures : public ::testing::Test {
@@ -68,6 +44,7 @@ class ScreenPictures : public ::testing::Test {
         shots_ = pattern;
         RunOptions options;
         options.shotsDir = shots_;
+        options.writeShot = WriteShot;
         const ScenarioResult result = RunScenarioFile(
             options, std::string(MOBTOWN_ROOT) + "/scenarios/screens_walkthrough.scn");
         ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -76,8 +53,8 @@ class ScreenPictures : public ::testing::Test {
         std::error_code ec;
         std::filesystem::remove_all(shots_, ec);
     }
-    static Picture Shot(const std::string& name) {
-        return Picture(std::filesystem::path(shots_) / (name + ".png"));
+    static ShotFile Shot(const std::string& name) {
+        return ShotFile(std::filesystem::path(shots_) / (name + ".png"));
     }
 
     static std::string shots_;
@@ -91,7 +68,7 @@ TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
           "level_loading", "level_intro",    "rewarded_ad",  "instructions", "on_foot",
           "enter_button",  "driving",        "toll_panel",   "end_of_drive", "fight",
           "reward_offer",  "level_complete", "next_level",   "pause_menu"}) {
-        const Picture picture = Shot(name);
+        const ShotFile picture = Shot(name);
         ASSERT_TRUE(picture.ok()) << name;
         EXPECT_EQ(picture.width(), 1280) << name;
         EXPECT_EQ(picture.height(), 720) << name;
@@ -99,7 +76,7 @@ TEST_F(ScreenPictures, EveryShotIsAPictureOfTheScreenSize) {
 }
 
 TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
-    const Picture playing = Shot("next_level"), paused = Shot("pause_menu");
+    const ShotFile playing = Shot("next_level"), paused = Shot("pause_menu");
     ASSERT_TRUE(playing.ok() && paused.ok());
     // The centre of the screen and a corner inside the pause panel (750..1650 x 180..840)
     // show the panel; before the pause both showed the city.
@@ -112,7 +89,7 @@ TEST_F(ScreenPictures, PausePanelCoversTheCentre) {
 }
 
 TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
-    const Picture playing = Shot("next_level"), paused = Shot("pause_menu");
+    const ShotFile playing = Shot("next_level"), paused = Shot("pause_menu");
     ASSERT_TRUE(playing.ok() && paused.ok());
     const Box slot =
         BannerBox(BannerSlot::BottomLeft, CanvasSpace(paused.width(), paused.height()));
@@ -125,7 +102,7 @@ TEST_F(ScreenPictures, BannerOccupiesItsSlot) {
 }
 
 TEST_F(ScreenPictures, FullScreenAdNamesItsFormatOverTheGame) {
-    const Picture ad = Shot("rewarded_ad"), intro = Shot("level_intro");
+    const ShotFile ad = Shot("rewarded_ad"), intro = Shot("level_intro");
     ASSERT_TRUE(ad.ok() && intro.ok());
     // The close button sits in its corner; the game's skip button there is hidden.
     const Box close = AdCloseBox(ad.width(), ad.height());
@@ -139,7 +116,7 @@ bool Red(Pixel p) {
 }
 
 TEST_F(ScreenPictures, PlayerCarIsAtTheCentreWhileDriving) {
-    const Picture driving = Shot("driving"), onFoot = Shot("on_foot");
+    const ShotFile driving = Shot("driving"), onFoot = Shot("on_foot");
     ASSERT_TRUE(driving.ok() && onFoot.ok());
     // The chase camera keeps the player's (red) car in the middle of the screen, whichever
     // way it faces: most of the pixels around the middle are its body (the rest its
@@ -160,7 +137,7 @@ struct Patch {
     int width = 0, height = 0;
 };
 
-Patch ShowroomPatch(const Picture& shot, Pixel color, int tolerance) {
+Patch ShowroomPatch(const ShotFile& shot, Pixel color, int tolerance) {
     const CanvasSpace space(shot.width(), shot.height());
     const Box stage = space.ToScreen(Rect{300, 300, 1320, 660});
     Patch patch;
@@ -178,7 +155,7 @@ Patch ShowroomPatch(const Picture& shot, Pixel color, int tolerance) {
 }
 
 TEST_F(ScreenPictures, ShowroomShowsTheVehicleOnShowLargeInItsOwnPaint) {
-    const Picture first = Shot("garage"), next = Shot("garage_next");
+    const ShotFile first = Shot("garage"), next = Shot("garage_next");
     ASSERT_TRUE(first.ok() && next.ok());
     // The street coupe (red, owned) and, one step right, the muscle car (yellow, for sale).
     constexpr Pixel kRed{210, 40, 40}, kYellow{240, 186, 30}, kLockRim{60, 44, 10};
@@ -200,7 +177,7 @@ TEST_F(ScreenPictures, ShowroomShowsTheVehicleOnShowLargeInItsOwnPaint) {
 }
 
 TEST_F(ScreenPictures, WheelSegmentsShowTheirPrizes) {
-    const Picture wheel = Shot("wheel");
+    const ShotFile wheel = Shot("wheel");
     ASSERT_TRUE(wheel.ok());
     // The segment at the top (around canvas 960, 810 before the first spin) carries its
     // prize in white letters.
@@ -214,7 +191,7 @@ TEST_F(ScreenPictures, WheelSegmentsShowTheirPrizes) {
 }
 
 TEST_F(ScreenPictures, TollPanelIsOnScreen) {
-    const Picture toll = Shot("toll_panel"), driving = Shot("driving");
+    const ShotFile toll = Shot("toll_panel"), driving = Shot("driving");
     ASSERT_TRUE(toll.ok() && driving.ok());
     // The panel (585..1335 x 270..810 of the canvas) shows its face at its four inner
     // corners, where the drive showed the city and its HUD.
@@ -255,7 +232,7 @@ TEST(ShotLine, ScreenOptionSetsThePictureSize) {
     for (std::string& w : words) argv.push_back(w.data());
     std::ostringstream out, err;
     ASSERT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
-    const Picture small(dir / "pictures" / "small.png");
+    const ShotFile small(dir / "pictures" / "small.png");
     ASSERT_TRUE(small.ok());
     EXPECT_EQ(small.width(), 320);
     EXPECT_EQ(small.height(), 180);
@@ -278,6 +255,7 @@ TEST(ShotLine, APictureNotWrittenWholeOrWrittenTwiceIsAnError) {
     const std::filesystem::path dir = pattern;
     RunOptions options;
     options.shotsDir = dir.string();
+    options.writeShot = WriteShot;
     options.screenWidth = 64;
     options.screenHeight = 36;
     const std::filesystem::path full = dir / "full.png";

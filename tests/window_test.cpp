@@ -4,7 +4,6 @@
 // stick walks, F12 writes what the window shows), minimising the window sends the game to
 // the background, the demo's bot plays until a key takes over, and closing the window
 // saves and ends the game cleanly.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "png_file.h"
 #include "x_window_close.h"
 
 namespace mobtown {
@@ -96,52 +96,26 @@ constexpr const char* kOnFootInFirstLevel =
     "until enabled GameManager within 10\n"
     "press GameManager.InsPnlOk\n";
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = Pixel;
 
 Rgb PixelOf(const fs::path& png, float shareX, float shareY) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return {-1, -1, -1};
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    const int x = static_cast<int>(shareX * argb->w), y = static_cast<int>(shareY * argb->h);
-    const Uint32 v = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                     y * argb->pitch)[x];
-    SDL_FreeSurface(argb);
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-            static_cast<int>(v & 0xFF)};
+    const PngFile picture(png);
+    if (!picture.ok()) return {-1, -1, -1};
+    return picture.At(shareX * picture.width(), shareY * picture.height());
 }
 
 // The share of pixels that differ clearly between two screenshots of one size.
 double ChangedShare(const fs::path& a, const fs::path& b) {
-    SDL_Surface* la = IMG_Load(a.c_str());
-    SDL_Surface* lb = IMG_Load(b.c_str());
-    double share = -1;
-    if (la && lb && la->w == lb->w && la->h == lb->h) {
-        SDL_Surface* pa = SDL_ConvertSurfaceFormat(la, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_Surface* pb = SDL_ConvertSurfaceFormat(lb, SDL_PIXELFORMAT_ARGB8888, 0);
-        long changed = 0;
-        for (int y = 0; y < pa->h; ++y)
-            for (int x = 0; x < pa->w; ++x) {
-                const Uint32 u = reinterpret_cast<const Uint32*>(
-                    static_cast<const Uint8*>(pa->pixels) + y * pa->pitch)[x];
-                const Uint32 v = reinterpret_cast<const Uint32*>(
-                    static_cast<const Uint8*>(pb->pixels) + y * pb->pitch)[x];
-                for (int shift : {0, 8, 16})
-                    if (std::abs(static_cast<int>((u >> shift) & 0xFF) -
-                                 static_cast<int>((v >> shift) & 0xFF)) > 30) {
-                        ++changed;
-                        break;
-                    }
-            }
-        share = static_cast<double>(changed) / (pa->w * pa->h);
-        SDL_FreeSurface(pa);
-        SDL_FreeSurface(pb);
-    }
-    SDL_FreeSurface(la);
-    SDL_FreeSurface(lb);
-    return share;
+    const PngFile pa(a), pb(b);
+    if (!pa.ok() || !pb.ok() || pa.width() != pb.width() || pa.height() != pb.height()) return -1;
+    long changed = 0;
+    for (int y = 0; y < pa.height(); ++y)
+        for (int x = 0; x < pa.width(); ++x) {
+            const Pixel u = pa.At(x, y), v = pb.At(x, y);
+            if (std::abs(u.r - v.r) > 30 || std::abs(u.g - v.g) > 30 || std::abs(u.b - v.b) > 30)
+                ++changed;
+        }
+    return static_cast<double>(changed) / (pa.width() * pa.height());
 }
 
 bool Same(Rgb a, Rgb b, int tolerance) {

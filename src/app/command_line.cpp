@@ -11,10 +11,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/tools/monkey.h"
 #include "app/play.h"
+#include "app/render/screen_renderer.h"
 #include "app/runner/scenario.h"
 #include "app/runner/scenario_values.h"
+#include "app/tools/monkey.h"
 #include "app/tools/validate.h"
 #include "app/window/key_help.h"
 #include "app/window/window_front_end.h"
@@ -254,6 +255,7 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
             if (error.empty()) ShotsFolder(value, error);
             if (!error.empty()) return usage.Error(error);
             options.shotsDir = value;
+            options.writeShot = WriteShot;
             continue;
         }
         if (args.Option("--screen", &value, error)) {

@@ -33,6 +33,11 @@ struct RunOptions {
     bool verbose = false;
     // `shot NAME` writes DIR/NAME.png at this size; without a folder the line does nothing.
     std::string shotsDir;
+    // What draws the screen into that picture: the renderer's, handed in by the front end
+    // that asks for pictures, so a run without them needs no drawing library.
+    using ShotWriter = bool (*)(Engine& engine, int width, int height, const std::string& path,
+                                std::string& error);
+    ShotWriter writeShot = nullptr;
     int screenWidth = 1280;
     int screenHeight = 720;
 };

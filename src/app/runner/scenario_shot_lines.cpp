@@ -1,11 +1,10 @@
-// `shot NAME`: a picture of what the player's screen shows now, drawn by the window's
-// renderer without a display.
+// `shot NAME`: a picture of what the player's screen shows now, drawn by the renderer the
+// run was given, without a display.
 #include <filesystem>
 
 #include "app/runner/scenario_builtin_lines.h"
 #include "app/runner/scenario_session.h"
 #include "app/runner/scenario_values.h"
-#include "app/window/screen_renderer.h"
 
 namespace mobtown {
 namespace {
@@ -35,8 +34,10 @@ bool Shot(const Words& args, Action& action, std::string& error) {
                                     "\" was written already in this run");
         const std::string path =
             (std::filesystem::path(options.shotsDir) / (name + ".png")).string();
+        if (!options.writeShot) return Outcome::Fail("this run was given no renderer for pictures");
         std::string problem;
-        if (!WriteShot(s.engine(), options.screenWidth, options.screenHeight, path, problem))
+        if (!options.writeShot(s.engine(), options.screenWidth, options.screenHeight, path,
+                               problem))
             return Outcome::Fail(problem);
         return Outcome::Done();
     };

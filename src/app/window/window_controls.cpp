@@ -6,10 +6,11 @@
 #include <filesystem>
 
 #include "app/record/session_recorder.h"
-#include "app/window/ad_view.h"
-#include "app/window/canvas_space.h"
+#include "app/render/ad_view.h"
+#include "app/render/canvas_space.h"
+#include "app/render/pointer_target.h"
 #include "app/window/game_buttons.h"
-#include "app/window/pointer_target.h"
+#include "app/window/key_help.h"
 #include "platform/core/log.h"
 #include "platform/services/ad_network.h"
 #include "platform/ui/touch.h"
@@ -202,7 +203,10 @@ void WindowControls::Key(const SDL_KeyboardEvent& key, Engine& engine) {
             Pause(engine);
             break;
         case SDLK_F1:
-            screen_.help = !screen_.help;
+            if (screen_.help.empty())
+                screen_.help = kKeyHelp;
+            else
+                screen_.help = {};
             break;
         case SDLK_F9:
             if (std::string error; recorder_ && !recorder_->Pin(error)) engine.log().Error(error);

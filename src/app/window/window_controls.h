@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/window/canvas_space.h"
-#include "app/window/screen_input.h"
+#include "app/render/canvas_space.h"
+#include "app/render/screen_input.h"
 #include "app/window/thumb_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"

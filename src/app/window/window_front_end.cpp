@@ -8,11 +8,10 @@
 #include <optional>
 #include <sstream>
 
-#include "app/runner/scenario_values.h"
 #include "app/record/session_recorder.h"
+#include "app/render/screen_renderer.h"
+#include "app/runner/scenario_values.h"
 #include "app/window/demo_mode.h"
-#include "app/window/font_cache.h"
-#include "app/window/screen_renderer.h"
 #include "app/window/window_controls.h"
 #include "platform/core/log.h"
 #include "platform/device/data_dir.h"
@@ -91,7 +90,7 @@ class Presence {
 class Window {
   public:
     ~Window() {
-        picture_.reset();
+        view_.reset();
         if (window_) SDL_DestroyWindow(window_);
         // All of SDL goes, its system connections (D-Bus) with it.
         SDL_Quit();
@@ -113,16 +112,16 @@ class Window {
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
         }
-        fonts_ = SharedFonts(error);
-        return fonts_ != nullptr;
+        kit_ = SharedKit(error);
+        return kit_ != nullptr;
     }
 
     bool outOfSight() const {
         return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     }
 
-    int width() const { return picture_ ? picture_->w : 0; }
-    int height() const { return picture_ ? picture_->h : 0; }
+    int width() const { return picture_.width(); }
+    int height() const { return picture_.height(); }
 
     // Draws the frame and shows it, with `notice` on a bar when there is one; the
     // picture follows the window's size.
@@ -133,32 +132,41 @@ class Window {
             error = std::string("the window has no surface: ") + SDL_GetError();
             return false;
         }
-        if (!picture_ || picture_->w != target->w || picture_->h != target->h) {
-            picture_ = NewPicture(target->w, target->h, error);
-            if (!picture_) return false;
+        if (picture_.width() != target->w || picture_.height() != target->h) {
+            if (!picture_.Make(target->w, target->h, error)) return false;
+            view_.reset(SDL_CreateRGBSurfaceWithFormatFrom(picture_.pixels(), target->w, target->h,
+                                                           32, picture_.stride(),
+                                                           SDL_PIXELFORMAT_ARGB8888));
+            if (!view_)
+                return (error = std::string("cannot show the picture: ") + SDL_GetError()), false;
         }
-        Painter painter(picture_.get(), *fonts_);
+        Painter painter(picture_, kit_->fonts, kit_->art);
         DrawScreen(engine, painter, input);
         if (!notice.empty()) {
             // At the foot of the screen, between the HUD's stick and pedals.
-            const float w = static_cast<float>(picture_->w), h = static_cast<float>(picture_->h);
+            const float w = static_cast<float>(width()), h = static_cast<float>(height());
             const float bar = std::max(18.0f, h * 0.05f);
             painter.FillRect(w * 0.24f, h - bar, w * 0.52f, bar, {10, 12, 20, 200});
             painter.Text(notice, w * 0.24f, h - bar, w * 0.52f, bar,
                          painter.FitSize(notice, static_cast<int>(bar * 0.6f), w * 0.5f),
                          {255, 210, 60, 255}, Align::Center);
         }
-        SDL_BlitSurface(picture_.get(), nullptr, target, nullptr);
+        picture_.pixels();  // Cairo's drawing reaches the memory SDL copies from
+        SDL_BlitSurface(view_.get(), nullptr, target, nullptr);
         SDL_UpdateWindowSurface(window_);
         return true;
     }
 
-    SDL_Surface* picture() const { return picture_.get(); }
+    Picture& picture() { return picture_; }
 
   private:
+    struct SurfaceFree {
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    };
     SDL_Window* window_ = nullptr;
-    FontCache* fonts_ = nullptr;
-    SurfacePtr picture_;
+    DrawingKit* kit_ = nullptr;
+    Picture picture_;
+    std::unique_ptr<SDL_Surface, SurfaceFree> view_;  // SDL's sight of the picture's pixels
 };
 
 }  // namespace
@@ -240,7 +248,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                 break;
             }
             if (const std::string shot = controls.TakeScreenshotRequest(); !shot.empty()) {
-                if (SavePicture(window.picture(), shot, error))
+                if (window.picture().WritePng(shot, error))
                     session.engine().log().Info("Screenshot written to " + shot);
                 else
                     session.engine().log().Error(error);

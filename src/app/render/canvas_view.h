@@ -3,9 +3,9 @@
 // its screen rectangle: panels and images as tinted boxes named after their objects,
 // labels in DejaVu Sans, buttons lit under the pointer, sliders, input fields and the
 // minimap.
-#include "app/window/canvas_space.h"
-#include "app/window/painter.h"
-#include "app/window/screen_input.h"
+#include "app/render/canvas_space.h"
+#include "app/render/painter.h"
+#include "app/render/screen_input.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {

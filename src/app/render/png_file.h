@@ -2,12 +2,12 @@
 // Writing a picture as a PNG file, with every write checked: a full device or a file that
 // cannot be made is an error naming the file and the reason, and leaves no part of a
 // picture behind.
-#include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include <string>
 
 namespace mobtown {
 
-bool WritePngFile(SDL_Surface* picture, const std::string& path, std::string& error);
+bool WritePngFile(cairo_surface_t* picture, const std::string& path, std::string& error);
 
 }  // namespace mobtown

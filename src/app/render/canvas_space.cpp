@@ -1,4 +1,4 @@
-#include "app/window/canvas_space.h"
+#include "app/render/canvas_space.h"
 
 namespace mobtown {
 

@@ -1,4 +1,4 @@
-#include "app/window/world_view.h"
+#include "app/render/world_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,7 +213,7 @@ class WorldPicture {
             const float width = view_.minimap ? 3.0f : std::max(2.0f, at_.Metres(0.8f));
             for (size_t i = 0; i + 1 < points.size(); ++i)
                 p_.Line(at_(Ground(points[i])), at_(Ground(points[i + 1])), width,
-                        {60, 170, 255, view_.minimap ? Uint8(255) : Uint8(150)});
+                        {60, 170, 255, static_cast<unsigned char>(view_.minimap ? 255 : 150)});
         });
     }
 

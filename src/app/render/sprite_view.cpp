@@ -1,4 +1,4 @@
-#include "app/window/sprite_view.h"
+#include "app/render/sprite_view.h"
 
 #include <array>
 #include <cmath>
@@ -15,8 +15,9 @@ Color SpriteColor(const std::string& sprite) {
     if (sprite.find("Off") != std::string::npos) return {90, 90, 100, 255};
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : sprite) hash = (hash ^ c) * 16777619u;
-    return {static_cast<Uint8>(80 + hash % 160), static_cast<Uint8>(80 + (hash >> 8) % 160),
-            static_cast<Uint8>(80 + (hash >> 16) % 160), 255};
+    return {static_cast<unsigned char>(80 + hash % 160),
+            static_cast<unsigned char>(80 + (hash >> 8) % 160),
+            static_cast<unsigned char>(80 + (hash >> 16) % 160), 255};
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/window/ad_view.h"
+#include "app/render/ad_view.h"
 
 #include <cmath>
 #include <string>

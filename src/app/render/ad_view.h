@@ -1,8 +1,8 @@
 #pragma once
 // The ads as the player sees them: banners in their slots over the game, and an open
 // full-screen ad over everything, naming its format, counting down, with its close button.
-#include "app/window/canvas_space.h"
-#include "app/window/painter.h"
+#include "app/render/canvas_space.h"
+#include "app/render/painter.h"
 #include "platform/services/ad_network.h"
 
 namespace mobtown {

@@ -1,6 +1,6 @@
-#include "app/window/pointer_target.h"
+#include "app/render/pointer_target.h"
 
-#include "app/window/canvas_space.h"
+#include "app/render/canvas_space.h"
 
 namespace mobtown {
 namespace {

@@ -3,8 +3,8 @@
 // stand-in shapes where they stand on the screen: a disc for a square picture, a box
 // turned with its object otherwise, tinted by the image's name, so a lit rim light reads
 // apart from an unlit one.
-#include "app/window/canvas_space.h"
-#include "app/window/painter.h"
+#include "app/render/canvas_space.h"
+#include "app/render/painter.h"
 #include "platform/core/object.h"
 
 namespace mobtown {

@@ -5,8 +5,8 @@
 // display spot shows it close up on a showroom floor, turned as the camera goes round.
 #include <optional>
 
-#include "app/window/canvas_space.h"
-#include "app/window/painter.h"
+#include "app/render/canvas_space.h"
+#include "app/render/painter.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {

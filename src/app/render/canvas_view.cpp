@@ -1,13 +1,13 @@
-#include "app/window/canvas_view.h"
+#include "app/render/canvas_view.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
-#include "app/window/pointer_target.h"
-#include "app/window/sprite_view.h"
-#include "app/window/world_view.h"
+#include "app/render/pointer_target.h"
+#include "app/render/sprite_view.h"
+#include "app/render/world_view.h"
 #include "platform/device/input.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
@@ -50,7 +50,7 @@ Color Tint(const std::string& name, float saturation, float value) {
             break;
     }
     auto byte = [](float v) {
-        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
     return {byte(r + m), byte(g + m), byte(b + m), 255};
 }

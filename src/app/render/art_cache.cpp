@@ -1,0 +1,95 @@
+#include "app/render/art_cache.h"
+
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+
+namespace mobtown {
+namespace {
+// Sizes change while the camera zooms: past this many kept surfaces the cache starts afresh.
+constexpr size_t kMaxSurfaces = 1024;
+constexpr int kMaxSide = 4096;
+
+// Every pixel's colour times the tint; premultiplied pixels stay premultiplied.
+void Multiply(cairo_surface_t* surface, std::uint32_t tint) {
+    const unsigned tr = tint >> 24, tg = (tint >> 16) & 0xFF, tb = (tint >> 8) & 0xFF,
+                   ta = tint & 0xFF;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int w = cairo_image_surface_get_width(surface),
+              h = cairo_image_surface_get_height(surface);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            const unsigned a = (p >> 24) * ta / 255, r = ((p >> 16) & 0xFF) * tr * ta / 65025,
+                           g = ((p >> 8) & 0xFF) * tg * ta / 65025,
+                           b = (p & 0xFF) * tb * ta / 65025;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+}  // namespace
+
+std::string ArtCache::Folder() {
+    return std::string(MOBTOWN_ROOT) + "/resources/art";
+}
+
+ArtCache::~ArtCache() {
+    for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
+    for (auto& [name, handle] : handles_)
+        if (handle) g_object_unref(handle);
+}
+
+void* ArtCache::Handle(std::string_view name) {
+    if (auto it = handles_.find(name); it != handles_.end()) return it->second;
+    // Art names are plain words: nothing outside the art folder can be named.
+    const bool plain =
+        !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        });
+    RsvgHandle* handle = nullptr;
+    if (plain) {
+        const std::string path = folder_ + "/" + std::string(name) + ".svg";
+        handle = rsvg_handle_new_from_file(path.c_str(), nullptr);
+    }
+    handles_.emplace(std::string(name), handle);
+    return handle;
+}
+
+cairo_surface_t* ArtCache::Surface(std::string_view name, int width, int height,
+                                   std::uint32_t tint) {
+    width = std::clamp(width, 1, kMaxSide);
+    height = std::clamp(height, 1, kMaxSide);
+    const Probe probe{name, width, height, tint};
+    if (auto it = surfaces_.find(probe); it != surfaces_.end()) return it->second;
+    auto* handle = static_cast<RsvgHandle*>(Handle(name));
+    if (!handle) return nullptr;
+    if (surfaces_.size() >= kMaxSurfaces) {
+        for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
+        surfaces_.clear();
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle box{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    // The art is drawn to the box as it is laid out: stretched, so a bar or a panel fills
+    // the box it is given.
+    double naturalW = 0, naturalH = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &naturalW, &naturalH) && naturalW > 0 &&
+        naturalH > 0) {
+        cairo_scale(cr, width / naturalW, height / naturalH);
+        const RsvgRectangle natural{0, 0, naturalW, naturalH};
+        rsvg_handle_render_document(handle, cr, &natural, nullptr);
+    } else {
+        rsvg_handle_render_document(handle, cr, &box, nullptr);
+    }
+    cairo_destroy(cr);
+    if (tint != 0xFFFFFFFFu) Multiply(surface, tint);
+    surfaces_.emplace(Key{std::string(name), width, height, tint}, surface);
+    return surface;
+}
+
+}  // namespace mobtown
