@@ -277,7 +277,7 @@ TEST(ShotLine, APictureNotWrittenWholeOrWrittenTwiceIsAnError) {
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_EQ(result.output, c.output);
     }
-    EXPECT_TRUE(Picture(dir / "once.png").ok());
+    EXPECT_TRUE(ShotFile(dir / "once.png").ok());
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
