@@ -13,7 +13,8 @@ namespace mobtown {
 
 struct ScenarioResult {
     int exitCode = 0;
-    std::string output;  // what the run reports: the failure, or the count of checks
+    std::string output;        // what the run reports: the failure, or the count of checks
+    std::vector<LogLine> log;  // the run's log as the run ended
 };
 
 // Runs the scenario `text`; `file` names it in messages.

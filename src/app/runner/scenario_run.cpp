@@ -67,6 +67,48 @@ bool Prepare(Line& line, std::string& error) {
     return SplitWords(line.text, words, error) && PrepareLine(words, line.prepared, error);
 }
 
+// Plays the lines on the session, up to the first that does not go through.
+ScenarioResult PlayLines(Session& session, const RunOptions& options, const std::string& file,
+                         std::vector<Line>& lines) {
+    if (options.verbose) session.StreamLog();
+    if (std::string error; !session.OpenAudioOut(error)) return {2, Printable(error) + "\n"};
+    for (Line& line : lines) {
+        if (options.verbose)
+            std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),
+                         Shown(line.text, "the line is ").c_str());
+        std::string error;
+        if (line.substitutes) {
+            std::string text = line.text;
+            if (!session.Substitute(text, error))
+                return {2, At(file, line) + Message(error) + "\n"};
+            Line substituted{line.number, text, {}, false};
+            if (!Prepare(substituted, error)) return {2, At(file, line) + Message(error) + "\n"};
+            line.prepared = substituted.prepared;
+        }
+        const Outcome outcome = session.Run(line.prepared);
+        switch (outcome.status) {
+            case Status::Ok:
+                continue;
+            case Status::Failed:
+                return {1, At(file, line) + Message(outcome.message) + "\n"};
+            case Status::Unresolved:
+            case Status::Invalid:
+                return {2, At(file, line) + Message(outcome.message) + "\n"};
+            case Status::Fatal:
+                return {1, At(file, line) + outcome.message + "\n"};
+        }
+    }
+    // A run starts the application even when its lines never needed it.
+    if (!session.ended())
+        if (Outcome started = session.Running(); started.status != Status::Ok) {
+            const bool fatal = started.status == Status::Fatal;  // it names what failed
+            return {fatal ? 1 : 2, Printable(file) + ": " +
+                                       (fatal ? "" : "the application did not start:\n") +
+                                       started.message + "\n"};
+        }
+    return {0, std::to_string(session.passed()) + " passed, 0 failed\n"};
+}
+
 }  // namespace
 
 ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
@@ -101,47 +143,9 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
             return {2, "cannot make a data folder for the run in the temporary folder\n"};
     }
 
-    ScenarioResult result;
-    {
-        Session session(options, dataDir);
-        if (options.verbose) session.StreamLog();
-        for (Line& line : lines) {
-            if (options.verbose)
-                std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),
-                             Shown(line.text, "the line is ").c_str());
-            std::string error;
-            if (line.substitutes) {
-                std::string text = line.text;
-                if (!session.Substitute(text, error))
-                    return {2, At(file, line) + Message(error) + "\n"};
-                Line substituted{line.number, text, {}, false};
-                if (!Prepare(substituted, error))
-                    return {2, At(file, line) + Message(error) + "\n"};
-                line.prepared = substituted.prepared;
-            }
-            const Outcome outcome = session.Run(line.prepared);
-            switch (outcome.status) {
-                case Status::Ok:
-                    continue;
-                case Status::Failed:
-                    return {1, At(file, line) + Message(outcome.message) + "\n"};
-                case Status::Unresolved:
-                case Status::Invalid:
-                    return {2, At(file, line) + Message(outcome.message) + "\n"};
-                case Status::Fatal:
-                    return {1, At(file, line) + outcome.message + "\n"};
-            }
-        }
-        // A run starts the application even when its lines never needed it.
-        if (!session.ended())
-            if (Outcome started = session.Running(); started.status != Status::Ok) {
-                const bool fatal = started.status == Status::Fatal;  // it names what failed
-                return {fatal ? 1 : 2, Printable(file) + ": " +
-                                           (fatal ? "" : "the application did not start:\n") +
-                                           started.message + "\n"};
-            }
-        result.output = std::to_string(session.passed()) + " passed, 0 failed\n";
-    }
+    Session session(options, dataDir);
+    ScenarioResult result = PlayLines(session, options, file, lines);
+    result.log = session.app().run().log.Lines();
     return result;
 }
 
