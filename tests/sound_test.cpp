@@ -83,10 +83,11 @@ Mix Hear(const std::string& name, const std::string& scenario, const std::string
     if (!root.empty()) options.root = root;
     const fs::path out = TempFile(name + ".wav");
     options.audioOut = out.string();
-    const ScenarioResult result = RunScenario(options, name + ".scn", scenario);
+    std::vector<LogLine> log;
+    const ScenarioResult result = RunScenario(options, name + ".scn", scenario, &log);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     Mix mix = ReadMix(out);
-    for (const LogLine& line : result.log)
+    for (const LogLine& line : log)
         if (line.error) mix.log += line.text + "\n";
     fs::remove(out);
     return mix;

@@ -112,7 +112,7 @@ ScenarioResult PlayLines(Session& session, const RunOptions& options, const std:
 }  // namespace
 
 ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
-                           std::string_view text) {
+                           std::string_view text, std::vector<LogLine>* log) {
     // Every line is read before anything runs, so a typo costs no play time.
     std::vector<Line> lines;
     int number = 0;
@@ -145,7 +145,7 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
 
     Session session(options, dataDir);
     ScenarioResult result = PlayLines(session, options, file, lines);
-    result.log = session.app().run().log.Lines();
+    if (log) *log = session.app().run().log.Lines();
     return result;
 }
 
