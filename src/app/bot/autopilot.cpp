@@ -40,7 +40,7 @@ constexpr ClickOperation kTaps[] = {kInstructionOk, kEnterCar, kStartEngine,
 void Autopilot::Do(const char* what) {
     if (doing_ == what) return;
     doing_ = what;
-    Log::Info(std::string("autopilot: ") + what);
+    Engine::Current().log().Info(std::string("autopilot: ") + what);
 }
 
 void Autopilot::LetGo() {
@@ -143,7 +143,7 @@ bool Autopilot::TapDue(Engine& engine) {
     const CarController* car = chase_ ? chase_.get()->target.get() : nullptr;
     const Rigidbody* body = car ? car->GetComponent<Rigidbody>() : nullptr;
     if (body && body->speed() > 0.3f) return false;
-    const bool rich = PrefsStore::GetInt(keys::TotalCash, 0) >= GameManager::kTollPrice;
+    const bool rich = engine.prefs().GetInt(keys::TotalCash, 0) >= GameManager::kTollPrice;
     if (rich || engine.realTime - tollAdTapped_ > 12) {
         if (!rich && tollAdTapped_ < 0 && Tap(engine, kTollAd)) {
             tollAdTapped_ = engine.realTime;
