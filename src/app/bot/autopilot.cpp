@@ -22,8 +22,8 @@
 namespace mobtown {
 namespace {
 
-constexpr double kReaction = 0.5;     // seconds from a button's appearing to the tap
-constexpr double kLookEvery = 2.0;    // seconds between fresh looks at the whole scene
+constexpr double kReaction = 0.5;   // seconds from a button's appearing to the tap
+constexpr double kLookEvery = 2.0;  // seconds between fresh looks at the whole scene
 
 constexpr ClickOperation kInstructionOk = ClickOf<&GameManager::InsPnlOk>;
 constexpr ClickOperation kEnterCar = ClickOf<&GameManager::CarEnterFn>;
@@ -44,7 +44,7 @@ void Autopilot::Do(const char* what) {
 }
 
 void Autopilot::LetGo() {
-    Input::LetGo();
+    if (Engine* engine = Engine::CurrentOrNull()) engine->input().LetGo();
     Do("waiting");
 }
 
@@ -170,7 +170,7 @@ void Autopilot::Play(Engine& engine, float dt) {
     } else {
         Do("watching");
     }
-    Input::Hold(hands);
+    engine.input().Hold(hands);
 }
 
 }  // namespace mobtown
