@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libgtest-dev
           libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
           pkg-config libsdl2-dev libcairo2-dev librsvg2-dev libx11-dev fonts-dejavu-core
-          fonts-bebas-neue xvfb xdotool python3)
+          fonts-bebas-neue libsdl2-mixer-dev libsndfile1-dev libfluidsynth-dev
+          timgm6mb-soundfont sox xvfb xdotool python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -165,7 +165,7 @@ class WindowUnderXvfb : public ::testing::Test {
     // The window on `scenario`'s lines, the session recorded into `recording`; its log
     // goes to game.log.
     void StartRecording(const fs::path& scenario, const fs::path& recording) {
-        game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
+        game_ = Start({MOBTOWN_BINARY, "window", "--silent", "--data-dir", (dir_ / "data").string(), "--size",
                        "640x360", "--scenario", scenario.string(), "--record", recording.string()},
                       (dir_ / "game.log").string(),
                       {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
@@ -217,7 +217,7 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
                             << "ads user close\n"
                                "frames 1\n"
                                "enter /Player GameManager.PlayerCarScript.EnterRing\n";
-    game_ = Start({MOBTOWN_BINARY, "window", "--data-dir", (dir_ / "data").string(), "--size",
+    game_ = Start({MOBTOWN_BINARY, "window", "--silent", "--data-dir", (dir_ / "data").string(), "--size",
                    "640x360", "--scenario", scenario.string()},
                   (dir_ / "game.log").string(),
                   // The display's own libraries (D-Bus, the X drivers loaded at run time)
@@ -334,12 +334,12 @@ TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
 TEST_F(WindowUnderXvfb, TheDemoPlaysUntilAKeyTakesOver) {
     const fs::path log = dir_ / "game.log";
     const pid_t refused =
-        Start({MOBTOWN_BINARY, "window", "--demo", "--record", (dir_ / "demo.scn").string()},
+        Start({MOBTOWN_BINARY, "window", "--silent", "--demo", "--record", (dir_ / "demo.scn").string()},
               (dir_ / "refused.log").string(), {"DISPLAY=" + display_});
     EXPECT_EQ(WaitFor(refused, 10s), 2);
     EXPECT_NE(Text(dir_ / "refused.log").find("--demo cannot be recorded"), std::string::npos);
 
-    game_ = Start({MOBTOWN_BINARY, "window", "--demo", "--data-dir", (dir_ / "data").string(),
+    game_ = Start({MOBTOWN_BINARY, "window", "--silent", "--demo", "--data-dir", (dir_ / "data").string(),
                    "--size", "640x360"},
                   log.string(), {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_TRUE(Says(log, "Demo: taps the button of SkipBtonFn", 30s)) << Text(log);

@@ -85,6 +85,8 @@ constexpr std::string_view kWindowUsage =
     "                             $MOBTOWN_DATA_DIR, else $XDG_DATA_HOME/mobtown, else\n"
     "                             ~/.local/share/mobtown)\n"
     "  --fullscreen               fill the screen\n"
+    "  --silent                   open no sound device\n"
+    "  --audio-out FILE.wav       also write the sound a player hears (48 kHz stereo)\n"
     "  --size WxH                 the window's size (default 1280x720)\n"
     "  --scenario FILE            play FILE's lines of the scenario language first (set-up,\n"
     "                             `start SCENE`, waits), then the game is yours\n"
@@ -235,6 +237,8 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
                    "  --shots DIR                `shot NAME` lines write DIR/NAME.png (made when "
                    "missing)\n"
                    "  --screen WxH               the size of those pictures (default 1280x720)\n"
+                   "  --audio-out FILE.wav       writes the sound a player would hear (48 kHz "
+                   "stereo)\n"
                    "  --max-frames N             the most frames one `wait` or `until` line may\n"
                    "                             run (default 10000000)\n";
             return 0;
@@ -256,6 +260,12 @@ int Run(Arguments& args, std::ostream& out, std::ostream& err) {
             if (!error.empty()) return usage.Error(error);
             options.shotsDir = value;
             options.writeShot = WriteShot;
+            continue;
+        }
+        if (args.Option("--audio-out", &value, error)) {
+            if (error.empty() && value.empty()) error = "--audio-out needs a file";
+            if (!error.empty()) return usage.Error(error);
+            options.audioOut = value;
             continue;
         }
         if (args.Option("--screen", &value, error)) {
@@ -368,6 +378,11 @@ int Window(Arguments& args, std::ostream& out, std::ostream& err) {
         }
         if (args.Option("--fullscreen", nullptr, error)) {
             options.fullscreen = true;
+        } else if (args.Option("--silent", nullptr, error)) {
+            options.silent = true;
+        } else if (args.Option("--audio-out", &value, error)) {
+            if (error.empty() && value.empty()) error = "--audio-out needs a file";
+            options.game.audioOut = value;
         } else if (args.Option("--size", &value, error)) {
             if (error.empty() && !ParseScreenSize(value, options.width, options.height))
                 error = "--size takes WIDTHxHEIGHT, 16 to 8192 pixels each, not \"" + value + "\"";

@@ -5,8 +5,10 @@
 #include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/device/input.h"
+#include "platform/kits/car_sounds.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
+#include "platform/kits/footsteps.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
@@ -62,6 +64,7 @@ void RegisterEngineTypes() {
              &HealthBar::StaticType(),
              &CarController::StaticType(),
              &ChaseCamera::StaticType(),
+             &CarSounds::StaticType(),
              &DrivingControls::StaticType(),
              &MobileControl::StaticType(),
              &TrafficNetworkManager::StaticType(),
@@ -76,6 +79,7 @@ void RegisterEngineTypes() {
              &Health::StaticType(),
              &Weapon::StaticType(),
              &Shooter::StaticType(),
+             &Footsteps::StaticType(),
              &EnemyAI::StaticType(),
              &TimelinePose::StaticType(),
              &TimelineSwitch::StaticType(),

@@ -124,6 +124,7 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
     ScenarioResult result;
     {
         Session session(options, dataDir);
+        if (std::string error; !session.OpenAudioOut(error)) return {2, Printable(error) + "\n"};
         for (Line& line : lines) {
             if (options.verbose)
                 std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),

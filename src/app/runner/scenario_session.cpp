@@ -5,6 +5,8 @@
 
 #include "app/runner/scenario_builtin_lines.h"
 #include "app/runner/scenario_values.h"
+#include "platform/audio/audio_file_out.h"
+#include "platform/audio/sound_stage.h"
 #include "platform/device/device.h"
 #include "platform/device/random.h"
 
@@ -44,6 +46,20 @@ Session::Session(RunOptions options, std::string dataDir)
 
 Session::~Session() = default;
 
+bool Session::OpenAudioOut(std::string& error) {
+    if (options_.audioOut.empty()) return true;
+    auto file = std::make_unique<AudioFileOut>();
+    if (!file->Open(options_.audioOut, error)) return false;
+    audioFile_ = std::move(file);
+    HearOn(audioFile_.get());
+    return true;
+}
+
+void Session::HearOn(AudioOutput* output) {
+    if (!sound_) sound_ = std::make_unique<SoundStage>(std::make_shared<ClipBank>());
+    sound_->AddOutput(output);
+}
+
 Outcome Session::Run(const PreparedLine& line) {
     const LineRole role = line.handler->role;
     if (role == LineRole::SetUp) {
@@ -56,6 +72,12 @@ Outcome Session::Run(const PreparedLine& line) {
     }
     if (Outcome running = Running(); running.status != Status::Ok) return running;
     Outcome outcome = line.action(*this);
+    // Leaving the game silences it at once, before any frame passes (a window that stops
+    // stepping while minimised would otherwise leave its last sounds playing).
+    if (sound_ && app_.running() && engine().inBackground() != heardAway_) {
+        heardAway_ = engine().inBackground();
+        sound_->Frame(engine(), 0);
+    }
     if (role == LineRole::PassesTime) timePassed_ = true;
     if (role == LineRole::Checks && outcome.status == Status::Ok) ++passed_;
     return outcome;
@@ -163,6 +185,7 @@ Outcome Session::Frame(double seconds) {
     // look at or tap, and takes up where it was when the game comes back.
     if (autopilot_ && !e.inBackground()) autopilot_->Play(e, static_cast<float>(seconds));
     e.Step(static_cast<float>(seconds));
+    if (sound_) sound_->Frame(e, seconds);
     if (observer_) observer_->FrameEnded();
     HoldForRemoteFetch();
     if (afterFrame) afterFrame(e);

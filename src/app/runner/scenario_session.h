@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,10 @@
 #include "platform/device/prefs_store.h"
 
 namespace mobtown {
+
+class AudioFileOut;
+class AudioOutput;
+class SoundStage;
 
 struct RunOptions {
     std::string root = MOBTOWN_ROOT;
@@ -40,6 +45,8 @@ struct RunOptions {
     ShotWriter writeShot = nullptr;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // `--audio-out FILE`: the mix a player would hear is written there (see OpenAudioOut).
+    std::string audioOut;
 };
 
 // What the set-up lines ask of the launch.
@@ -95,6 +102,12 @@ class Session {
     // name was never set.
     bool Substitute(std::string& line, std::string& error) const;
     void Let(const std::string& name, std::string value) { variables_[name] = std::move(value); }
+
+    // With `audioOut` set, makes the file that every frame from now on adds its sound to;
+    // false with the reason when it cannot be made. Without it the session is silent.
+    bool OpenAudioOut(std::string& error);
+    // Every frame from now on is heard on `output` too (the window's speaker); not owned.
+    void HearOn(AudioOutput* output);
 
     // Called after every frame the session runs (the monkey watches the game with it).
     std::function<void(Engine&)> afterFrame;
@@ -153,6 +166,9 @@ class Session {
     std::set<std::string> shotNames_;
     SessionObserver* observer_ = nullptr;
     std::optional<Autopilot> autopilot_;
+    std::unique_ptr<AudioFileOut> audioFile_;
+    std::unique_ptr<SoundStage> sound_;
+    bool heardAway_ = false;  // the background as the sound last knew it
 };
 
 }  // namespace mobtown

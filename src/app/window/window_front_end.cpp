@@ -12,6 +12,7 @@
 #include "app/render/screen_renderer.h"
 #include "app/runner/scenario_values.h"
 #include "app/window/demo_mode.h"
+#include "app/window/sound_device.h"
 #include "app/window/window_controls.h"
 #include "platform/core/log.h"
 #include "platform/device/data_dir.h"
@@ -187,7 +188,18 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
     Log::SetStreamPrefix(GameTimeStamp);
     int exitCode = 0;
     {
+        SoundDevice speaker;  // before the session that plays on it, so it goes after
         Session session(options.game, dataDir.path);
+        if (std::string error; !session.OpenAudioOut(error)) {
+            err << "mobtown window: " << Printable(error) << "\n";
+            return 2;
+        }
+        if (!options.silent) {
+            if (std::string error; speaker.Open(error))
+                session.HearOn(&speaker);
+            else
+                err << "mobtown window: " << error << "; the game plays silent\n";
+        }
         std::unique_ptr<SessionRecorder> recorder;
         if (!options.record.empty())
             recorder = std::make_unique<SessionRecorder>(session, options.record);

@@ -13,6 +13,7 @@ namespace mobtown {
 struct WindowOptions {
     RunOptions game;  // data folder, seed, remote source, network...
     bool fullscreen = false;
+    bool silent = false;  // no sound device (`--audio-out` still writes the mix)
     int width = 1280;
     int height = 720;
     // Lines of the scenario language played first (set-up, `start`, waits), before the

@@ -41,6 +41,10 @@ void AudioSource::Describe(Describer<AudioSource>& d) {
     MOBTOWN_FIELD(d, volume);
     MOBTOWN_FIELD(d, loop);
     MOBTOWN_FIELD(d, playOnAwake);
+    MOBTOWN_FIELD(d, pitch);
+    MOBTOWN_FIELD(d, spatialBlend);
+    MOBTOWN_FIELD(d, minDistance);
+    MOBTOWN_FIELD(d, maxDistance);
     d.ReadOnly("isPlaying", [](const AudioSource& s) { return s.isPlaying(); });
     d.ReadOnly("clipLength", [](const AudioSource& s) { return s.clip.length; });
     MOBTOWN_OP(d, Play);
@@ -55,16 +59,20 @@ void AudioSource::Play() {
     if (!isActiveAndEnabled() || clip.empty()) return;
     playing_ = true;
     clipEnd_ = Now() + clip.length;
+    ++playCount_;
 }
 
 void AudioSource::Stop() {
+    if (playing_) ++playCount_;
     playing_ = false;
     oneShotEnd_ = 0;
+    pendingShotCount_ = 0;
 }
 
 void AudioSource::PlayOneShot(const AudioClip& once) {
     if (!isActiveAndEnabled() || once.empty()) return;
     oneShotEnd_ = std::max(oneShotEnd_, Now() + once.length);
+    if (pendingShotCount_ < kPendingShots) pendingShots_[pendingShotCount_++] = once;
 }
 
 bool AudioSource::isPlaying() const {
@@ -73,11 +81,24 @@ bool AudioSource::isPlaying() const {
     return (playing_ && (loop || now < clipEnd_)) || now < oneShotEnd_;
 }
 
+namespace {
+template <class T>
+void Leave(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+}  // namespace
+
 void AudioSource::OnEnabledChanged(bool now) {
-    if (!now)
-        Stop();
-    else if (playOnAwake)
-        Play();
+    auto& roster = gameObject()->engine().GetSystem<AudioRoster>();
+    if (now) {
+        roster.sources.push_back(this);
+        if (playOnAwake) Play();
+        return;
+    }
+    Stop();
+    Leave(roster.sources, this);
+    if (voice >= 0) roster.freedVoices.push_back(voice);
+    voice = -1;
 }
 
 // ---- AudioListener ----
@@ -85,6 +106,14 @@ void AudioSource::OnEnabledChanged(bool now) {
 MOBTOWN_TYPE(AudioListener)
 
 void AudioListener::Describe(Describer<AudioListener>&) {}
+
+void AudioListener::OnEnabledChanged(bool now) {
+    auto& roster = gameObject()->engine().GetSystem<AudioRoster>();
+    if (now)
+        roster.listeners.push_back(this);
+    else
+        Leave(roster.listeners, this);
+}
 
 float AudioListener::volume() {
     return Engine::Current().listenerVolume;

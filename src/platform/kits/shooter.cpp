@@ -19,6 +19,8 @@ MOBTOWN_TYPE(Shooter)
 
 void Shooter::Describe(Describer<Shooter>& d) {
     MOBTOWN_FIELD(d, hitMarker);
+    MOBTOWN_FIELD(d, gunSound);
+    MOBTOWN_FIELD(d, hitSound);
     MOBTOWN_FIELD(d, aimAngle);
     d.ReadOnly("weapon", [](const Shooter& s) { return s.gun_.name; });
     d.ReadOnly("shots", [](const Shooter& s) { return s.shots_; });
@@ -69,12 +71,14 @@ EnemyAI* Shooter::AimedEnemy() const {
 
 void Shooter::Fire() {
     ++shots_;
+    gunSound.With([this](AudioSource& s) { s.PlayOneShot(gun_.shot); });
     EnemyAI* enemy = AimedEnemy();
     if (!enemy) return;
     GameObject* self = gameObject();
     self->SetRotation(ground::Facing(self->position(), enemy->gameObject()->position()));
     ++hits_;
     hitMarker.Call(&HitMarker::Flash);
+    hitSound.Call(&AudioSource::Play);
     if (Health* health = enemy->GetComponent<Health>()) health->TakeDamage(gun_.damage);
 }
 

@@ -5,6 +5,7 @@
 // within the gun's range and in clear sight (none behind a wall, see raycast.h), turns the
 // character towards it, hits it for the gun's damage and flashes the hit marker. Without a
 // gun, or with no enemy in front in sight, nothing is hit.
+#include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/kits/weapon.h"
 
@@ -31,6 +32,8 @@ class Shooter : public Script {
     int hits() const { return hits_; }
 
     Ref<HitMarker> hitMarker;
+    Ref<AudioSource> gunSound;  // plays the gun's shot at each shot
+    Ref<AudioSource> hitSound;  // plays at each hit
     float aimAngle = 60;  // degrees either side of straight ahead that the aim reaches
 
   private:

@@ -12,11 +12,12 @@ void Weapon::Describe(Describer<Weapon>& d) {
     MOBTOWN_FIELD(d, damage);
     MOBTOWN_FIELD(d, fireRate);
     MOBTOWN_FIELD(d, range);
+    MOBTOWN_FIELD(d, shotSound);
     MOBTOWN_FIELD(d, onPickedUp);
 }
 
 GunStats Weapon::Stats() const {
-    return {gameObject()->name(), damage, fireRate, range};
+    return {gameObject()->name(), damage, fireRate, range, shotSound};
 }
 
 void Weapon::OnTriggerEnter(Collider& other) {

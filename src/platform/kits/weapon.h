@@ -4,6 +4,7 @@
 // pick-up leaves the ground. Guns differ in damage, rate of fire and range.
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/core/object.h"
 #include "platform/ui/event.h"
 
@@ -19,6 +20,7 @@ struct GunStats {
     float damage = 0;
     float fireRate = 0;  // shots per second
     float range = 0;     // metres
+    AudioClip shot;      // what one shot sounds like
 };
 
 class Weapon : public Script {
@@ -30,6 +32,7 @@ class Weapon : public Script {
     float damage = 25;   // health one hit takes
     float fireRate = 2;  // shots per second
     float range = 20;    // metres to the farthest enemy it can hit
+    AudioClip shotSound;
     Event onPickedUp;
 };
 
