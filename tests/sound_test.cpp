@@ -142,7 +142,7 @@ TEST(Sound, AGunshotStandsOutOfTheQuietAndTheMusicSliderSilencesOnlyTheMusic) {
     EXPECT_GT(music.Rms(-0.8, -0.55), 0.03);
 }
 
-TEST(Sound, TheBackgroundIsSilentAndTheMenuMusicComesBack) {
+TEST(Sound, TheBackgroundIsSilentTheMenuMusicComesBackAndTheMusicSliderLeavesTheTaps) {
     const Mix mix = Hear("background",
                          "prefs PPCheck int 1\n"
                          "prefs ProfileCheck int 1\n"
@@ -154,12 +154,22 @@ TEST(Sound, TheBackgroundIsSilentAndTheMenuMusicComesBack) {
                          "background\n"
                          "wait 2\n"
                          "foreground\n"
-                         "wait 2\n");
-    const double before = mix.Rms(-5.5, -4.1), away = mix.Rms(-3.9, -2.1),
-                 back = mix.Rms(-1.5, 0);
+                         "wait 2\n"
+                         "press MainMenu.OpenNextPanel /All/Canvas/SettingsPanel\n"
+                         "slide MainMenu.MusicSlider 0\n"
+                         "wait 1\n"
+                         "press MainMenu.ChangeSettingBtons 1\n"
+                         "wait 0.3\n");
+    const double before = mix.Rms(-6.8, -5.5), away = mix.Rms(-5.2, -3.4),
+                 back = mix.Rms(-3.1, -1.5);
     EXPECT_GT(before, 0.02);
     EXPECT_EQ(away, 0) << "not a sample while the game is away";
     EXPECT_GT(back, 0.02);
+    // The music slider at 0: the music is gone, a button's tap still clicks.
+    const double quiet = mix.Rms(-1.1, -0.35), tap = mix.Rms(-0.3, -0.22);
+    EXPECT_LT(quiet, 0.001);
+    EXPECT_GT(tap, 0.02);
+    EXPECT_GT(tap, 20 * quiet);
 }
 
 // The first level's car, the toll paid, from a standstill at the booth until it passes

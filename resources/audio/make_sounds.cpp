@@ -121,7 +121,7 @@ struct Noise {
 };
 
 double Envelope(const Layer& l, double t, double length) {
-    if (t < 0) return 0;
+    if (t < l.start) return 0;
     const double end = l.hold >= 0 ? l.start + l.hold : length;
     const double local = t - l.start;
     double e;
@@ -135,23 +135,26 @@ double Envelope(const Layer& l, double t, double length) {
     return e;
 }
 
+// A loop is rendered twice over with its time, envelopes and noise starting again each
+// round, and the second round is kept: the filters have settled and its end runs on into
+// its start exactly (the tones of a loop are whole multiples of 1 / its length).
 std::vector<float> Render(const Effect& fx, size_t index) {
-    const double extra = fx.loop ? 0.25 : 0;
-    const auto total = static_cast<size_t>((fx.length + extra) * kRate);
-    const auto loopSamples = static_cast<size_t>(fx.length * kRate);
+    const auto period = static_cast<size_t>(fx.length * kRate);
+    const size_t total = fx.loop ? 2 * period : period;
     std::vector<float> out(total, 0.0f);
     for (size_t li = 0; li < fx.layers.size(); ++li) {
         const Layer& l = fx.layers[li];
-        Noise noise(static_cast<std::uint32_t>(index * 97 + li + 1));
+        const auto seed = static_cast<std::uint32_t>(index * 97 + li + 1);
+        Noise noise(seed);
         std::vector<Biquad> filters;
         for (const auto& [kind, fq] : l.filters) filters.push_back(Biquad::Make(kind, fq.first, fq.second));
         double phase = 0;
         const double to = l.to > 0 ? l.to : l.from;
         for (size_t i = 0; i < total; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            if (t < l.start) continue;
+            if (fx.loop && i % period == 0) noise = Noise(seed);
+            const double t = static_cast<double>(i % period) / kRate;
             const double span = std::max(fx.length - l.start, 1e-3);
-            const double along = std::min(1.0, (t - l.start) / span);
+            const double along = std::clamp((t - l.start) / span, 0.0, 1.0);
             double f = l.from * std::pow(to / l.from, along);
             if (l.vibRate > 0) f *= 1 + l.vibDepth * std::sin(2 * kPi * l.vibRate * t);
             phase += f / kRate;
@@ -170,20 +173,12 @@ std::vector<float> Render(const Effect& fx, size_t index) {
             else  // crackle: sparse clicks, `from` of them a second
                 v = noise.Next() > 1 - 2 * l.from / kRate ? noise.Next() * 2 : 0;
             if (l.amRate > 0) v *= 1 - l.amDepth * (0.5 + 0.5 * std::sin(2 * kPi * l.amRate * t));
+            v *= Envelope(l, t, fx.length);
             for (Biquad& b : filters) v = b.Run(v);
-            out[i] += static_cast<float>(v * l.gain * Envelope(l, t, fx.length));
+            out[i] += static_cast<float>(v * l.gain);
         }
     }
-    if (fx.loop) {
-        // Crossfade the extra quarter second into the start instead of adding it, so a
-        // steady sound stays as loud across the seam.
-        const size_t fade = total - loopSamples;
-        for (size_t i = 0; i < fade; ++i) {
-            const float k = static_cast<float>(i) / static_cast<float>(fade);
-            out[i] = out[i] * k + out[loopSamples + i] * (1 - k);
-        }
-        out.resize(loopSamples);
-    }
+    if (fx.loop) out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(period));
     Normalise(out, static_cast<float>(fx.peak));
     return out;
 }

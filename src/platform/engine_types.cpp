@@ -13,6 +13,7 @@
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
 #include "platform/kits/shooter.h"
+#include "platform/kits/tap_sound.h"
 #include "platform/kits/timeline.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
@@ -80,6 +81,7 @@ void RegisterEngineTypes() {
              &Weapon::StaticType(),
              &Shooter::StaticType(),
              &Footsteps::StaticType(),
+             &TapSound::StaticType(),
              &EnemyAI::StaticType(),
              &TimelinePose::StaticType(),
              &TimelineSwitch::StaticType(),

@@ -31,6 +31,7 @@ constexpr int kStopPositions = 12;
 constexpr float kSegmentSpacing = 22.5f;
 constexpr float kParticleSeconds = 2.5f;
 constexpr float kCountUpSeconds = 1.5f;
+constexpr float kCoinBlipSeconds = 0.125f;  // the count-up blips eight times a second
 constexpr float kCloseSeconds = 0.1f;
 
 void SetFirstChildActive(const ObjRef& object, bool active) {
@@ -268,7 +269,11 @@ Routine FortuneWheel::ShowHideParticles() {
 Routine FortuneWheel::CoinsCountUp(Ref<Text> label, int target, int start) {
     label.With([start](Text& text) { text.text = std::to_string(start); });
     float elapsed = 0;
+    int blips = 0;
     for (;;) {
+        if (target != start)
+            for (; blips * kCoinBlipSeconds <= elapsed && elapsed < kCountUpSeconds; ++blips)
+                PlayCoinClip();
         co_await NextFrame();
         elapsed += Time::deltaTime();
         if (elapsed >= kCountUpSeconds) break;

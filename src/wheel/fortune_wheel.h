@@ -91,6 +91,8 @@ class FortuneWheel : public Script {
     Routine SymetricLightMovement(int index);
     Routine LightAnimDuringSpinning(int index);
     void PlayHitClip();
+    // One blip of the prize counting up, over whatever the first tick player plays.
+    void PlayCoinClip();
     void HitStart(std::string sp);
 
   private:

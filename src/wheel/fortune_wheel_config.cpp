@@ -14,6 +14,7 @@ MOBTOWN_TYPE(FortuneWheelConfig)
 void FortuneWheelConfig::Describe(Describer<FortuneWheelConfig>& d) {
     MOBTOWN_FIELD(d, prizes);
     MOBTOWN_FIELD(d, tingSound);
+    MOBTOWN_FIELD(d, coinSound);
     MOBTOWN_FIELD_IN_RANGE(d, speedMultiplier, 1, 5);
     MOBTOWN_FIELD_IN_RANGE(d, duration, 2, 10);
     MOBTOWN_FIELD(d, illuminatiDots);

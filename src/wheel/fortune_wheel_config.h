@@ -16,6 +16,7 @@ class FortuneWheelConfig : public Script {
 
     List<int> prizes;  // the coins of each segment, indexed like the segments
     AudioClip tingSound;
+    AudioClip coinSound;  // a blip of the prize's coins counting up
     int speedMultiplier = 1;           // whole turns added to every spin, 1 to 5
     int duration = 2;                  // seconds a spin lasts, 2 to 10
     List<std::string> illuminatiDots;  // the unlit and the lit rim-light image

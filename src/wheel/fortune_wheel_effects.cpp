@@ -121,6 +121,12 @@ void FortuneWheel::PlayHitClip() {
     }
 }
 
+void FortuneWheel::PlayCoinClip() {
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    if (!config || audSource.items.empty()) return;
+    audSource.items.front().Call(&AudioSource::PlayOneShot, config->coinSound);
+}
+
 void FortuneWheel::HitStart(std::string) {
     PlayHitClip();
 }

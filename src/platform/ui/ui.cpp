@@ -104,9 +104,29 @@ void Button::WatchTaps(std::function<void(const Button&)> watcher) {
     TapWatcher() = std::move(watcher);
 }
 
+namespace {
+struct TapSoundHook {
+    const void* owner = nullptr;
+    std::function<void()> sound;
+};
+TapSoundHook& TapSound() {
+    static TapSoundHook hook;
+    return hook;
+}
+}  // namespace
+
+void Button::SoundTaps(const void* owner, std::function<void()> sound) {
+    TapSoundHook& hook = TapSound();
+    if (sound)
+        hook = {owner, std::move(sound)};
+    else if (hook.owner == owner)
+        hook = {};
+}
+
 void Button::Click() {
     if (!CanClick()) return;
     if (const auto& watcher = TapWatcher()) watcher(*this);
+    if (const auto& sound = TapSound().sound) sound();
     onClick.Invoke();
 }
 

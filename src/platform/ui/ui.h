@@ -87,6 +87,9 @@ class Button : public UIElement {
     // Hears of every tap that goes through, whichever front end made it, before the button
     // acts (a recording of the session); an empty function stops listening.
     static void WatchTaps(std::function<void(const Button&)> watcher);
+    // Every tap that goes through also sounds this (the interface's click); `owner` is who
+    // set it, and only that one takes it away (an empty function from the same owner).
+    static void SoundTaps(const void* owner, std::function<void()> sound);
 };
 
 class Slider : public UIElement {
