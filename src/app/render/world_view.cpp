@@ -471,7 +471,7 @@ class WorldPicture {
             // Faces turned towards the light are lighter: shade by the wall's direction.
             const Vec2 edge = base[j] - base[i];
             const float light = 0.5f + 0.5f * (edge.x - edge.y) / std::max(1.0f, Length(edge));
-            p_.FillPolygon(face, tone.Darker(0.45f - 0.3f * light));
+            p_.FillPolygon(face, tone.Darker(0.32f - 0.22f * light));
             // Storeys: a line of windows every few metres up the wall.
             for (float storey = 3; storey < h - 1; storey += 3.5f) {
                 const float share = storey / h;
@@ -500,11 +500,14 @@ class WorldPicture {
                           drive ? kMapCar : kMapTraffic);
             return;
         }
-        // A soft shadow under the body.
-        const Vec2 m = at_(pose.at);
-        p_.FillCircle({m.x + at_.Metres(0.4f), m.y + at_.Metres(0.4f)}, at_.Metres(length * 0.42f),
-                      {0, 0, 0, 40});
         const Vec2 side{pose.forward.y, -pose.forward.x};
+        // A shadow under the body, cast to the lower right as the buildings' are.
+        const Vec2 cast{0.35f, -0.35f};
+        Polygon({pose.at + cast + pose.forward * (length * 0.48f) + side * (width * 0.48f),
+                 pose.at + cast + pose.forward * (length * 0.48f) - side * (width * 0.48f),
+                 pose.at + cast - pose.forward * (length * 0.48f) - side * (width * 0.48f),
+                 pose.at + cast - pose.forward * (length * 0.48f) + side * (width * 0.48f)},
+                {0, 0, 0, 70});
         const float steer = drive ? drive->steer() * 0.5f : 0;
         // Wheels first, the front pair turned with the steering.
         for (float along : {-0.3f * length, 0.3f * length})
