@@ -85,11 +85,12 @@ void DrawFace(Context& c, const GameObject& object, const Look& look, Box b, Col
     if (!look.icon.empty()) {
         const float side = std::min(b.w, b.h) * (words ? 0.5f : 0.62f);
         float x = b.x + (b.w - side) / 2, y = b.y + sink + (b.h - side) / 2;
+        const Input& hands = c.engine.input();
         if (look.follows == "stick") {
-            x += Input::move().x * b.w / 3;
-            y -= Input::move().y * b.h / 3;
+            x += hands.move().x * b.w / 3;
+            y -= hands.move().y * b.h / 3;
         }
-        const float turn = look.follows == "steering" ? Input::steer() * 1.2f : 0;
+        const float turn = look.follows == "steering" ? hands.steer() * 1.2f : 0;
         if (words) x = b.x + std::min(b.h * 0.18f, b.w * 0.06f);
         p.Art(look.icon, x, y, side, side, tint == kDimmed ? kDimmed : kWhite, turn);
     }
