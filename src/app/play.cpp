@@ -173,11 +173,10 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
         }
     const StopSignals stop;
     Web::SetLaunching(true);
-    Log::SetStreaming(true);
-    Log::SetStreamPrefix(GameTimeStamp);
     int exitCode = 0;
     {
         Session session(options, dataDir.path);
+        session.StreamLog();
         std::unique_ptr<SessionRecorder> recorder;
         if (!recordPath.empty()) recorder = std::make_unique<SessionRecorder>(session, recordPath);
         out << "Mobtown. Saves in " << Printable(dataDir.path)
@@ -254,8 +253,6 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
             out << "  stopped by " << (signal == SIGINT ? "Ctrl-C" : "SIGTERM") << "\n";
         if (recorder) FinishRecording(*recorder, out);
     }
-    Log::SetStreaming(false);
-    Log::SetStreamPrefix(nullptr);
     Web::SetLaunching(false);
     return exitCode;
 }
