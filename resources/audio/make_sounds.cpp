@@ -260,7 +260,7 @@ struct Score {
     std::string name;
     double tempo = 100;  // beats a minute
     double loopBeats = 0;
-    double peak = 0.8;
+    double peak = 0.55;  // music sits under the effects, which peak near full scale
     bool once = false;  // a sting: played once, ringing out, not looped
     std::vector<Note> notes;
     std::vector<std::pair<int, int>> programs;  // channel, General MIDI program

@@ -69,6 +69,8 @@ void GameManager::CarEnterFn() {
         SetShown(director->PlayerMesh, false);
         SetEnabledOf(director->PlayerCanvas, false);
         SetEnabledOf(director->HitMaker, false);
+        // The character rides along: nothing of it stays behind in the road.
+        SetShown(director->PlayerCharacterMainObj, false);
     }
     SetShown(StartFootSteps[Lvl], false);
     PlayerCar* car = PlayerCarScript.get();
@@ -106,7 +108,7 @@ void GameManager::CarExitFn() {
     // Once out after the drive the player stays on foot: a second tap of an exit button
     // would put the character back beside the car.
     if (leftCar_) {
-        Log::Info("GameManager: the player has already left the car");
+        engine().log().Info("GameManager: the player has already left the car");
         return;
     }
     leftCar_ = true;
@@ -118,6 +120,7 @@ void GameManager::CarExitFn() {
     if (director) SetEnabledOf(director->PlayerCamera, true);
     SetShown(CarExitButton, false);
     if (director) {
+        SetShown(director->PlayerCharacterMainObj, true);
         SetShown(director->PlayerMesh, true);
         SetEnabledOf(director->PlayerCanvas, true);
         SetEnabledOf(director->HitMaker, true);
@@ -169,7 +172,7 @@ void GameManager::PlayerHealthIncrease() {
     AnimationsHandler* director = Ah.get();
     Health* health = director ? ComponentOf<Health>(director->PlayerCharacterMainObj) : nullptr;
     if (!health) {
-        Log::Error("GameManager: the character has no health to refill");
+        engine().log().Error("GameManager: the character has no health to refill");
         return;
     }
     health->currentHealth = health->maxHealth;
@@ -177,10 +180,10 @@ void GameManager::PlayerHealthIncrease() {
 
 void GameManager::AIPlayeRandomSound() {
     if (EnemySounds.Count() == 0) {
-        Log::Error("GameManager: EnemySounds is empty, no enemy sound to play");
+        engine().log().Error("GameManager: EnemySounds is empty, no enemy sound to play");
         return;
     }
-    EnemySounds[Random::Range(0, EnemySounds.Count())].Call(&AudioSource::Play);
+    EnemySounds[engine().random().Range(0, EnemySounds.Count())].Call(&AudioSource::Play);
 }
 
 // ---- the toll ----
@@ -190,7 +193,7 @@ void GameManager::PayToolTax() {
     SetShown(ToolPayTax, false);
     PlayerCarRb.With([](Rigidbody& body) { body.drag = kDrivingDrag; });
     // Short of coins the toll is waived.
-    SpendCoins(kTollPrice, "toll");
+    SpendCoins(engine(), kTollPrice, "toll");
 }
 
 // The ad pays the toll only once it has been watched; with ads off it pays nothing.

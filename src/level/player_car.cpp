@@ -100,7 +100,8 @@ bool PlayerCar::Collaborators(GameManager*& gm, AnimationsHandler*& ah) {
     gm = Gm.get();
     ah = Ah.get();
     if (gm && ah) return true;
-    Log::Error(gameObject()->Path() + ":PlayerCar: no level controller or intro director");
+    engine().log().Error(gameObject()->Path() +
+                         ":PlayerCar: no level controller or intro director");
     return false;
 }
 
@@ -146,6 +147,7 @@ Routine PlayerCar::EndPosDely() {
         SetShown(ah->Levels[kReplayLevel], false);
         SetShown(ah->BlackPanel, false);
         SetEnabledOf(ah->PlayerCamera, true);
+        SetShown(ah->PlayerCharacterMainObj, true);
         SetShown(ah->PlayerMesh, true);
         SetEnabledOf(ah->PlayerCanvas, true);
         SetEnabledOf(gm->PlayerCameraListener, true);

@@ -4,6 +4,17 @@
 #include <cmath>
 
 namespace mobtown {
+namespace {
+// Loud moments (a burst of shots over the music) are rounded off above a knee instead of
+// cut flat, so they never crackle.
+constexpr float kKnee = 0.75f;
+float SoftClip(float x) {
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    const float over = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+    return std::copysign(over, x);
+}
+}  // namespace
 
 void Mixer::Apply(const VoiceCommand& c) {
     if (c.kind == VoiceCommand::Pause || c.kind == VoiceCommand::Resume) {
@@ -86,8 +97,7 @@ void Mixer::Render(std::int16_t* out, std::size_t frames) {
             }
         }
         for (std::size_t i = 0; i < n * 2; ++i)
-            out[done * 2 + i] =
-                static_cast<std::int16_t>(std::lround(std::clamp(sum[i], -1.0f, 1.0f) * 32767));
+            out[done * 2 + i] = static_cast<std::int16_t>(std::lround(SoftClip(sum[i]) * 32767));
         done += n;
     }
     for (Voice& v : voices_) {

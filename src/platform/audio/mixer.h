@@ -2,7 +2,8 @@
 // The software mixer: a fixed set of voices, each a clip at a position, a pitch and a gain
 // per ear, summed into 16-bit stereo at kMixRate. It takes orders as voice commands and is
 // deterministic: the same commands between the same blocks give the same samples. Gains
-// glide across a block so a change never clicks. It allocates nothing once made.
+// glide across a block so a change never clicks; the sum is rounded off softly above 3/4
+// of full scale. It allocates nothing once made.
 #include <array>
 #include <cstddef>
 #include <cstdint>

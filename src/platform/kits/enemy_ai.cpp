@@ -41,6 +41,7 @@ void EnemyAI::Describe(Describer<EnemyAI>& d) {
     MOBTOWN_FIELD(d, target);
     MOBTOWN_FIELD(d, sightRange);
     MOBTOWN_FIELD(d, attackRange);
+    MOBTOWN_FIELD(d, shotSound);
     MOBTOWN_FIELD(d, stopDistance);
     MOBTOWN_FIELD(d, moveSpeed);
     MOBTOWN_FIELD(d, fireRate);
@@ -152,7 +153,8 @@ void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepO
 }
 
 void EnemyAI::Shoot(Health& victim) {
-    if (Random::value() < accuracy) victim.TakeDamage(damage);
+    if (AudioSource* gun = gameObject()->GetComponent<AudioSource>()) gun->PlayOneShot(shotSound);
+    if (engine().random().value() < accuracy) victim.TakeDamage(damage);
 }
 
 // A dead enemy drops where it stood and does nothing more.

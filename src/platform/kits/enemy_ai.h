@@ -8,6 +8,7 @@
 // wires that death to the level's kill counter.
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/ui/event.h"
@@ -36,6 +37,7 @@ class EnemyAI : public Script {
     float fireRate = 0.8f;   // shots per second
     float accuracy = 0.45f;  // the share of shots that hit, 0 to 1
     float damage = 6;        // health one hit takes
+    AudioClip shotSound;     // each shot, played on the enemy's own AudioSource
     Event onSpotted;         // once, when it first notices the target
 
   private:
