@@ -54,13 +54,14 @@ bool Touching(const GameObject& a, const GameObject& b) {
 class TrafficLightsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Log::Clear();
-        Random::Seed(5);
+        run.log.Clear();
+        run.random.Seed(5);
     }
+    RunState run;
 };
 
 TEST_F(TrafficLightsTest, ACarStopsBehindTheStopLineOnRedAndGoesOnGreen) {
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     ParseResult parsed = ParseText(std::string(R"({"scene": "Lights", "objects": )") + kCrossroads + "}",
                                    "lights.json", FileKind::Scene);
     ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
@@ -96,7 +97,7 @@ TEST_F(TrafficLightsTest, ACarStopsBehindTheStopLineOnRedAndGoesOnGreen) {
 
 // Ten minutes of a full city's traffic on the game's own map.
 TEST_F(TrafficLightsTest, TenMinutesOfCityTrafficNeverOverlapAndSharesJunctions) {
-    Engine engine{EngineSettings{}};
+    Engine engine{EngineSettings{MOBTOWN_ROOT, &run}};
     ParseResult parsed = ParseText(R"({"scene": "City", "objects": [
       {"name": "TrafficCars"},
       {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 64}]},
