@@ -9,6 +9,7 @@
 #include "menu/mouse_orbit_script.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/kits/character.h"
+#include "platform/kits/crowd.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
@@ -319,6 +320,8 @@ class WorldPicture {
             } else if (object->GetComponent<CarController>() || traffic) {
                 items_.push_back(
                     {Kind::Car, object, collider, object->GetComponent<CarController>() ? 0 : -1});
+            } else if (object->GetComponent<Pedestrian>()) {
+                items_.push_back({Kind::Figure, object, collider});
             } else if (object->GetComponent<Health>() || ParentNamed(*object, "DummyEnemies") ||
                        ParentNamed(*object, "Actors") || object->GetComponent<WaypointFollower>()) {
                 items_.push_back({Kind::Figure, object, collider});
@@ -449,7 +452,27 @@ class WorldPicture {
         if (item.locked) DrawPadlock(p_, at_(pose.at), at_.Metres(w * 0.8f));
     }
 
+    // A walker of the crowd: smaller than the character, in one of a few coats; one that
+    // fell lies flat.
+    void DrawWalker(const Pedestrian& walker, const Pose& pose) {
+        constexpr Color kCoats[] = {{190, 90, 70, 255}, {90, 150, 110, 255}, {200, 170, 90, 255},
+                                    {120, 110, 170, 255}, {170, 170, 175, 255}};
+        const std::string& name = walker.gameObject()->name();
+        const Color coat = kCoats[std::hash<std::string>{}(name) % std::size(kCoats)];
+        const Vec2 m = at_(pose.at);
+        const float r = std::max(view_.minimap ? 1.5f : 3.0f, at_.Metres(0.4f));
+        if (walker.state() == Pedestrian::State::Fallen) {
+            p_.Line(m, at_(pose.at + pose.forward * 1.6f), std::max(2.0f, r * 1.4f), coat.Darker(0.3f));
+            return;
+        }
+        p_.FillCircle(m, r, coat);
+        if (view_.minimap) return;
+        p_.FillCircle(m, r * 0.55f, {90, 64, 48, 255});  // hair, seen from above
+    }
+
     void DrawFigure(const GameObject& object, const Pose& pose) {
+        if (const Pedestrian* walker = object.GetComponent<Pedestrian>())
+            return DrawWalker(*walker, pose);
         const Health* health = object.GetComponent<Health>();
         Color color = object.CompareTag("Enemy") ? kEnemy : kCharacter;
         if (!health)  // the stand-ins before the fight, and the people of the cutscenes

@@ -299,6 +299,8 @@ void EnemyRoster::Add(EnemyAI& enemy) {
 }
 
 void EnemyRoster::Noise(Vec3 where) {
+    ++noises_;
+    lastNoise_ = where;
     // A copy: an enemy that hears may leave the field before the others hear.
     const std::vector<EnemyAI*> all = enemies_;
     for (EnemyAI* enemy : all)

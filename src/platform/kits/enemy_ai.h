@@ -91,10 +91,16 @@ class EnemyRoster : public System {
     void Remove(EnemyAI& enemy);
     // A shot or a fall at `where`: every enemy within its earshot hears it.
     void Noise(Vec3 where);
+    // How many noises the fight has made so far, and where the last one was (the crowd
+    // runs from them).
+    int noises() const { return noises_; }
+    Vec3 lastNoise() const { return lastNoise_; }
     const std::vector<EnemyAI*>& All() const { return enemies_; }
 
   private:
     std::vector<EnemyAI*> enemies_;  // each removes itself when it leaves the field
+    int noises_ = 0;
+    Vec3 lastNoise_;
 };
 
 }  // namespace mobtown
