@@ -60,10 +60,10 @@ void BM_CityFrame(benchmark::State& state) {
         enemy->AddComponent<EnemyAI>()->target = engine.FindPath("/Player");
     }
     const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 600); };
-    Input::Hold(Hands{{}, 0.6f, 0, false});
+    engine.input().Hold(Hands{{}, 0.6f, 0, false});
     toTheAvenue();
     const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
-    Input::LetGo();
+    engine.input().LetGo();
     const int agents = crowd->count() + traffic->count() + kEnemies;
     state.counters["us_per_frame"] = microseconds;
     state.counters["walkers"] = crowd->count();
