@@ -10,10 +10,13 @@
 #include "platform/device/random.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
+#include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
+#include "platform/kits/nav_grid.h"
 #include "platform/kits/shooter.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/raycast.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui.h"
 #include "probe_type.h"
@@ -243,7 +246,7 @@ TEST_F(FightTest, TheAimTakesTheNearestLivingEnemyInFrontWithinRange) {
 
 TEST_F(FightTest, AnEnemyOutOfSightStaysIdleAndOneInSightClosesInAndShoots) {
     ASSERT_NO_FATAL_FAILURE(Field(
-        "[" + Enemy("Far", 0, 40) + ", " +
+        "[" + Enemy("Far", 0, 40, R"("earshot": 10)") + ", " +
         Enemy("Close", 20, 0, R"("sightRange": 22, "stopDistance": 7, "moveSpeed": 3)") + "]"));
     GameObject* far = engine.FindPath("/Enemies/Far");
     GameObject* close = engine.FindPath("/Enemies/Close");
@@ -410,6 +413,97 @@ TEST_F(FightTest, EnemiesShootAtTheirRateAndAccuracyAndStopWhenTheirTargetIsDead
     EXPECT_TRUE(sure->IsDead());
     EXPECT_EQ(Get<EnemyAI>("/Enemies/Sure")->state(), EnemyAI::State::Idle)
         << "with its target dead it stands down";
+}
+
+// A building stands between the player and an enemy far behind it; a shot brings the
+// enemy round the building by a way near the grid's shortest, never through it.
+TEST_F(FightTest, AnEnemyWhoHearsAShotComesRoundABuildingByAShortWay) {
+    ASSERT_NO_FATAL_FAILURE(Field("[" + Enemy("Behind", 0, 45, R"("moveSpeed": 4)") + "]",
+                                  "[" + Box("Block", 0, 22, {40, 15, 12}) + "]"));
+    GameObject* enemy = engine.FindPath("/Enemies/Behind");
+    auto* ai = enemy->GetComponent<EnemyAI>();
+    const float shortest = engine.GetSystem<NavGrid>().GridDistance(enemy->position(), {});
+    ASSERT_GT(shortest, 50) << "the grid goes round the building";
+    Frames(60);
+    EXPECT_EQ(ai->state(), EnemyAI::State::Idle) << "hidden and beyond sight, it stands";
+
+    PickUp("Pistol");
+    shooter->HoldTrigger(true);
+    Frames(1);
+    shooter->HoldTrigger(false);
+    int frames = 0;
+    for (; frames < 60 * 40 && ai->state() != EnemyAI::State::Shooting; ++frames) {
+        Frames(1);
+        const Vec3 at = enemy->position();
+        ASSERT_FALSE(std::fabs(at.x) < 20 && std::fabs(at.z - 22) < 6)
+            << "inside the building at " << at.x << ", " << at.z;
+        ASSERT_NE(ai->state(), EnemyAI::State::Idle) << "it gave up after " << frames << " frames";
+    }
+    EXPECT_EQ(ai->state(), EnemyAI::State::Shooting) << "it came round to shoot";
+    EXPECT_LE(ai->walked(), 1.5f * shortest) << "by a way near the shortest";
+}
+
+// A fallen ally, or a shot, brings the enemies within earshot, and only them.
+TEST_F(FightTest, AFallenAllyOrAShotBringsTheEnemiesWithinEarshot) {
+    // The ally stands in sight, holding its fire; the others are out of sight. "Fall" is
+    // 45 m from the ally and hears it fall; "Shot" is 62 m from the ally but 50 m from the
+    // player; "Deaf" is 80 m from both.
+    ASSERT_NO_FATAL_FAILURE(Field("[" + Enemy("Ally", 0, 12, R"("fireRate": 0)") + ", " +
+                                  Enemy("Fall", 45, 12) + ", " + Enemy("Shot", 0, -50) + ", " +
+                                  Enemy("Deaf", -80, 0) + "]"));
+    auto state = [&](const char* name) {
+        return Get<EnemyAI>(std::string("/Enemies/") + name)->state();
+    };
+    Frames(30);
+    for (const char* name : {"Fall", "Shot", "Deaf"}) EXPECT_EQ(state(name), EnemyAI::State::Idle);
+
+    Get<Health>("/Enemies/Ally")->TakeDamage(1000);
+    Frames(2);
+    EXPECT_EQ(state("Fall"), EnemyAI::State::Searching) << "it heard its ally fall";
+    EXPECT_EQ(state("Shot"), EnemyAI::State::Idle) << "too far from the fall";
+
+    PickUp("Pistol");
+    shooter->HoldTrigger(true);
+    Frames(1);
+    shooter->HoldTrigger(false);
+    Frames(2);
+    EXPECT_EQ(state("Shot"), EnemyAI::State::Searching) << "it heard the shot";
+    Frames(60 * 12);
+    EXPECT_EQ(state("Deaf"), EnemyAI::State::Idle) << "too far off to hear any of it";
+    EXPECT_EQ(state("Fall"), EnemyAI::State::Shooting) << "it came on and fights";
+    EXPECT_EQ(state("Shot"), EnemyAI::State::Shooting);
+}
+
+// Hurt next to a container, an enemy steps behind it, out of the player's sight, then
+// leans out and shoots.
+TEST_F(FightTest, AnEnemyHurtNearCoverTakesItAndLeansOutToShoot) {
+    ASSERT_NO_FATAL_FAILURE(
+        Field("[" + Enemy("Gunman", 0, 14, R"("stopDistance": 14, "accuracy": 1, "fireRate": 2)") +
+                  "]",
+              "[" + Box("Container", 4, 11, {2.5f, 2.6f, 6}) + "]"));
+    GameObject* enemy = engine.FindPath("/Enemies/Gunman");
+    auto* ai = enemy->GetComponent<EnemyAI>();
+    auto* health = player->GetComponent<Health>();
+    PhysicsWorld& world = engine.GetSystem<PhysicsWorld>();
+    Frames(60 * 2);
+    ASSERT_EQ(ai->state(), EnemyAI::State::Shooting) << "in the open, it fights";
+    health->currentHealth = 1000;
+
+    Get<Health>("/Enemies/Gunman")->TakeDamage(30);
+    bool hid = false, shotAfterHiding = false;
+    float healthWhenHidden = 0;
+    for (int frame = 0; frame < 60 * 10 && !shotAfterHiding; ++frame) {
+        Frames(1);
+        if (!hid && ai->state() == EnemyAI::State::Cover &&
+            !ClearLine(world, enemy->position(), player->position())) {
+            hid = true;
+            healthWhenHidden = health->currentHealth;
+        }
+        shotAfterHiding = hid && health->currentHealth < healthWhenHidden;
+    }
+    EXPECT_TRUE(hid) << "it went where the player cannot see it";
+    EXPECT_LT(ground::Distance(enemy->position(), {4, 0, 11}), 6) << "behind the container";
+    EXPECT_TRUE(shotAfterHiding) << "and leaned out to shoot";
 }
 
 }  // namespace

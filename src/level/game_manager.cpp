@@ -1,10 +1,12 @@
 #include "level/game_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "core/saved_keys.h"
+#include "core/splash.h"
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"
 #include "level/player.h"
@@ -16,6 +18,7 @@
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
+#include "platform/kits/crowd.h"
 #include "platform/kits/traffic.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -26,6 +29,8 @@ namespace {
 
 // The traffic network for level index 4 differs from every other level's.
 constexpr int kLevelWithOwnTraffic = 4;
+// Walkers on the pavements by the device's memory tier: none on the smallest.
+constexpr int kCrowdByTier[] = {0, 60, 160};
 constexpr float kTrafficDelay = 1.0f;
 constexpr float kCameraRecenterDelay = 2.0f;
 // The child of the minimap display that the level hides once traffic runs.
@@ -79,6 +84,7 @@ void GameManager::Describe(Describer<GameManager>& d) {
     MOBTOWN_FIELD(d, PlayerCameraMainFolder);
     MOBTOWN_FIELD(d, TrafficCarsFolder);
     MOBTOWN_FIELD(d, TrafficSponner);
+    MOBTOWN_FIELD(d, CrowdSponner);
     MOBTOWN_FIELD(d, ItsManagerNormal);
     MOBTOWN_FIELD(d, ItsManagerLvl5);
     MOBTOWN_FIELD(d, LvlComopleteImage);
@@ -224,6 +230,10 @@ void GameManager::ActivateObjectAtIndex(int indexToActivate) {
 }
 
 void GameManager::TrafficOn() {
+    if (CrowdSpawner* crowd = ComponentOf<CrowdSpawner>(CrowdSponner)) {
+        crowd->maxPeople = kCrowdByTier[std::clamp(Splash::MemorySize, 0, 2)];
+        SetShown(CrowdSponner, crowd->maxPeople > 0);
+    }
     if (AnimationsHandler* director = Ah.get(); director && director->CanSpawnTraffic) {
         const ObjRef& network = Lvl == kLevelWithOwnTraffic ? ItsManagerLvl5 : ItsManagerNormal;
         SetShown(network, true);

@@ -76,6 +76,7 @@ class GameManager : public Script {
     ObjRef PlayerCameraMainFolder;
     ObjRef TrafficCarsFolder;
     ObjRef TrafficSponner;
+    ObjRef CrowdSponner;
     ObjRef ItsManagerNormal;
     ObjRef ItsManagerLvl5;
     ObjRef LvlComopleteImage;

@@ -7,6 +7,7 @@
 #include "platform/device/input.h"
 #include "platform/kits/car_sounds.h"
 #include "platform/kits/character.h"
+#include "platform/kits/crowd.h"
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/footsteps.h"
 #include "platform/kits/health.h"
@@ -71,6 +72,8 @@ void RegisterEngineTypes() {
              &TrafficNetworkManager::StaticType(),
              &TrafficCar::StaticType(),
              &TrafficSpawner::StaticType(),
+             &Pedestrian::StaticType(),
+             &CrowdSpawner::StaticType(),
              &MinimapCamera::StaticType(),
              &MinimapDisplay::StaticType(),
              &RouteDrawer::StaticType(),

@@ -6,6 +6,7 @@
 #include "platform/device/random.h"
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
+#include "platform/kits/nav_grid.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast.h"
@@ -24,6 +25,8 @@ const char* StateName(EnemyAI::State state) {
             return "shooting";
         case EnemyAI::State::Searching:
             return "searching";
+        case EnemyAI::State::Cover:
+            return "cover";
         case EnemyAI::State::Dead:
             return "dead";
     }
@@ -32,6 +35,13 @@ const char* StateName(EnemyAI::State state) {
 
 constexpr float kPersonalSpace = 1.5f;  // metres two enemies keep between them
 constexpr float kArrived = 0.5f;        // metres from a place that count as there
+constexpr float kHideTime = 1.5f;       // seconds behind cover between leaning out
+constexpr float kLeanTime = 2.0f;       // seconds leaning out to shoot
+constexpr float kLeanReach = 4;         // metres from its cover it leans out at most
+constexpr float kWallNear = 2.5f;       // metres from a wall that count as behind it
+constexpr int kCoverLooks = 80;         // places it weighs for cover at most
+constexpr double kRelayAfter = 3;       // seconds a way is walked before it is laid again
+constexpr float kGoalMoved = 2;         // metres the goal moves that lay the way again
 
 }  // namespace
 
@@ -47,6 +57,8 @@ void EnemyAI::Describe(Describer<EnemyAI>& d) {
     MOBTOWN_FIELD(d, fireRate);
     MOBTOWN_FIELD(d, accuracy);
     MOBTOWN_FIELD(d, damage);
+    MOBTOWN_FIELD(d, earshot);
+    MOBTOWN_FIELD(d, coverRange);
     MOBTOWN_FIELD(d, onSpotted);
     d.ReadOnly("state", [](const EnemyAI& e) { return std::string(StateName(e.state_)); });
 }
@@ -79,6 +91,15 @@ void EnemyAI::Update() {
     const Vec3 here = self->position();
     const Vec3 there = foe->position();
     const float distance = ground::Distance(here, there);
+    // A hit sends it behind cover, when there is any near.
+    const Health* mine = GetComponent<Health>();
+    const bool hurt = mine && health_ >= 0 && mine->currentHealth < health_;
+    if (mine) health_ = mine->currentHealth;
+    if (hurt && !covering_ && FindCover(*self, there)) {
+        hunting_ = true;
+        lastSeen_ = there;
+    }
+    if (covering_) return InCover(*self, there, victim);
     if (!Sees(here, there, distance)) return Search(*self);
     lastSeen_ = there;
     if (!hunting_) {
@@ -101,7 +122,15 @@ void EnemyAI::Update() {
     state_ = State::Shooting;
     if (cooldown_ > kShotSlack || !(fireRate > 0)) return;
     cooldown_ = 1 / fireRate;
-    if (victim) Shoot(*victim);
+    if (victim) Shoot(*victim, *self);
+}
+
+void EnemyAI::Hear(Vec3 where) {
+    const GameObject* foe = target.get();
+    if (state_ == State::Dead || !foe || covering_) return;
+    if (ground::Distance(gameObject()->position(), where) > earshot) return;
+    hunting_ = true;
+    lastSeen_ = foe->position();
 }
 
 // A clear line to the target within sight range; once it is after the target it keeps
@@ -122,8 +151,105 @@ void EnemyAI::Search(GameObject& self) {
         return;
     }
     state_ = State::Searching;
-    self.SetRotation(ground::Facing(here, lastSeen_));
-    CloseIn(self, lastSeen_ - here, left, 0);
+    if (!WalkTo(self, lastSeen_, 0)) {
+        hunting_ = false;  // no way there
+        state_ = State::Idle;
+    }
+}
+
+bool EnemyAI::WalkTo(GameObject& self, Vec3 to, float keepOff) {
+    const Vec3 here = self.position();
+    NavGrid& grid = self.engine().GetSystem<NavGrid>();
+    if (grid.StraightWalk(here, to)) {
+        path_.clear();
+        self.SetRotation(ground::Facing(here, to));
+        CloseIn(self, to - here, ground::Distance(here, to), keepOff);
+        return true;
+    }
+    const double now = Time::time();
+    if (path_.empty() || now - pathLaid_ > kRelayAfter ||
+        (ground::Distance(pathGoal_, to) > kGoalMoved && now - pathLaid_ > 0.5)) {
+        float length = 0;
+        grid.FindPath(here, to, path_, length);
+        pathGoal_ = to;
+        pathLaid_ = now;
+        if (path_.empty()) return false;
+    }
+    while (path_.size() > 1 && ground::Distance(here, path_.front()) < kArrived)
+        path_.erase(path_.begin());
+    const Vec3 next = path_.front();
+    self.SetRotation(ground::Facing(here, next));
+    CloseIn(self, next - here, ground::Distance(here, next), path_.size() == 1 ? keepOff : 0);
+    return true;
+}
+
+// The nearest free place within reach, next to a wall, that the target cannot see.
+bool EnemyAI::FindCover(GameObject& self, Vec3 foe) {
+    NavGrid& grid = self.engine().GetSystem<NavGrid>();
+    PhysicsWorld& world = self.engine().GetSystem<PhysicsWorld>();
+    int looks = 0;
+    for (const Vec3& place : grid.FreeCellsNear(self.position(), coverRange)) {
+        if (!grid.NextToWall(place, kWallNear)) continue;
+        if (++looks > kCoverLooks) break;
+        if (ClearLine(world, place, foe)) continue;
+        cover_ = place;
+        covering_ = true;
+        leaning_ = false;
+        coverFor_ = kHideTime;
+        path_.clear();
+        return true;
+    }
+    return false;
+}
+
+// Behind cover it waits, then leans out to where it sees the target, shoots a while, and
+// steps back. Where the target can see its cover now, it looks for other cover, or comes
+// out to fight.
+void EnemyAI::InCover(GameObject& self, Vec3 foe, Health* victim) {
+    const Vec3 here = self.position();
+    PhysicsWorld& world = self.engine().GetSystem<PhysicsWorld>();
+    coverFor_ -= Time::deltaTime();
+    cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
+    if (!leaning_) {
+        state_ = State::Cover;
+        if (ground::Distance(here, cover_) > kArrived) {
+            if (!WalkTo(self, cover_, 0)) covering_ = false;
+            return;
+        }
+        if (ClearLine(world, here, foe) && !FindCover(self, foe)) {
+            covering_ = false;  // nowhere to hide from here: it fights in the open
+            return;
+        }
+        self.SetRotation(ground::Facing(here, foe));
+        if (coverFor_ > 0) return;
+        NavGrid& grid = self.engine().GetSystem<NavGrid>();
+        for (const Vec3& place : grid.FreeCellsNear(cover_, kLeanReach))
+            if (ClearLine(world, place, foe) && grid.StraightWalk(cover_, place)) {
+                leanOut_ = place;
+                leaning_ = true;
+                coverFor_ = kLeanTime;
+                return;
+            }
+        covering_ = false;  // it cannot see the target from near here: after it again
+        return;
+    }
+    if (ground::Distance(here, leanOut_) > kArrived) {
+        state_ = State::Cover;
+        self.SetRotation(ground::Facing(here, leanOut_));
+        CloseIn(self, leanOut_ - here, ground::Distance(here, leanOut_), 0);
+    } else {
+        state_ = State::Shooting;
+        self.SetRotation(ground::Facing(here, foe));
+        if (victim && fireRate > 0 && cooldown_ <= kShotSlack &&
+            ground::Distance(here, foe) <= 2 * sightRange && ClearLine(world, here, foe)) {
+            cooldown_ = 1 / fireRate;
+            Shoot(*victim, self);
+        }
+    }
+    if (coverFor_ <= 0) {
+        leaning_ = false;
+        coverFor_ = kHideTime;
+    }
 }
 
 void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepOff) {
@@ -145,6 +271,7 @@ void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepO
         step = step + away * std::min(reach, kPersonalSpace - apart);
     }
     if (step == Vec3{}) return;
+    walked_ += ground::Distance({}, step);
     const Vec3 next = here + step;
     if (auto* body = self.GetComponent<Rigidbody>(); body && !body->IsDestroyed())
         body->MovePosition(next);
@@ -152,20 +279,34 @@ void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepO
         self.SetPosition(next);
 }
 
-void EnemyAI::Shoot(Health& victim) {
-    if (AudioSource* gun = gameObject()->GetComponent<AudioSource>()) gun->PlayOneShot(shotSound);
+void EnemyAI::Shoot(Health& victim, GameObject& self) {
+    if (AudioSource* gun = self.GetComponent<AudioSource>()) gun->PlayOneShot(shotSound);
     if (engine().random().value() < accuracy) victim.TakeDamage(damage);
+    self.engine().GetSystem<EnemyRoster>().Noise(self.position());
 }
 
 // A dead enemy drops where it stood and does nothing more.
 void EnemyAI::Die(GameObject& self) {
     state_ = State::Dead;
+    covering_ = false;
     self.SetRotation(self.rotation() * Quat::AxisAngle({1, 0, 0}, -90));
+    self.engine().GetSystem<EnemyRoster>().Noise(self.position());
 }
 
 void EnemyRoster::Add(EnemyAI& enemy) {
     if (std::find(enemies_.begin(), enemies_.end(), &enemy) == enemies_.end())
         enemies_.push_back(&enemy);
+}
+
+void EnemyRoster::Noise(Vec3 where) {
+    ++noises_;
+    lastNoise_ = where;
+    // A copy: an enemy that hears may leave the field before the others hear.
+    const std::vector<EnemyAI*> all = enemies_;
+    for (EnemyAI* enemy : all)
+        if (std::find(enemies_.begin(), enemies_.end(), enemy) != enemies_.end() &&
+            enemy->IsAlive())
+            enemy->Hear(where);
 }
 
 void EnemyRoster::Remove(EnemyAI& enemy) {

@@ -55,6 +55,8 @@ int CountSolids(const Engine& engine) {
 }  // namespace
 
 void NavGrid::Refresh() {
+    if (solids_ >= 0 && engine_.time >= counted_ && engine_.time < counted_ + 1) return;
+    counted_ = engine_.time;
     const int solids = CountSolids(engine_);
     if (solids != solids_) Lay(solids);
 }
@@ -113,8 +115,14 @@ Vec3 NavGrid::Middle(Cell c) const {
     return {origin_.x + (c.x + 0.5f) * kCell, 0, origin_.z + (c.z + 0.5f) * kCell};
 }
 
-// The free cell nearest `c` by rings round it; `c` itself when none is near.
+NavGrid::Cell NavGrid::Clamped(Cell c) const {
+    return {std::clamp(c.x, 0, std::max(width_ - 1, 0)), std::clamp(c.z, 0, std::max(depth_ - 1, 0))};
+}
+
+// The free cell nearest `c` (brought onto the grid) by rings round it; `c` itself when
+// none is near.
 NavGrid::Cell NavGrid::NearestFree(Cell c) const {
+    c = Clamped(c);
     if (Free(c)) return c;
     for (int ring = 1; ring < 16; ++ring)
         for (int dz = -ring; dz <= ring; ++dz)
@@ -128,7 +136,7 @@ NavGrid::Cell NavGrid::NearestFree(Cell c) const {
 
 bool NavGrid::Walkable(Vec3 at) {
     Refresh();
-    return Free(CellOf(at));
+    return Open(CellOf(at));
 }
 
 bool NavGrid::NextToWall(Vec3 at, float metres) {
@@ -150,7 +158,7 @@ bool NavGrid::StraightWalk(Vec3 from, Vec3 to) {
     const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCell * 0.25f))));
     for (int i = 0; i <= steps; ++i) {
         const float t = static_cast<float>(i) / steps;
-        if (!Free(CellOf(from + (to - from) * t))) return false;
+        if (!Open(CellOf(from + (to - from) * t))) return false;
     }
     return true;
 }
@@ -227,7 +235,7 @@ bool NavGrid::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& path, float& lengt
     const Cell goal = NearestFree(CellOf(to));
     if (!Search(NearestFree(CellOf(from)), goal, way)) return false;
     std::reverse(way.begin(), way.end());
-    const Vec3 end = Free(CellOf(to)) ? to : Middle(goal);
+    const Vec3 end = Open(CellOf(to)) ? to : Middle(goal);
     // Drawn tight: from each corner, on to the farthest cell of the way it walks to straight.
     Vec3 corner = from;
     for (size_t i = 0; i + 1 < way.size() && !StraightWalk(corner, end);) {
@@ -254,7 +262,7 @@ std::vector<Vec3> NavGrid::FreeCellsNear(Vec3 around, float radius) {
     for (int dz = -reach; dz <= reach; ++dz)
         for (int dx = -reach; dx <= reach; ++dx) {
             const Cell n{c.x + dx, c.z + dz};
-            if (Free(n) && ground::Distance(Middle(n), around) <= radius)
+            if (Open(n) && ground::Distance(Middle(n), around) <= radius)
                 cells.push_back(Middle(n));
         }
     std::sort(cells.begin(), cells.end(), [&](Vec3 a, Vec3 b) {

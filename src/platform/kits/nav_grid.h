@@ -5,7 +5,7 @@
 // the shortest way between two places round what stands there (A* over the cells, eight
 // ways, no cutting of corners), drawn tight into straight legs; and whether a straight
 // walk between two places stays on free cells. The grid is laid on first use and again
-// whenever the solid colliders change in number.
+// when the solid colliders change in number (looked at once a second of the run).
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +42,9 @@ class NavGrid : public System {
     void Lay(int solids);
     bool Inside(Cell c) const { return c.x >= 0 && c.z >= 0 && c.x < width_ && c.z < depth_; }
     bool Free(Cell c) const { return Inside(c) && !blocked_[Index(c)]; }
+    // Beyond the grid lies open ground: nothing solid stands there.
+    bool Open(Cell c) const { return !Inside(c) || !blocked_[Index(c)]; }
+    Cell Clamped(Cell c) const;
     int Index(Cell c) const { return c.z * width_ + c.x; }
     Cell CellOf(Vec3 at) const;
     Vec3 Middle(Cell c) const;
@@ -51,6 +54,7 @@ class NavGrid : public System {
 
     Engine& engine_;
     int solids_ = -1;  // the solid colliders the grid was laid from
+    double counted_ = 0;  // the run's time they were last counted
     Vec3 origin_;      // the corner of cell (0, 0)
     int width_ = 0, depth_ = 0;
     std::vector<uint8_t> blocked_;

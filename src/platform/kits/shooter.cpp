@@ -72,6 +72,7 @@ EnemyAI* Shooter::AimedEnemy() const {
 void Shooter::Fire() {
     ++shots_;
     gunSound.With([this](AudioSource& s) { s.PlayOneShot(gun_.shot); });
+    gameObject()->engine().GetSystem<EnemyRoster>().Noise(gameObject()->position());
     EnemyAI* enemy = AimedEnemy();
     if (!enemy) return;
     GameObject* self = gameObject();

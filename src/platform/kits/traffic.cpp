@@ -7,6 +7,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
+#include "platform/kits/crowd.h"
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/road_network.h"
 #include "platform/kits/vehicle.h"
@@ -237,6 +238,7 @@ void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
     MOBTOWN_FIELD(d, carsParent);
     MOBTOWN_FIELD_IN_RANGE(d, maxCars, 0, 1000);
     MOBTOWN_FIELD(d, character);
+    MOBTOWN_FIELD(d, crowd);
     MOBTOWN_FIELD(d, playerCars);
     MOBTOWN_FIELD(d, spawnRadius);
     MOBTOWN_FIELD(d, hiddenRadius);
@@ -327,6 +329,9 @@ void TrafficSpawner::CollectObstacles() {
     const GameObject* person = character.get();
     if (!driving && person && person->activeInHierarchy())
         obstacles_.push_back({person->position(), Vec3{}, 0.5f, 0.5f});
+    if (const CrowdSpawner* walkers = crowd.get())
+        for (const Vec3& walker : walkers->crossing())
+            obstacles_.push_back({walker, Vec3{}, 0.5f, 0.5f});
 }
 
 void TrafficSpawner::Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic,

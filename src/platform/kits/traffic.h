@@ -4,7 +4,7 @@
 // the network's spawn points, later ones on lanes out of the player's sight, and those
 // left far behind leave the road. Each car follows its lane, crosses junctions one car
 // at a time onto a lane of another road, keeps its distance to what is ahead and stops
-// for the player's car and for the player on foot. At a junction with lights a car stops
+// for the player's car, for the player on foot and for walkers on a crosswalk. At a junction with lights a car stops
 // at the stop line on red (and on amber when it can stop in time) and goes on green. At
 // every junction a car goes in only when its way across crosses no way taken by a car
 // in there now; of cars waiting whose ways cross, the one that came first goes first (on
@@ -21,6 +21,7 @@
 
 namespace mobtown {
 
+class CrowdSpawner;
 class RoadNetwork;
 
 // The network as the traffic reads it: how far the roads at each junction reach out from
@@ -92,6 +93,7 @@ class TrafficSpawner : public Script {
     ObjRef carsParent;
     int maxCars = 24;
     ObjRef character;           // the player on foot
+    Ref<CrowdSpawner> crowd;    // the walkers on the crosswalks, whom cars wait for
     List<ObjRef> playerCars;    // the player's cars; the active one is in play
     float spawnRadius = 140;    // metres from the player within which cars join
     float hiddenRadius = 45;    // ... but no nearer than this, out of sight

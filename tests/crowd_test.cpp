@@ -1,0 +1,107 @@
+// People on the pavements of the city's own map: they keep off the roadway but on the
+// crosswalks and out of every building, cross on their turn, and run from a shot.
+#include "platform/kits/crowd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/device/random.h"
+#include "platform/kits/enemy_ai.h"
+#include "platform/kits/ground_plane.h"
+#include "platform/kits/nav_grid.h"
+#include "platform/kits/road_network.h"
+#include "platform/scene/scene_file.h"
+
+namespace mobtown {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+class CrowdTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        run.log.Clear();
+        run.random.Seed(11);
+        ParseResult parsed = ParseText(R"({"scene": "City", "objects": [
+          {"name": "People"}, {"name": "TrafficCars"},
+          {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 30}]},
+          {"name": "Traffic", "components": [{"type": "TrafficSpawner",
+            "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars", "maxCars": 30,
+            "character": "/Player", "hiddenRadius": 0, "spawnRadius": 150, "despawnRadius": 5000}]},
+          {"name": "Player", "position": [60, 0, 110]},
+          {"name": "Crowd", "components": [{"type": "CrowdSpawner", "peopleParent": "/People",
+            "maxPeople": 200, "character": "/Player", "traffic": "/Traffic:TrafficSpawner",
+            "hiddenRadius": 0, "spawnRadius": 150, "despawnRadius": 5000}]}]})",
+                                       "city.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
+        ASSERT_TRUE(engine.Build(*parsed.blueprint, nullptr, true).empty());
+        auto op = Resources::LoadAsync("Prefabs/Environment");
+        engine.Step(kFrame);
+        ASSERT_TRUE(op->isDone && op->blueprint) << op->error;
+        ASSERT_TRUE(engine.Instantiate(*op->blueprint));
+        network = RoadNetwork::Active(engine);
+        ASSERT_TRUE(network);
+        crowd = engine.FindPath("/Crowd")->GetComponent<CrowdSpawner>();
+    }
+    std::vector<Pedestrian*> People() {
+        std::vector<Pedestrian*> people;
+        for (const auto& child : engine.FindPath("/People")->children())
+            if (auto* p = child->GetComponent<Pedestrian>(); p && !child->IsDestroyed())
+                people.push_back(p);
+        return people;
+    }
+
+    RunState run;
+    Engine engine{EngineSettings{MOBTOWN_ROOT, &run}};
+    const RoadNetwork* network = nullptr;
+    CrowdSpawner* crowd = nullptr;
+};
+
+TEST_F(CrowdTest, PeopleKeepToThePavementsAndCrossOnlyAtCrosswalks) {
+    NavGrid& grid = engine.GetSystem<NavGrid>();
+    int onRoad = 0, inside = 0, crossed = 0, looked = 0;
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        engine.Step(kFrame);
+        if (frame % 10) continue;
+        for (Pedestrian* p : People()) {
+            const Vec3 at = p->gameObject()->position();
+            ++looked;
+            if (!grid.Walkable(at)) ++inside;
+            if (p->state() == Pedestrian::State::Crossing) {
+                ++crossed;
+                continue;
+            }
+            if (network->OnSurface(at)) ++onRoad;
+        }
+    }
+    EXPECT_EQ(crowd->count(), 200);
+    EXPECT_GT(looked, 100000);
+    EXPECT_EQ(inside, 0) << "times a walker stood in something solid";
+    EXPECT_EQ(onRoad, 0) << "times a walker stood on the roadway off a crosswalk";
+    EXPECT_GT(crossed, 0) << "they cross the roads at the crosswalks";
+}
+
+TEST_F(CrowdTest, PeopleRunFromAShot) {
+    for (int frame = 0; frame < 60 * 5; ++frame) engine.Step(kFrame);
+    const Vec3 shot{60, 0, 110};
+    std::vector<std::pair<Pedestrian*, float>> near;
+    for (Pedestrian* p : People()) {
+        const float d = ground::Distance(p->gameObject()->position(), shot);
+        if (d < 40 && p->state() != Pedestrian::State::Crossing) near.emplace_back(p, d);
+    }
+    ASSERT_GT(near.size(), 5u);
+    engine.GetSystem<EnemyRoster>().Noise(shot);
+    for (int frame = 0; frame < 60 * 3; ++frame) engine.Step(kFrame);
+    int fled = 0, farther = 0;
+    for (auto [p, was] : near) {
+        fled += p->state() == Pedestrian::State::Fleeing;
+        farther += ground::Distance(p->gameObject()->position(), shot) > was + 5;
+    }
+    EXPECT_GE(fled, static_cast<int>(near.size()) * 3 / 4) << "they run";
+    EXPECT_GE(farther, static_cast<int>(near.size()) * 3 / 4) << "away from the shot";
+}
+
+}  // namespace
+}  // namespace mobtown
