@@ -158,9 +158,11 @@ class WorldPicture {
         DrawAll(Kind::Marker);
         for (const Item& item : s_.items)
             if (item.kind == Kind::Building) DrawShadow(item);
-        for (Kind kind : {Kind::Car, Kind::Figure}) DrawAll(kind);
-        // Walls and roofs stand over what moves on the street beside them.
+        DrawAll(Kind::Car);
+        // Walls and roofs stand over the cars on the street beside them; people are drawn
+        // last, so one in a yard or up on a roof is never lost under it.
         DrawAll(Kind::Building);
+        DrawAll(Kind::Figure);
     }
 
   private:
