@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <span>
+#include <string_view>
 #include <thread>
 
 #include "ads/admob_ad_manager.h"
@@ -385,6 +387,24 @@ TEST_F(CallAdsTest, MenuMarkersHideForSwitchedOffPlacements) {
         engine.Step(1.0f / 60);  // the menu scene starts
         for (int i = 0; i < 7; ++i) EXPECT_EQ(images[i]->activeSelf(), c.shownAfter[i]) << i;
     }
+}
+
+// The game's one list of switches is what the monkey flips and the start-up reads: it must
+// hold every remote key, in order, each tied to the switch its description reads.
+TEST_F(CallAdsTest, SwitchListHoldsEveryKeyTiedToItsOwnSwitch) {
+    Engine engine{EngineSettings{"/nonexistent"}};
+    const std::span<const CallAds::Switch> switches = CallAds::Switches();
+    ASSERT_EQ(switches.size(), std::size(kSwitchKeys));
+    for (size_t i = 0; i < switches.size(); ++i) {
+        SCOPED_TRACE(kSwitchKeys[i]);
+        EXPECT_STREQ(switches[i].key, kSwitchKeys[i]);
+        EXPECT_TRUE(CallAds::IsSwitch(kSwitchKeys[i]));
+        *switches[i].value = true;
+        for (const char* key : kSwitchKeys)
+            EXPECT_EQ(SwitchValue(key), key == std::string_view(kSwitchKeys[i])) << key;
+        *switches[i].value = false;
+    }
+    EXPECT_EQ(switches[0].value, &CallAds::AllAds) << "the master switch comes first";
 }
 
 TEST_F(CallAdsTest, MenuMarkersAreNeverShownByTheSwitches) {

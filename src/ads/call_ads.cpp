@@ -16,57 +16,12 @@ bool CallAds::isRemoteConfig = false;
 bool CallAds::dataFetched = false;
 Ref<CallAds> CallAds::instance;
 
-bool CallAds::AllAds = false;
-bool CallAds::Topleft = false;
-bool CallAds::TopRight = false;
-bool CallAds::Rectangle = false;
-bool CallAds::Splash_Int = false;
-bool CallAds::reward_Scene_1 = false;
-bool CallAds::reward_Scene_2 = false;
-bool CallAds::home = false;
-bool CallAds::next = false;
-bool CallAds::complete = false;
-bool CallAds::failed = false;
-bool CallAds::pause = false;
-bool CallAds::decline = false;
-bool CallAds::profile_Inter_1 = false;
-bool CallAds::profile_Inter_2 = false;
-bool CallAds::claim_Inter = false;
-bool CallAds::setting_Inter_1 = false;
-bool CallAds::setting_Inter_2 = false;
-bool CallAds::garage_Inter = false;
-bool CallAds::modeBack_Inter = false;
-bool CallAds::level_Inter = false;
-
 namespace {
 
-// Every switch with the remote key it is read from: the same text as its name.
-struct RemoteSwitch {
-    const char* key;
-    bool* value;
-};
-const RemoteSwitch kSwitches[] = {
-    {"AllAds", &CallAds::AllAds},
-    {"Topleft", &CallAds::Topleft},
-    {"TopRight", &CallAds::TopRight},
-    {"Rectangle", &CallAds::Rectangle},
-    {"Splash_Int", &CallAds::Splash_Int},
-    {"reward_Scene_1", &CallAds::reward_Scene_1},
-    {"reward_Scene_2", &CallAds::reward_Scene_2},
-    {"home", &CallAds::home},
-    {"next", &CallAds::next},
-    {"complete", &CallAds::complete},
-    {"failed", &CallAds::failed},
-    {"pause", &CallAds::pause},
-    {"decline", &CallAds::decline},
-    {"profile_Inter_1", &CallAds::profile_Inter_1},
-    {"profile_Inter_2", &CallAds::profile_Inter_2},
-    {"claim_Inter", &CallAds::claim_Inter},
-    {"setting_Inter_1", &CallAds::setting_Inter_1},
-    {"setting_Inter_2", &CallAds::setting_Inter_2},
-    {"garage_Inter", &CallAds::garage_Inter},
-    {"modeBack_Inter", &CallAds::modeBack_Inter},
-    {"level_Inter", &CallAds::level_Inter},
+const CallAds::Switch kSwitches[] = {
+#define MOBTOWN_AD_SWITCH_ENTRY(name) {#name, &CallAds::name},
+    MOBTOWN_AD_SWITCHES(MOBTOWN_AD_SWITCH_ENTRY)
+#undef MOBTOWN_AD_SWITCH_ENTRY
 };
 
 AdmobAdManager* Manager() {
@@ -81,7 +36,7 @@ void CallAds::Describe(Describer<CallAds>& d) {
     MOBTOWN_STATIC(d, isRemoteConfig, false);
     MOBTOWN_STATIC(d, dataFetched, false);
     MOBTOWN_INSTANCE(d, instance);
-    for (const RemoteSwitch& s : kSwitches) d.Static(s.key, s.value, false);
+    for (const Switch& s : kSwitches) d.Static(s.key, s.value, false);
 
     MOBTOWN_OP(d, showAdMobBannerTopLeft);
     MOBTOWN_OP(d, showAdMobBannerTopRight);
@@ -105,8 +60,12 @@ void CallAds::Describe(Describer<CallAds>& d) {
     MOBTOWN_OP(d, Level_Inter);
 }
 
+std::span<const CallAds::Switch> CallAds::Switches() {
+    return kSwitches;
+}
+
 bool CallAds::IsSwitch(std::string_view key) {
-    for (const RemoteSwitch& s : kSwitches)
+    for (const Switch& s : kSwitches)
         if (key == s.key) return true;
     return false;
 }
@@ -203,7 +162,7 @@ void CallAds::ApplyFetchedValues(const std::string& fetchTime) {
 }
 
 void CallAds::ReadSwitches(const RemoteConfigClient& client) {
-    for (const RemoteSwitch& s : kSwitches) *s.value = client.GetBool(s.key);
+    for (const Switch& s : kSwitches) *s.value = client.GetBool(s.key);
 }
 
 // ---- placements ----

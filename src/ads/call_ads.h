@@ -7,6 +7,7 @@
 //
 // The object lives in the boot scene and survives every scene load; the rest of the game
 // reaches it through CallAds::instance and reads the switches without it.
+#include <span>
 #include <string_view>
 
 #include "platform/core/object.h"
@@ -14,6 +15,32 @@
 #include "platform/services/remote_config.h"
 
 namespace mobtown {
+
+// The ad switches, each named exactly as the remote configuration key it is read from:
+// AllAds, the master switch, then one per placement. The switches, their keys and their
+// descriptions are all written from this one list.
+#define MOBTOWN_AD_SWITCHES(SWITCH)                                                     \
+    SWITCH(AllAds)                                                                      \
+    SWITCH(Topleft)                                                                     \
+    SWITCH(TopRight)                                                                    \
+    SWITCH(Rectangle)                                                                   \
+    SWITCH(Splash_Int)                                                                  \
+    SWITCH(reward_Scene_1)                                                              \
+    SWITCH(reward_Scene_2)                                                              \
+    SWITCH(home)                                                                        \
+    SWITCH(next)                                                                        \
+    SWITCH(complete)                                                                    \
+    SWITCH(failed)                                                                      \
+    SWITCH(pause)                                                                       \
+    SWITCH(decline)                                                                     \
+    SWITCH(profile_Inter_1)                                                             \
+    SWITCH(profile_Inter_2)                                                             \
+    SWITCH(claim_Inter)                                                                 \
+    SWITCH(setting_Inter_1)                                                             \
+    SWITCH(setting_Inter_2)                                                             \
+    SWITCH(garage_Inter)                                                                \
+    SWITCH(modeBack_Inter)                                                              \
+    SWITCH(level_Inter)
 
 class CallAds : public Script {
     MOBTOWN_COMPONENT(CallAds, Script)
@@ -23,30 +50,17 @@ class CallAds : public Script {
     static bool dataFetched;
     static Ref<CallAds> instance;
 
-    // The switches, each named exactly as its remote configuration key. All false until
-    // a fetch succeeds.
-    static bool AllAds;
-    static bool Topleft;
-    static bool TopRight;
-    static bool Rectangle;
-    static bool Splash_Int;
-    static bool reward_Scene_1;
-    static bool reward_Scene_2;
-    static bool home;
-    static bool next;
-    static bool complete;
-    static bool failed;
-    static bool pause;
-    static bool decline;
-    static bool profile_Inter_1;
-    static bool profile_Inter_2;
-    static bool claim_Inter;
-    static bool setting_Inter_1;
-    static bool setting_Inter_2;
-    static bool garage_Inter;
-    static bool modeBack_Inter;
-    static bool level_Inter;
+    // The switches: false until a fetch succeeds.
+#define MOBTOWN_DECLARE_AD_SWITCH(name) static inline bool name = false;
+    MOBTOWN_AD_SWITCHES(MOBTOWN_DECLARE_AD_SWITCH)
+#undef MOBTOWN_DECLARE_AD_SWITCH
 
+    struct Switch {
+        const char* key;  // the remote configuration key, the switch's own name
+        bool* value;
+    };
+    // Every switch, AllAds first.
+    static std::span<const Switch> Switches();
     // Whether `key` is one of the remote keys the switches are read from.
     static bool IsSwitch(std::string_view key);
 

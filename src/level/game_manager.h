@@ -157,6 +157,8 @@ class GameManager : public Script {
     void CompleteCounterIncrease();
     void PlayerHealthIncrease();
     void AIPlayeRandomSound();
+    // Coins PayToolTax takes; short of them the toll is waived.
+    static constexpr int kTollPrice = 1000;
     void PayToolTax();
     void WatchAdToPayTax();
     void PayTaxAdFnCall();

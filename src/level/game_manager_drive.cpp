@@ -25,7 +25,6 @@ namespace mobtown {
 namespace {
 
 constexpr float kDrivingDrag = 0.01f;
-constexpr int kTollPrice = 1000;
 constexpr float kGoalCheckDelay = 1.0f;
 constexpr float kEnemySwapDelay = 1.2f;
 // Level index 0 has no on-foot music after the drive: the police scene's music plays on.

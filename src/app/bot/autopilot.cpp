@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/saved_keys.h"
+#include "level/game_manager.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
@@ -22,11 +24,16 @@ namespace {
 
 constexpr double kReaction = 0.5;   // seconds from a button's appearing to the tap
 constexpr double kLookEvery = 2.0;  // seconds between fresh looks at the whole scene
-constexpr int kTollPrice = 1000;    // coins the toll booth asks
 
+constexpr ClickOperation kInstructionOk = ClickOf<&GameManager::InsPnlOk>;
+constexpr ClickOperation kEnterCar = ClickOf<&GameManager::CarEnterFn>;
+constexpr ClickOperation kStartEngine = ClickOf<&GameManager::EngineBtnCor>;
+constexpr ClickOperation kPayToll = ClickOf<&GameManager::PayToolTax>;
+constexpr ClickOperation kTollAd = ClickOf<&GameManager::WatchAdToPayTax>;
+constexpr ClickOperation kExitCar = ClickOf<&GameManager::CarExitFn>;
 // The buttons it ever taps, by the operation their click calls, in the order it would.
-const char* const kTaps[] = {"InsPnlOk",   "CarEnterFn",      "EngineBtnCor",
-                             "PayToolTax", "WatchAdToPayTax", "CarExitFn"};
+constexpr ClickOperation kTaps[] = {kInstructionOk, kEnterCar, kStartEngine,
+                                    kPayToll,       kTollAd,   kExitCar};
 
 }  // namespace
 
@@ -76,11 +83,11 @@ void Autopilot::Look(Engine& engine) {
             }
             if (!kind->second) continue;
             if (auto* button = dynamic_cast<Button*>(component)) {
-                for (const char* operation : kTaps)
-                    if (CallsOperation(*button, operation)) {
+                for (ClickOperation operation : kTaps)
+                    if (const OpInfo* op = ClickCalls(*button, operation)) {
                         Seen seen;
                         seen.button = button;
-                        seen.operation = operation;
+                        seen.op = op;
                         found.push_back(std::move(seen));
                     }
             } else if (auto* gun = dynamic_cast<Weapon*>(component)) {
@@ -108,18 +115,18 @@ void Autopilot::Look(Engine& engine) {
     buttons_ = std::move(found);
 }
 
-bool Autopilot::Shown(const char* operation) const {
+bool Autopilot::Shown(ClickOperation operation) const {
     for (const Seen& seen : buttons_)
-        if (seen.since >= 0 && seen.operation == operation) return true;
+        if (seen.since >= 0 && operation(*seen.op)) return true;
     return false;
 }
 
-bool Autopilot::Tap(Engine& engine, const char* operation) {
+bool Autopilot::Tap(Engine& engine, ClickOperation operation) {
     if (!tapper_.Ready(engine.realTime)) return false;
     for (Seen& seen : buttons_) {
-        if (seen.operation != operation || !seen.Due(engine.realTime, kReaction - 1e-9)) continue;
+        if (!operation(*seen.op) || !seen.Due(engine.realTime, kReaction - 1e-9)) continue;
         tapper_.Tap(seen, engine.realTime,
-                    std::string("autopilot: taps the button of ") + operation);
+                    "autopilot: taps the button of " + seen.op->name);
         return true;
     }
     return false;
@@ -127,22 +134,22 @@ bool Autopilot::Tap(Engine& engine, const char* operation) {
 
 // The taps a person makes as the game asks for them.
 bool Autopilot::TapDue(Engine& engine) {
-    if (Tap(engine, "InsPnlOk") || Tap(engine, "CarEnterFn") || Tap(engine, "EngineBtnCor") ||
-        Tap(engine, "CarExitFn"))
+    if (Tap(engine, kInstructionOk) || Tap(engine, kEnterCar) || Tap(engine, kStartEngine) ||
+        Tap(engine, kExitCar))
         return true;
-    if (!Shown("PayToolTax") && !Shown("WatchAdToPayTax")) return false;
+    if (!Shown(kPayToll) && !Shown(kTollAd)) return false;
     // The toll: once the car has come to rest, coins when there are enough, else the ad;
     // an ad that never pays leaves the coin button, which lets the car go all the same.
     const CarController* car = chase_ ? chase_.get()->target.get() : nullptr;
     const Rigidbody* body = car ? car->GetComponent<Rigidbody>() : nullptr;
     if (body && body->speed() > 0.3f) return false;
-    const bool rich = engine.prefs().GetInt("TotalCash", 0) >= kTollPrice;
+    const bool rich = engine.prefs().GetInt(keys::TotalCash, 0) >= GameManager::kTollPrice;
     if (rich || engine.realTime - tollAdTapped_ > 12) {
-        if (!rich && tollAdTapped_ < 0 && Tap(engine, "WatchAdToPayTax")) {
+        if (!rich && tollAdTapped_ < 0 && Tap(engine, kTollAd)) {
             tollAdTapped_ = engine.realTime;
             return true;
         }
-        return Tap(engine, "PayToolTax");
+        return Tap(engine, kPayToll);
     }
     return false;
 }
@@ -150,7 +157,7 @@ bool Autopilot::TapDue(Engine& engine) {
 void Autopilot::Play(Engine& engine, float dt) {
     Look(engine);
     for (Seen& seen : buttons_) seen.Watch(engine.realTime);
-    if (!Shown("PayToolTax") && !Shown("WatchAdToPayTax")) tollAdTapped_ = -1e9;
+    if (!Shown(kPayToll) && !Shown(kTollAd)) tollAdTapped_ = -1e9;
     TapDue(engine);
 
     Hands hands;

@@ -46,15 +46,15 @@ class Autopilot {
 
   private:
     struct Seen : WatchedButton {
-        std::string operation;  // the game operation its click calls
+        const OpInfo* op = nullptr;  // the game operation its click calls
     };
 
     // What it turns to doing; a change goes to the log, for a verbose run to show.
     void Do(const char* what);
     void Look(Engine& engine);
     bool TapDue(Engine& engine);
-    bool Tap(Engine& engine, const char* operation);
-    bool Shown(const char* operation) const;
+    bool Tap(Engine& engine, ClickOperation operation);
+    bool Shown(ClickOperation operation) const;
     void Drive(CarController& car, float dt, Hands& hands);
     void OnFoot(Engine& engine, float dt, Hands& hands);
     // The stick that walks towards `to` seen from the character's camera.

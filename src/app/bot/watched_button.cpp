@@ -5,10 +5,10 @@
 
 namespace mobtown {
 
-bool CallsOperation(const Button& button, std::string_view operation) {
+const OpInfo* ClickCalls(const Button& button, ClickOperation operation) {
     for (const Binding& b : button.onClick.Bindings())
-        if (b.op && b.op->name == operation) return true;
-    return false;
+        if (b.op && operation(*b.op)) return b.op;
+    return nullptr;
 }
 
 void WatchedButton::Watch(double now) {

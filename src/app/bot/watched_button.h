@@ -3,16 +3,24 @@
 // and the window's demo: since when a button has been on screen, whether it was tapped
 // since it came, and a tap no sooner than a moment after the last one.
 #include <string>
-#include <string_view>
 
 #include "platform/core/ref.h"
+#include "platform/core/type_info.h"
 
 namespace mobtown {
 
 class Button;
 
-// Whether a click on `button` calls the game operation `operation`.
-bool CallsOperation(const Button& button, std::string_view operation);
+// A game operation a click may call, named by the member function it runs:
+// `ClickOf<&GameManager::NextFn>`.
+using ClickOperation = bool (*)(const OpInfo& op);
+template <auto Member>
+bool ClickOf(const OpInfo& op) {
+    return op.Runs(Member);
+}
+
+// The operation of `operation` that a click on `button` calls; null when it calls none.
+const OpInfo* ClickCalls(const Button& button, ClickOperation operation);
 
 struct WatchedButton {
     Ref<Button> button;

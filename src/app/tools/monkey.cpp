@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/call_ads.h"
 #include "core/saved_keys.h"
 #include "platform/core/log.h"
 #include "platform/ui/drag.h"
@@ -74,10 +75,6 @@ const CataloguedKey kCatalogue[] = {
     {keys::LevelSkip, false, KeyKind::Int},     {keys::UnlockCar, false, KeyKind::Int},
     {keys::SkipAnimation, false, KeyKind::Int},
 };
-
-constexpr const char* kRemoteKeys[] = {
-    "AllAds", "Topleft", "TopRight", "Rectangle", "Splash_Int", "reward_Scene_1", "reward_Scene_2",
-    "home",   "next",    "complete", "failed",    "pause",      "decline",        "level_Inter"};
 
 // The session being played, as the lines that replay it; written out if the process dies.
 std::string g_replay;
@@ -231,9 +228,9 @@ std::vector<std::string> SetUpLines(Player& p) {
         lines.push_back("network off");
     } else if (p.Chance(0.7)) {
         std::string remote = "remote";
-        for (const char* key : kRemoteKeys)
+        for (const CallAds::Switch& s : CallAds::Switches())
             if (p.Chance(0.3))
-                remote += std::string(" ") + key + (p.Chance(0.7) ? "=true" : "=false");
+                remote += std::string(" ") + s.key + (p.Chance(0.7) ? "=true" : "=false");
         if (remote != "remote") lines.push_back(remote);
     }
     return lines;

@@ -1,8 +1,8 @@
 #include "app/window/demo_mode.h"
 
 #include <iterator>
-#include <string_view>
 
+#include "level/animations_handler.h"
 #include "level/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
@@ -16,16 +16,19 @@ constexpr double kNoticeAfterEnd = 4;  // seconds the line saying why the demo e
 // The buttons between levels, by the operation their click calls, in the order of
 // preference, with the seconds each stays on screen before the tap.
 struct Wanted {
-    std::string_view operation;
+    ClickOperation operation;
     double after;
 };
+constexpr ClickOperation kSkipIntro = ClickOf<&AnimationsHandler::SkipBtonFn>;
+constexpr ClickOperation kNext = ClickOf<&GameManager::NextFn>;
+constexpr ClickOperation kRestart = ClickOf<&GameManager::RestartFn>;
 constexpr Wanted kWanted[] = {
     // Long enough to see the story begin: the camera moves in, the first line shows.
-    {"SkipBtonFn", 6.0},
+    {kSkipIntro, 6.0},
     // Long enough to read what the screen says.
-    {"decline", 2.0},
-    {"NextFn", 2.0},
-    {"RestartFn", 2.0},
+    {ClickOf<&GameManager::decline>, 2.0},
+    {kNext, 2.0},
+    {kRestart, 2.0},
 };
 
 bool Within(const GameObject* object, const GameObject* panel) {
@@ -96,9 +99,9 @@ void DemoMode::Look(Engine& engine) {
         Button* button = object->GetComponent<Button>();
         if (!button || !button->CanClick()) return;
         for (int i = 0; i < kTaps; ++i) {
-            const std::string_view operation = kWanted[i].operation;
-            if (found[i] || !CallsOperation(*button, operation)) continue;
-            if (operation == "RestartFn" && !Within(object, failMenu)) continue;
+            const ClickOperation operation = kWanted[i].operation;
+            if (found[i] || !ClickCalls(*button, operation)) continue;
+            if (operation == kRestart && !Within(object, failMenu)) continue;
             found[i] = button;
         }
     });
@@ -113,11 +116,13 @@ bool DemoMode::TapDue(Engine& engine) {
     const GameManager* level = GameManager::Manager.get();
     for (int i = 0; i < kTaps; ++i) {
         if (!seen_[i].Due(engine.realTime, kWanted[i].after)) continue;
-        const std::string_view operation = kWanted[i].operation;
-        if (level && leaving_.get() == level && operation != "SkipBtonFn") continue;
-        if (operation == "NextFn" || operation == "RestartFn") leaving_ = GameManager::Manager;
+        const ClickOperation operation = kWanted[i].operation;
+        if (level && leaving_.get() == level && operation != kSkipIntro) continue;
+        if (operation == kNext || operation == kRestart) leaving_ = GameManager::Manager;
+        const Button* button = seen_[i].button.get();
+        const OpInfo* op = button ? ClickCalls(*button, operation) : nullptr;
         tapper_.Tap(seen_[i], engine.realTime,
-                    "Demo: taps the button of " + std::string(operation));
+                    "Demo: taps the button of " + (op ? op->name : std::string()));
         return true;
     }
     return false;

@@ -346,7 +346,8 @@ class Describer {
     void Op(const char* name, void (T::*fn)()) {
         type_.ops.push_back({name, ArgKind::None, [fn](Component* self, const Arg&) {
                                  (static_cast<T*>(self)->*fn)();
-                             }});
+                             },
+                             Running(fn)});
     }
     template <class A>
     void Op(const char* name, void (T::*fn)(A)) {
@@ -365,10 +366,18 @@ class Describer {
                                      (me->*fn)(value->get());
                                  else
                                      (me->*fn)(*value);
-                             }});
+                             },
+                             Running(fn)});
     }
 
   private:
+    template <class F>
+    static std::function<bool(const std::type_info&, const void*)> Running(F fn) {
+        return [fn](const std::type_info& memberType, const void* member) {
+            return memberType == typeid(F) && *static_cast<const F*>(member) == fn;
+        };
+    }
+
     TypeInfo& type_;
 };
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -102,6 +103,15 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     std::function<void(Component* self, const Arg&)> invoke;
+    // Whether it runs the member function `*member` (of type `memberType`) points to.
+    std::function<bool(const std::type_info& memberType, const void* member)> runs;
+
+    // Whether it runs `member` (`&GameManager::NextFn`): code that looks for an operation
+    // names it by the function, so a renamed operation does not build.
+    template <class C, class M>
+    bool Runs(M C::*member) const {
+        return runs && runs(typeid(member), &member);
+    }
 };
 
 struct TypeInfo {
