@@ -1,11 +1,14 @@
-// What drawing the player's screen costs: one frame of the first level at 1280 x 720 in
-// the offscreen picture, with the chase camera on the player's car (the driving view:
-// city, car, traffic, the HUD and the minimap). Target: under 4 ms on one core.
+// What drawing the player's screen costs: one frame of the first level in the offscreen
+// picture, with the chase camera on the player's car (the driving view: the city with its
+// buildings, car, traffic, the HUD and the minimap, all from art). Targets on one core:
+// under 4 ms at 1280 x 720 and under 8 ms at 1920 x 1080, and after the first frames no
+// allocation per frame ("allocs_per_frame").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "alloc_counter.h"
 #include "app/render/screen_renderer.h"
 #include "app/runner/scenario_session.h"
 
@@ -21,6 +24,7 @@ bool Play(Session& session, const std::string& line) {
 }
 
 void BM_DrawDrivingFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     char folder[] = "/tmp/mobtown-bench-XXXXXX";
     if (!::mkdtemp(folder)) return state.SkipWithError("no data folder");
     {
@@ -41,18 +45,29 @@ void BM_DrawDrivingFrame(benchmark::State& state) {
         std::string error;
         DrawingKit* kit = SharedKit(error);
         Picture picture;
-        if (!kit || !picture.Make(1280, 720, error)) return state.SkipWithError(error.c_str());
+        if (!kit || !picture.Make(width, height, error)) return state.SkipWithError(error.c_str());
         Painter painter(picture, kit->fonts, kit->art);
         ScreenInput input;
+        // The first frames read the art and lay out the text; the rest are the steady cost.
+        for (int warm = 0; warm < 3; ++warm) DrawScreen(engine, painter, input);
+        const std::uint64_t before = AllocationCount();
+        std::int64_t frames = 0;
         for (auto _ : state) {
             DrawScreen(engine, painter, input);
             benchmark::DoNotOptimize(picture.pixels());
+            ++frames;
         }
+        state.counters["allocs_per_frame"] =
+            frames ? static_cast<double>(AllocationCount() - before) / frames : 0;
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_DrawDrivingFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawDrivingFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace mobtown::bench
