@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/core/list.h"
 #include "platform/core/object.h"
 
@@ -83,6 +84,7 @@ class TrafficSpawner : public Script {
     Ref<TrafficNetworkManager> manager;
     ObjRef carsParent;
     int maxCars = 24;
+    AudioClip engineSound;  // each car's engine hum, a loop played faster as it goes faster
     ObjRef character;           // the player on foot
     List<ObjRef> playerCars;    // the player's cars; the active one is in play
     float spawnRadius = 140;    // metres from the player within which cars join
