@@ -1,6 +1,7 @@
 // The character on foot as a player feels it: it walks where the stick points as the
-// camera rig sees it, runs past 0.7, cannot walk through a wall, and the rig follows it;
-// the HUD's stick gives nothing while the HUD is hidden.
+// picture shows the ground (a view that turns turns the stick with it), runs past 0.7,
+// cannot walk through a wall, and the rig follows it; the HUD's stick gives nothing while
+// the HUD is hidden.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +58,30 @@ TEST_F(CharacterTest, WalksWhereTheStickPointsAsTheCameraSeesItAndRunsPastSevenT
 
     Walk({0, 0}, 0.5f);
     EXPECT_LT(body->speed(), 1e-3f);  // letting go stands still
+}
+
+TEST_F(CharacterTest, WithNoViewUpOnTheStickIsUpThePictureWhateverTheRigDoes) {
+    // As the level has it: the city is drawn north (+z) up, and the camera rig that swings
+    // behind the character a second after it turns is not what the player sees.
+    legs->view = nullptr;
+    auto* camera = rig->AddComponent<CameraController>();
+    camera->target = player;
+    const auto upThePicture = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Vec3 from = player->position();
+        Walk({0, 1}, 0.5f);
+        const Vec3 walked = player->position() - from;
+        EXPECT_GT(walked.z, 0.5f * legs->runSpeed * 0.9f);
+        EXPECT_NEAR(walked.x, 0, 0.1f);
+    };
+    upThePicture("at the start, the rig looking along +x");
+    Walk({1, 0}, 0.5f);  // a turn: right on the stick walks east, +x
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*player), 90), 0, 1);
+    upThePicture("right after a turn");
+    Walk({0, -1}, 0.5f);
+    Walk({0, 0}, 3);  // the rig turns behind the character, which faces south
+    EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*rig), 180), 0, 5);
+    upThePicture("after the camera settled behind it");
 }
 
 TEST_F(CharacterTest, AWallStopsTheCharacter) {

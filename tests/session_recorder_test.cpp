@@ -28,7 +28,7 @@ wait 1
 press AnimationsHandler.SkipBtonFn
 until enabled GameManager within 10
 press GameManager.InsPnlOk
-input move 0 1
+input move 0 -1
 until active GameManager.CarEnterButton within 10
 input move 0 0
 press GameManager.CarEnterFn
@@ -111,7 +111,7 @@ TEST_F(SessionRecorderTest, ARecordedSessionReplaysWithEveryPinHolding) {
          {"seed 0\n", "clock set 2026-01-01T12:00:00\n", "prefs TotalCash int 1500\n",
           "start \"Gangster Mode\" level 0\n", "remote AllAds=true",
           // The hands are read before the frame after they changed, the taps between frames.
-          "input move 0 1\nframes 263\npress GameManager.CarEnterFn\n"
+          "input move 0 -1\nframes 263\npress GameManager.CarEnterFn\n"
           "press GameManager.EngineBtnCor\ninput move 0 0\ninput drive 1 0\nframes 90\n"
           "input drive 1 0.400000006\nframes 30\nwait 0.010000000000000009\n",
           "expect field /World/PlayerCars/Car1.position ", "expect pref TotalCash 1500\n",

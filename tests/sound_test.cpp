@@ -176,7 +176,7 @@ TEST(Sound, TheBackgroundIsSilentTheMenuMusicComesBackAndTheMusicSliderLeavesThe
 // `metresPerSecond`.
 std::string DriveTo(const std::string& metresPerSecond) {
     return OnFoot("0") +
-           "input move 0 1\n"
+           "input move 0 -1\n"
            "until active GameManager.CarEnterButton within 10\n"
            "input move 0 0\n"
            "press GameManager.CarEnterFn\n"

@@ -269,8 +269,9 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     EXPECT_LT(std::stod(prefs.substr(number)), 0.1) << prefs;
 }
 
-// A session played in the window with keys through the X server, recorded: W walks to the
-// car (it stops the player at its door, in the ring), E gets in and E starts the engine, W
+// A session played in the window with keys through the X server, recorded: S walks down
+// the picture to the car (it stops the player at its door, in the ring), E gets in and E
+// starts the engine, W
 // drives and D steers, Esc pauses and resumes, F9 pins, then the window is closed.
 // `mobtown run` replays the file with every pin holding, and two replays end alike.
 TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
@@ -280,7 +281,7 @@ TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
     StartRecording(scenario, recording);
     ASSERT_FALSE(Screenshot().empty()) << "no window, or F12 wrote no screenshot";
     const std::pair<const char*, std::chrono::milliseconds> keys[] = {
-        {"keydown w", 6s},     {"keyup w", 300ms},    {"key e", 300ms}, {"key e", 300ms},
+        {"keydown s", 8s},     {"keyup s", 300ms},    {"key e", 300ms}, {"key e", 300ms},
         {"keydown w", 1500ms}, {"keydown d", 500ms},  {"keyup d", 0ms}, {"keyup w", 300ms},
         {"key Escape", 300ms}, {"key Escape", 300ms}, {"key F9", 300ms}};
     for (const auto& [key, then] : keys) {
@@ -295,7 +296,7 @@ TEST_F(WindowUnderXvfb, ARecordedSessionReplaysExactly) {
     const std::string recorded((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     // The keys' hands and taps, and two pinned blocks.
-    for (const char* line : {"input move 0 1\ninput drive 1 0\n", "click /Canvas/CarEnterButton\n",
+    for (const char* line : {"input move 0 -1\ninput drive -1 0\n", "click /Canvas/CarEnterButton\n",
                              "click /Canvas/EngineStartButton\n", "input drive 1 1\n",
                              "input move 0 0\ninput drive 0 0\n", "click /Canvas/UI/PauseButton\n",
                              "expect field /World/PlayerCars/Car1.position "})

@@ -69,6 +69,8 @@ void GameManager::CarEnterFn() {
         SetShown(director->PlayerMesh, false);
         SetEnabledOf(director->PlayerCanvas, false);
         SetEnabledOf(director->HitMaker, false);
+        // The character rides along: nothing of it stays behind in the road.
+        SetShown(director->PlayerCharacterMainObj, false);
     }
     SetShown(StartFootSteps[Lvl], false);
     PlayerCar* car = PlayerCarScript.get();
@@ -118,6 +120,7 @@ void GameManager::CarExitFn() {
     if (director) SetEnabledOf(director->PlayerCamera, true);
     SetShown(CarExitButton, false);
     if (director) {
+        SetShown(director->PlayerCharacterMainObj, true);
         SetShown(director->PlayerMesh, true);
         SetEnabledOf(director->PlayerCanvas, true);
         SetEnabledOf(director->HitMaker, true);

@@ -146,6 +146,7 @@ Routine PlayerCar::EndPosDely() {
         SetShown(ah->Levels[kReplayLevel], false);
         SetShown(ah->BlackPanel, false);
         SetEnabledOf(ah->PlayerCamera, true);
+        SetShown(ah->PlayerCharacterMainObj, true);
         SetShown(ah->PlayerMesh, true);
         SetEnabledOf(ah->PlayerCanvas, true);
         SetEnabledOf(gm->PlayerCameraListener, true);

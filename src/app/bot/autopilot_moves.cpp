@@ -195,7 +195,7 @@ Vec2 Autopilot::WalkTowards(Vec3 to, float pace) const {
     const GameObject* self = walker->gameObject();
     const Vec3 way = Unit(to - self->position());
     const GameObject* view = walker->view.get();
-    const Vec3 ahead = ground::Forward((view ? view : self)->rotation());
+    const Vec3 ahead = view ? ground::Forward(view->rotation()) : Vec3{0, 0, 1};
     const Vec3 right{ahead.z, 0, -ahead.x};
     return {(way.x * right.x + way.z * right.z) * pace, (way.x * ahead.x + way.z * ahead.z) * pace};
 }

@@ -68,7 +68,7 @@ void CharacterMovement::FixedStep(float dt) {
         return;
     }
     const GameObject* seenFrom = view.get();
-    const float viewYaw = ground::Yaw(seenFrom ? *seenFrom : *gameObject());
+    const float viewYaw = seenFrom ? ground::Yaw(*seenFrom) : 0.0f;
     const Vec2 way =
         (ground::RightOf(viewYaw) * stick.x + ground::Along(viewYaw) * stick.y) * (1 / push);
     const float speed = push > kRunPush ? runSpeed : walkSpeed * push / kRunPush;

@@ -24,9 +24,11 @@ class CameraController : public Script {
 };
 
 // The on-foot character's legs: each physics step it walks (runs, with the stick pushed
-// past 0.7) where the move stick of `Input` points, seen from `view` (the camera rig;
-// itself when none), turning to face the way it goes. Its Rigidbody's colliders are
-// what it bumps with: walls and cars stop it.
+// past 0.7) where the move stick of `Input` points, turning to face the way it goes. The
+// stick is read as the player sees the ground: forward is where `view` faces, for a
+// picture that turns with it; with no view, the city's own north (+z), up the picture of
+// the city drawn from above. Its Rigidbody's colliders are what it bumps with: walls and
+// cars stop it.
 class CharacterMovement : public Script, private PhysicsDriver {
     MOBTOWN_COMPONENT(CharacterMovement, Script)
   public:
