@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/core/engine.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/consent.h"
 
@@ -25,9 +25,11 @@ using Events = std::vector<std::string>;
 // One network on a hand-driven real clock; `Advance` is a frame: tick, then drain.
 class AdNetworkTest : public ::testing::Test {
   protected:
+    RunState run;
+    Engine engine{EngineSettings{"/nonexistent", &run}};  // its log takes the lines
     AdNetworkTest() {
         MainThreadQueue::Clear();
-        Log::Clear();
+        run.log.Clear();
         HookUp(network_);
     }
     ~AdNetworkTest() override { MainThreadQueue::Clear(); }
@@ -172,7 +174,7 @@ TEST_F(AdNetworkTest, WatchedRewardedAdRewardsThenClosesAfterFiveSeconds) {
     EXPECT_TRUE(network_.IsFullScreenAdOpen());
     EXPECT_FALSE(loaded.ad->CanShowAd());
     EXPECT_EQ(network_.ShownCount(AdFormat::Rewarded), 1);
-    EXPECT_TRUE(Log::Contains(std::string("Ad shown: rewarded ") + kTestRewarded));
+    EXPECT_TRUE(run.log.Contains(std::string("Ad shown: rewarded ") + kTestRewarded));
 
     Advance(AdNetwork::kAdDurationSeconds - 0.1);
     EXPECT_EQ(events_, Events{"background"});
@@ -373,7 +375,7 @@ TEST_F(AdNetworkTest, BannerSlotsGoFromNoneToShownHiddenAndBack) {
         EXPECT_EQ(network_.BannerState(c.slot), BannerSlotState::None);
     }
     EXPECT_EQ(network_.ShownCount(AdFormat::Banner), 12);
-    EXPECT_TRUE(Log::Contains(std::string("Ad shown: banner ") + kTestBanner));
+    EXPECT_TRUE(run.log.Contains(std::string("Ad shown: banner ") + kTestBanner));
     EXPECT_FALSE(SlotOf(AdSize::MediumRectangle, AdPosition::Top).has_value());
     EXPECT_FALSE(ParseBannerSlot("middle").has_value());
 }

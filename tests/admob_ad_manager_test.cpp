@@ -44,9 +44,10 @@ using Configure = std::function<void(AdmobAdManager&)>;
 // of kinds 0..8 are fakes that record what they were asked for.
 class AdmobAdManagerTest : public ::testing::Test {
   protected:
+    RunState run;
     AdmobAdManagerTest() {
-        PrefsStore::Discard();
-        Log::Clear();
+        run.prefs.Discard();
+        run.log.Clear();
         network.SetLatency(kLatency);
         network.SetUserAction(AdUserAction::Wait);
         network.SetAppHooks(
@@ -66,7 +67,7 @@ class AdmobAdManagerTest : public ::testing::Test {
             RewardGrants::Set(kind, std::move(saved[kind]));
         RunServices::Set(nullptr, nullptr, nullptr);
         engine.RemoveService(&network);
-        PrefsStore::Discard();
+        run.prefs.Discard();
     }
 
     // A manager with units of its own, every format wanted, and a hidden notice panel
@@ -105,24 +106,24 @@ class AdmobAdManagerTest : public ::testing::Test {
     // Frames until a line containing `text` is logged; the game time it took, or -1.
     double GameSecondsUntilLogged(const std::string& text, double limit) {
         const double start = engine.time;
-        const size_t seen = Log::Lines().size();
+        const size_t seen = run.log.Lines().size();
         while (engine.time - start < limit) {
-            const size_t before = Log::Lines().size();
+            const size_t before = run.log.Lines().size();
             engine.Step(kDt);
-            for (size_t i = std::max(before, seen); i < Log::Lines().size(); ++i)
-                if (Log::Lines()[i].text.find(text) != std::string::npos)
+            for (size_t i = std::max(before, seen); i < run.log.Lines().size(); ++i)
+                if (run.log.Lines()[i].text.find(text) != std::string::npos)
                     return engine.time - start;
         }
         return -1;
     }
-    static int CountLogged(const std::string& text) {
+    int CountLogged(const std::string& text) {
         int count = 0;
-        for (const LogLine& line : Log::Lines())
+        for (const LogLine& line : run.log.Lines())
             if (line.text.find(text) != std::string::npos) ++count;
         return count;
     }
-    static bool LoggedError(const std::string& text) {
-        for (const LogLine& line : Log::Lines())
+    bool LoggedError(const std::string& text) {
+        for (const LogLine& line : run.log.Lines())
             if (line.error && line.text.find(text) != std::string::npos) return true;
         return false;
     }
@@ -132,7 +133,7 @@ class AdmobAdManagerTest : public ::testing::Test {
         engine.SetBackground(false);
     }
 
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     AdNetwork network;
     GameObject* panel = nullptr;
     Image* panelImage = nullptr;
@@ -165,9 +166,9 @@ TEST_F(AdmobAdManagerTest, WakesAsTheInstanceSurvivesLoadsAndLoadsEveryFormatOnI
         EXPECT_TRUE(m->isLoadedRewardedIntersitialAd);
         EXPECT_FALSE(m->isLoadingRewardedINtersitialAd);
     }
-    EXPECT_TRUE(Log::Contains("Interstitial ad loaded with response : { \"Response ID\""));
-    EXPECT_TRUE(Log::Contains("Rewarded interstitial ad loaded with response : {"));
-    EXPECT_TRUE(Log::Contains("Rewarded ad loaded with response : {"));
+    EXPECT_TRUE(run.log.Contains("Interstitial ad loaded with response : { \"Response ID\""));
+    EXPECT_TRUE(run.log.Contains("Rewarded interstitial ad loaded with response : {"));
+    EXPECT_TRUE(run.log.Contains("Rewarded ad loaded with response : {"));
 }
 
 TEST_F(AdmobAdManagerTest, NoticeImageIsSwitchedOffUnlessBothRewardedScenesAreOn) {
@@ -346,7 +347,7 @@ TEST_F(AdmobAdManagerTest, ShowsAreGatedByTheFlagsAsTheyStandAtTheCall) {
         EXPECT_EQ(network.ShownCount(c.format), shownBefore);
         EXPECT_FALSE(network.IsFullScreenAdOpen());
         EXPECT_EQ(CountLogged("loading intersitial ad"), loadsBefore);
-        EXPECT_FALSE(Log::Contains("App open ad is not ready yet."));
+        EXPECT_FALSE(run.log.Contains("App open ad is not ready yet."));
         EXPECT_EQ(m.retryAttemptRewarded, 0);
         EXPECT_FALSE(m.wentToBackground);
         engine.Destroy(m.gameObject());  // the next row's return must reach its own manager only
@@ -384,8 +385,8 @@ TEST_F(AdmobAdManagerTest, ClosedInterstitialIsReplacedAndItsReturnShowsNoAppOpe
     EXPECT_TRUE(m.wentToBackground);
     ASSERT_TRUE(network.CloseOpenAd());
     Run(kDt);
-    EXPECT_TRUE(Log::Contains("Intersitial ad opened"));
-    EXPECT_TRUE(Log::Contains("intersitial ad closed"));
+    EXPECT_TRUE(run.log.Contains("Intersitial ad opened"));
+    EXPECT_TRUE(run.log.Contains("intersitial ad closed"));
     EXPECT_FALSE(m.wentToBackground);
     EXPECT_TRUE(m.isLoadingIntersitialAd) << "the replacement is loading";
     Run(1.0);
@@ -393,15 +394,15 @@ TEST_F(AdmobAdManagerTest, ClosedInterstitialIsReplacedAndItsReturnShowsNoAppOpe
     EXPECT_NE(m._interstitialAd, shown);
     EXPECT_TRUE(m._interstitialAd->CanShowAd());
     EXPECT_EQ(network.ShownCount(AdFormat::AppOpen), 0);
-    EXPECT_FALSE(Log::Contains("App open ad is not ready yet."));
+    EXPECT_FALSE(run.log.Contains("App open ad is not ready yet."));
 }
 
 TEST_F(AdmobAdManagerTest, FailedInterstitialLoadIsRetriedOnlyByTheNextShowRequest) {
     network.SetFill(AdFormat::Interstitial, false);
     AdmobAdManager& m = WakeLoaded();
     EXPECT_TRUE(
-        Log::Contains("interstitial ad failed to load an ad with error : Code: 3, Domain: "
-                      "com.google.android.gms.ads, Message: No fill."));
+        run.log.Contains("interstitial ad failed to load an ad with error : Code: 3, Domain: "
+                         "com.google.android.gms.ads, Message: No fill."));
     EXPECT_FALSE(m.isLoadingIntersitialAd);
     EXPECT_FALSE(m._interstitialAd);
     Run(5.0);
@@ -421,8 +422,8 @@ TEST_F(AdmobAdManagerTest, InterstitialThatFailsToOpenLoadsAnother) {
     m.ShowAdmobInterstitialAd();
     ASSERT_TRUE(network.FailOpenAd());
     Run(kDt);
-    EXPECT_TRUE(Log::Contains("fail To load"));
-    EXPECT_TRUE(Log::Contains("intersitial ad fail to load"));
+    EXPECT_TRUE(run.log.Contains("fail To load"));
+    EXPECT_TRUE(run.log.Contains("intersitial ad fail to load"));
     Run(1.0);
     ASSERT_TRUE(m._interstitialAd);
     EXPECT_TRUE(m._interstitialAd->CanShowAd());
@@ -474,7 +475,7 @@ TEST_F(AdmobAdManagerTest, AppOpenAdThatFailsToOpenLoadsAnother) {
     m.showAdmobAppOpenAd();
     ASSERT_TRUE(network.FailOpenAd());
     Run(kDt);
-    EXPECT_TRUE(Log::Contains(
+    EXPECT_TRUE(run.log.Contains(
         "App open ad failed to open full screen content with error : Code: 0, Domain: "
         "com.google.android.gms.ads, Message: The ad failed to show."));
     Run(1.0);
@@ -512,8 +513,8 @@ TEST_F(AdmobAdManagerTest, BothFormatsReadyTheRewardedAdIsShownAndGrantsHalfASec
     EXPECT_TRUE(panel->activeSelf());
     ASSERT_TRUE(network.WatchOpenAd());
     Run(kDt);
-    EXPECT_TRUE(Log::Contains("Rewarded ad rewarded the user. Type: coins, amount: 10."));
-    EXPECT_TRUE(Log::Contains("Rewarded ad full screen content closed."));
+    EXPECT_TRUE(run.log.Contains("Rewarded ad rewarded the user. Type: coins, amount: 10."));
+    EXPECT_TRUE(run.log.Contains("Rewarded ad full screen content closed."));
     EXPECT_FALSE(panel->activeSelf()) << "the reward hides the notice";
     Run(0.45);
     EXPECT_TRUE(granted.empty());
@@ -537,8 +538,8 @@ TEST_F(AdmobAdManagerTest, RewardedInterstitialServesWhenNoRewardedAdIsReady) {
     ASSERT_TRUE(network.WatchOpenAd());
     Run(kDt);
     EXPECT_TRUE(
-        Log::Contains("Rewarded interstitial ad rewarded the user. Type: coins, amount: 10."));
-    EXPECT_TRUE(Log::Contains("Rewarded interstitial ad full screen content closed."));
+        run.log.Contains("Rewarded interstitial ad rewarded the user. Type: coins, amount: 10."));
+    EXPECT_TRUE(run.log.Contains("Rewarded interstitial ad full screen content closed."));
     EXPECT_FALSE(panel->activeSelf()) << "the reward hides the notice";
     EXPECT_FALSE(m.isLoadedRewardedIntersitialAd);
     Run(1.0);
@@ -588,12 +589,12 @@ TEST_F(AdmobAdManagerTest, DispatchGrantsByKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         granted.clear();
-        Log::Clear();
+        run.log.Clear();
         AdmobAdManager::Reward = c.kind;
         m.gotReward();
         EXPECT_EQ(granted, c.grants);
         if (!c.logged.empty()) {
-            EXPECT_TRUE(Log::Contains(c.logged));
+            EXPECT_TRUE(run.log.Contains(c.logged));
         }
     }
 }
@@ -611,11 +612,11 @@ TEST_F(AdmobAdManagerTest, HundredCoinsAddToTheSavedTotal) {
     AdmobAdManager& m = Wake();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PrefsStore::Discard();
-        if (c.saved) PrefsStore::SetInt(keys::TotalCash, *c.saved);
+        run.prefs.Discard();
+        if (c.saved) run.prefs.SetInt(keys::TotalCash, *c.saved);
         AdmobAdManager::Reward = reward_kind::Coins100;
         m.gotReward();
-        EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), c.expected);
+        EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), c.expected);
         EXPECT_TRUE(granted.empty());
     }
 }
@@ -625,11 +626,11 @@ TEST_F(AdmobAdManagerTest, GrantWhoseReceiverIsGoneOrMissingIsDropped) {
     receiverPresent = false;
     AdmobAdManager::Reward = reward_kind::Complete2;
     m.gotReward();
-    EXPECT_TRUE(Log::Contains("Reward 7 dropped: its receiver is gone"));
+    EXPECT_TRUE(run.log.Contains("Reward 7 dropped: its receiver is gone"));
     RewardGrants::Take(reward_kind::UnlockVehicle);
     AdmobAdManager::Reward = reward_kind::UnlockVehicle;
     m.gotReward();
-    EXPECT_TRUE(Log::Contains("Reward 0 dropped: nothing grants it"));
+    EXPECT_TRUE(run.log.Contains("Reward 0 dropped: nothing grants it"));
     EXPECT_TRUE(granted.empty());
 }
 
@@ -705,18 +706,18 @@ TEST_F(AdmobAdManagerTest, EventsAfterTheManagerIsGoneDoNothing) {
     ASSERT_TRUE(network.WatchOpenAd());
     Run(2.0);
     EXPECT_TRUE(granted.empty());
-    EXPECT_FALSE(Log::Contains("Rewarded ad full screen content closed."));
+    EXPECT_FALSE(run.log.Contains("Rewarded ad full screen content closed."));
 }
 
 TEST_F(AdmobAdManagerTest, ResetPrefsZeroesTheFourRewardKeys) {
     AdmobAdManager& m = Wake();
     for (const char* key : {keys::PayTax, keys::LevelSkip, keys::UnlockCar, keys::SkipAnimation})
-        PrefsStore::SetInt(key, 1);
-    PrefsStore::SetInt(keys::TotalCash, 500);
+        run.prefs.SetInt(key, 1);
+    run.prefs.SetInt(keys::TotalCash, 500);
     m.ResetPrefs();
     for (const char* key : {keys::PayTax, keys::LevelSkip, keys::UnlockCar, keys::SkipAnimation})
-        EXPECT_EQ(PrefsStore::GetInt(key, -1), 0) << key;
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 500);
+        EXPECT_EQ(run.prefs.GetInt(key, -1), 0) << key;
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 500);
 }
 
 TEST_F(AdmobAdManagerTest, DelayedCallsReachTheOperationsByName) {
@@ -727,7 +728,7 @@ TEST_F(AdmobAdManagerTest, DelayedCallsReachTheOperationsByName) {
     Run(0.6);
     EXPECT_EQ(granted, std::vector<int>{reward_kind::Speed2x});
     EXPECT_EQ(network.ShownCount(AdFormat::Interstitial), 1);
-    EXPECT_FALSE(Log::Contains("has no operation"));
+    EXPECT_FALSE(run.log.Contains("has no operation"));
 }
 
 // ---- banners ----

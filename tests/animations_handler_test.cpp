@@ -95,7 +95,7 @@ std::string Scene(const std::string& directorFields = "") {
 
 class AnimationsHandlerTest : public ::testing::Test {
   protected:
-    void SetUp() override { Log::Clear(); }
+    RunState state;  // every engine of a test plays in it
 
     // Builds the scene into `engine` and runs its first frame; the environment request
     // is then on its way.
@@ -124,8 +124,8 @@ class AnimationsHandlerTest : public ::testing::Test {
     WaypointFollower* CallMan() {
         return engine.FindPath("/Intros/Intro0/CallMan")->GetComponent<WaypointFollower>();
     }
-    static bool LoggedError(const std::string& needle) {
-        for (const LogLine& line : Log::Lines())
+    bool LoggedError(const std::string& needle) {
+        for (const LogLine& line : state.log.Lines())
             if (line.error && line.text.find(needle) != std::string::npos) return true;
         return false;
     }
@@ -134,7 +134,7 @@ class AnimationsHandlerTest : public ::testing::Test {
         CallAds::reward_Scene_2 = true;
     }
 
-    Engine engine{EngineSettings{MOBTOWN_ROOT}};
+    Engine engine{EngineSettings{MOBTOWN_ROOT, &state}};
     AnimationsHandler* director = nullptr;
     GameManager* manager = nullptr;
 };
@@ -148,7 +148,7 @@ TEST_F(AnimationsHandlerTest, EachLevelHandsOverInTheFirstFrameItsIntroHasRun) {
     for (Case c : {Case{0, 53.25, 3}, Case{1, 62.1, 1}, Case{2, 30.38, 1}, Case{3, 54.5, 1},
                    Case{4, 36.2, 1}}) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
-        Engine run{EngineSettings{MOBTOWN_ROOT}};
+        Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
         LevelSelection::LevelNo = c.level;
         ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint);
@@ -196,8 +196,8 @@ TEST_F(AnimationsHandlerTest, PoliceCallerWalksOnlyInTheSecondAfter21_9Seconds) 
 TEST_F(AnimationsHandlerTest, LevelWithoutAnIntroHandsOverAtOnce) {
     for (int level : {5, 9, -1}) {
         SCOPED_TRACE("level index " + std::to_string(level));
-        Engine run{EngineSettings{MOBTOWN_ROOT}};
-        Log::Clear();
+        Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
+        state.log.Clear();
         LevelSelection::LevelNo = level;
         ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint);
@@ -221,7 +221,7 @@ TEST_F(AnimationsHandlerTest, TestOverrideChoosesTheLevelWhateverTheListChose) {
     };
     for (Case c : {Case{true, 3}, Case{false, 1}}) {
         SCOPED_TRACE(c.testing ? "testing" : "not testing");
-        Engine run{EngineSettings{MOBTOWN_ROOT}};
+        Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
         LevelSelection::LevelNo = 1;
         ParseResult parsed = ParseText(
             Scene(std::string(R"(, "LevelNo": 3, "IsTesting": )") + (c.testing ? "true" : "false")),
@@ -248,7 +248,7 @@ TEST_F(AnimationsHandlerTest, OnlyMemoryTier2GetsRangeTrafficAndScenery) {
     for (Case c : {Case{0, false, 300, false, false}, Case{1, true, 300, true, false},
                    Case{1, false, 300, false, false}, Case{2, false, 160, true, true}}) {
         SCOPED_TRACE("tier " + std::to_string(c.tier));
-        Engine run{EngineSettings{MOBTOWN_ROOT}};
+        Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
         Splash::MemorySize = c.tier;
         ParseResult parsed = ParseText(
             Scene(std::string(R"(, "CanSpawnTraffic": )") + (c.sceneTraffic ? "true" : "false")),
@@ -282,8 +282,8 @@ TEST_F(AnimationsHandlerTest, EnvironmentIsPlacedAtItsOwnPoseBeforeTheIntro) {
 }
 
 TEST_F(AnimationsHandlerTest, MissingEnvironmentIsLoggedAndTheIntroStillPlays) {
-    Engine bare{EngineSettings{"/nonexistent"}};
-    Log::Clear();
+    Engine bare{EngineSettings{"/nonexistent", &state}};
+    state.log.Clear();
     LevelSelection::LevelNo = 4;
     ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
     ASSERT_TRUE(parsed.blueprint);
@@ -319,7 +319,7 @@ TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOffHandsOverAtOnceAndForGood) {
     };
     for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(std::to_string(c.allAds) + std::to_string(c.rewardScene2));
-        Engine run{EngineSettings{MOBTOWN_ROOT}};
+        Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
         CallAds::AllAds = c.allAds;
         CallAds::reward_Scene_2 = c.rewardScene2;
         LevelSelection::LevelNo = 3;

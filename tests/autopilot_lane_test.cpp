@@ -80,9 +80,10 @@ std::string West(float x, float z) {
 
 class AutopilotLaneTest : public ::testing::Test {
   protected:
+    RunState run;
     void SetUp() override {
-        Log::Clear();
-        Random::Seed(5);
+        run.log.Clear();
+        run.random.Seed(5);
     }
     void TearDown() override {
         Input::LetGo();
@@ -93,7 +94,7 @@ class AutopilotLaneTest : public ::testing::Test {
     void Load(const std::string& objects) {
         bot = std::make_unique<Autopilot>();
         engine.reset();
-        engine = std::make_unique<Engine>(EngineSettings{"/nonexistent"});
+        engine = std::make_unique<Engine>(EngineSettings{"/nonexistent", &run});
         touches = 0;
         mostLeft = -1e9f;
         ParseResult parsed = ParseText(R"({"scene": "Lane", "objects": )" + objects + "}",

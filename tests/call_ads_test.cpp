@@ -39,9 +39,9 @@ bool SwitchValue(const char* key) {
     return field && field->read(nullptr).boolean;
 }
 
-std::vector<std::string> LogTexts() {
+std::vector<std::string> LogTexts(const Log& log) {
     std::vector<std::string> texts;
-    for (const LogLine& line : Log::Lines()) texts.push_back(line.text);
+    for (const LogLine& line : log.Lines()) texts.push_back(line.text);
     return texts;
 }
 
@@ -83,10 +83,11 @@ class SilentPort {
 
 class CallAdsTest : public ConfigFolderTest {
   protected:
-    CallAdsTest() : ConfigFolderTest("mobtown_call_ads_", 0.3) { Log::Clear(); }
+    RunState run;
+    CallAdsTest() : ConfigFolderTest("mobtown_call_ads_", 0.3) { run.log.Clear(); }
     ~CallAdsTest() override {
         RunServices::Set(nullptr, nullptr, nullptr);
-        Log::Clear();
+        run.log.Clear();
     }
 
     // The gate alone in a scene of `engine`, started against `client`; frames run until
@@ -147,12 +148,12 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
     };
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Log::Clear();
-        Engine engine{EngineSettings{"/nonexistent"}};
+        run.log.Clear();
+        Engine engine{EngineSettings{"/nonexistent", &run}};
         RemoteConfigClient client(Settings(c.source));
         StartGate(engine, client);
 
-        std::vector<std::string> lines = LogTexts();
+        std::vector<std::string> lines = LogTexts(run.log);
         std::vector<std::string> expected = kUpToTheFetch;
         expected.push_back(c.outcomeLine);
         const bool succeeded = c.reasonPart.empty();
@@ -162,7 +163,7 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
             lines.pop_back();
         }
         EXPECT_EQ(lines, expected);
-        for (const LogLine& line : Log::Lines()) EXPECT_FALSE(line.error) << line.text;
+        for (const LogLine& line : run.log.Lines()) EXPECT_FALSE(line.error) << line.text;
 
         EXPECT_TRUE(CallAds::isRemoteConfig);
         EXPECT_EQ(CallAds::dataFetched, succeeded);
@@ -174,24 +175,25 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
 }
 
 TEST_F(CallAdsTest, OfflineStartUpFailsTheFetchAndLeavesEverySwitchOff) {
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     RemoteConfigClient client(Settings(Write("good.json", R"({"AllAds": true, "home": true})")));
     client.SetOffline(true);
     StartGate(engine, client);
-    EXPECT_TRUE(Log::Contains("FetchComplete failed. Status: Failure"));
-    EXPECT_TRUE(Log::Contains("network unavailable"));
+    EXPECT_TRUE(run.log.Contains("FetchComplete failed. Status: Failure"));
+    EXPECT_TRUE(run.log.Contains("network unavailable"));
     EXPECT_FALSE(CallAds::dataFetched);
     for (const char* key : kSwitchKeys) EXPECT_FALSE(SwitchValue(key)) << key;
 }
 
 TEST_F(CallAdsTest, UnresolvedDependenciesStopBeforeAnalyticsAndFetch) {
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     RemoteConfigClient client(Settings(Write("good.json", R"({"AllAds": true})")));
     client.SetDependencyStatus(DependencyStatus::UnavailableMissing);
     StartGate(engine, client);
-    ASSERT_EQ(Log::Lines().size(), 1u);
-    EXPECT_TRUE(Log::Lines()[0].error);
-    EXPECT_EQ(Log::Lines()[0].text, "Could not resolve Firebase dependencies: UnavailableMissing");
+    ASSERT_EQ(run.log.Lines().size(), 1u);
+    EXPECT_TRUE(run.log.Lines()[0].error);
+    EXPECT_EQ(run.log.Lines()[0].text,
+              "Could not resolve Firebase dependencies: UnavailableMissing");
     EXPECT_FALSE(client.analyticsCollectionEnabled());
     EXPECT_FALSE(CallAds::isRemoteConfig);
     EXPECT_FALSE(CallAds::AllAds);
@@ -200,17 +202,17 @@ TEST_F(CallAdsTest, UnresolvedDependenciesStopBeforeAnalyticsAndFetch) {
 
 TEST_F(CallAdsTest, FetchRefusedWhileAnotherRunsIsRetrievalNotFinished) {
     SilentPort silent;
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     RemoteConfigClient client(Settings(silent.Url()));
     client.Fetch(nullptr);  // still waiting on the silent port when the gate asks
     StartGate(engine, client);
-    EXPECT_EQ(LogTexts().back(), "Retrieval hasn't finished.");
+    EXPECT_EQ(LogTexts(run.log).back(), "Retrieval hasn't finished.");
     EXPECT_FALSE(CallAds::dataFetched);
     EXPECT_FALSE(CallAds::AllAds);
 }
 
 TEST_F(CallAdsTest, GatePublishesItselfAndSurvivesSceneLoads) {
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     RemoteConfigClient client(Settings(Write("good.json", "{}")));
     CallAds* gate = StartGate(engine, client);
     EXPECT_EQ(CallAds::instance.get(), gate);
@@ -281,7 +283,7 @@ TEST_F(CallAdsTest, PlacementAsksTheManagerOnlyWithAllAdsAndItsOwnSwitchOn) {
         for (Switches s : {Switches{true, true}, Switches{false, true}, Switches{true, false}}) {
             SCOPED_TRACE(std::string(p.operation) + " AllAds " + (s.allAds ? "on" : "off") +
                          ", own switch " + (s.own ? "on" : "off"));
-            Engine engine{EngineSettings{"/nonexistent"}};
+            Engine engine{EngineSettings{"/nonexistent", &run}};
             AdNetwork network;
             RunServices::Set(nullptr, &network, nullptr);
             auto* gate = engine.CreateObject("CallAds")->AddComponent<CallAds>();
@@ -314,8 +316,8 @@ TEST_F(CallAdsTest, RewardWrittenAfterTheAdRewardedDecidesTheGrant) {
         SCOPED_TRACE(std::to_string(c.atRequest) + " then " + std::to_string(c.afterReward));
         const fs::path data = dir_ / ("data" + std::to_string(c.atRequest));
         fs::create_directories(data);
-        Engine engine{EngineSettings{"/nonexistent"}};
-        PrefsStore::Open(data.string());
+        Engine engine{EngineSettings{"/nonexistent", &run}};
+        run.prefs.Open(data.string());
         AdNetwork network;
         network.SetAppHooks(
             {[&] { engine.SetBackground(true); }, [&] { engine.SetBackground(false); }});
@@ -332,17 +334,16 @@ TEST_F(CallAdsTest, RewardWrittenAfterTheAdRewardedDecidesTheGrant) {
         ASSERT_NE(manager->_rewardedAd, nullptr);
         AdmobAdManager::Reward = c.atRequest;
         gate->Reward_Scene_1();
-        for (int i = 0; i < 60 * 10 && !Log::Contains("Rewarded ad rewarded the user"); ++i)
+        for (int i = 0; i < 60 * 10 && !run.log.Contains("Rewarded ad rewarded the user"); ++i)
             engine.Step(1.0f / 60);
-        ASSERT_TRUE(Log::Contains("Rewarded ad rewarded the user"));
+        ASSERT_TRUE(run.log.Contains("Rewarded ad rewarded the user"));
         AdmobAdManager::Reward = c.afterReward;
         frames(0.6f);
-        EXPECT_EQ(PrefsStore::HasKey("TotalCash") ? PrefsStore::GetInt("TotalCash", 0) : -1,
-                  c.cash);
+        EXPECT_EQ(run.prefs.HasKey("TotalCash") ? run.prefs.GetInt("TotalCash", 0) : -1, c.cash);
         EXPECT_EQ(AdmobAdManager::Reward, c.afterReward) << "the manager never clears Reward";
         engine.RemoveService(&network);
         RunServices::Set(nullptr, nullptr, nullptr);
-        PrefsStore::Discard();
+        run.prefs.Discard();
     }
 }
 
@@ -372,7 +373,7 @@ TEST_F(CallAdsTest, MenuMarkersHideForSwitchedOffPlacements) {
     };
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine engine{EngineSettings{"/nonexistent"}};
+        Engine engine{EngineSettings{"/nonexistent", &run}};
         for (const char* key : kSwitchKeys)
             CallAds::StaticType().FindField(key)->assign(Arg{c.on.count(key) == 1});
         auto* markers = engine.CreateObject("Menu")->AddComponent<For_Ads>();
@@ -387,7 +388,7 @@ TEST_F(CallAdsTest, MenuMarkersHideForSwitchedOffPlacements) {
 }
 
 TEST_F(CallAdsTest, MenuMarkersAreNeverShownByTheSwitches) {
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     for (const char* key : kSwitchKeys) CallAds::StaticType().FindField(key)->assign(Arg{true});
     GameObject* hidden = engine.CreateObject("Marker");
     hidden->SetActive(false);
@@ -395,18 +396,18 @@ TEST_F(CallAdsTest, MenuMarkersAreNeverShownByTheSwitches) {
     markers->adimage.items.emplace_back(hidden);
     engine.Step(1.0f / 60);
     EXPECT_FALSE(hidden->activeSelf());
-    EXPECT_FALSE(Log::Contains("index outside")) << "every switch on: no marker is looked up";
+    EXPECT_FALSE(run.log.Contains("index outside")) << "every switch on: no marker is looked up";
 }
 
 TEST_F(CallAdsTest, MissingMarkerIsLoggedAndTheOthersStillHide) {
-    Engine engine{EngineSettings{"/nonexistent"}};  // every switch off
+    Engine engine{EngineSettings{"/nonexistent", &run}};  // every switch off
     auto* markers = engine.CreateObject("Menu")->AddComponent<For_Ads>();
     GameObject* first = engine.CreateObject("Marker0");
     markers->adimage.items.emplace_back(first);
     markers->adimage.SetField("/Menu:For_Ads.adimage");
     engine.Step(1.0f / 60);
     EXPECT_FALSE(first->activeSelf());
-    EXPECT_TRUE(Log::Contains("/Menu:For_Ads.adimage[6]: index outside the list of 1"));
+    EXPECT_TRUE(run.log.Contains("/Menu:For_Ads.adimage[6]: index outside the list of 1"));
 }
 
 }  // namespace

@@ -222,37 +222,36 @@ TEST(TimeSpanParts, SignedOffsetText) {
 
 class ClockTest : public ::testing::Test {
   protected:
-    void SetUp() override { Clock::Reset(); }
-    void TearDown() override { Clock::Reset(); }
+    Clock clock;  // a fresh device's
 };
 
 TEST_F(ClockTest, StartsAtTheDefaultLaunchTime) {
-    EXPECT_EQ(Clock::Now(), At(2026, 1, 1, 12, 0, 0));
+    EXPECT_EQ(clock.Now(), At(2026, 1, 1, 12, 0, 0));
     EXPECT_EQ(Clock::DefaultLaunch(), At(2026, 1, 1, 12, 0, 0));
 }
 
 TEST_F(ClockTest, AdvancesWithRealTimeOnly) {
-    Clock::Set(At(2026, 12, 23, 10));
-    EXPECT_EQ(Clock::Now(), At(2026, 12, 23, 10));
-    for (int frame = 0; frame < 60; ++frame) Clock::AdvanceReal(1.0 / 60);
-    EXPECT_EQ(Clock::Now(), At(2026, 12, 23, 10, 0, 1));
-    Clock::AdvanceReal(3600 * 14);
-    EXPECT_EQ(Clock::Now(), At(2026, 12, 24, 0, 0, 1));
-    for (double ignored : {-5.0, double(NAN), double(INFINITY)}) Clock::AdvanceReal(ignored);
-    EXPECT_EQ(Clock::Now(), At(2026, 12, 24, 0, 0, 1));
+    clock.Set(At(2026, 12, 23, 10));
+    EXPECT_EQ(clock.Now(), At(2026, 12, 23, 10));
+    for (int frame = 0; frame < 60; ++frame) clock.AdvanceReal(1.0 / 60);
+    EXPECT_EQ(clock.Now(), At(2026, 12, 23, 10, 0, 1));
+    clock.AdvanceReal(3600 * 14);
+    EXPECT_EQ(clock.Now(), At(2026, 12, 24, 0, 0, 1));
+    for (double ignored : {-5.0, double(NAN), double(INFINITY)}) clock.AdvanceReal(ignored);
+    EXPECT_EQ(clock.Now(), At(2026, 12, 24, 0, 0, 1));
 }
 
 TEST_F(ClockTest, JumpsForwardAndBackWithoutLosingRealTime) {
-    Clock::Set(At(2026, 12, 31, 23));
-    Clock::AdvanceReal(10);
-    Clock::Jump(TimeSpan(1, 0, 0));
-    EXPECT_EQ(Clock::Now(), At(2027, 1, 1, 0, 0, 10));
-    Clock::AdvanceReal(5);
-    EXPECT_EQ(Clock::Now(), At(2027, 1, 1, 0, 0, 15));
-    Clock::Jump(-TimeSpan(26, 0, 0));
-    EXPECT_EQ(Clock::Now(), At(2026, 12, 30, 22, 0, 15));
-    Clock::Set(At(2026, 6, 1));  // a new setting starts from itself
-    EXPECT_EQ(Clock::Now(), At(2026, 6, 1));
+    clock.Set(At(2026, 12, 31, 23));
+    clock.AdvanceReal(10);
+    clock.Jump(TimeSpan(1, 0, 0));
+    EXPECT_EQ(clock.Now(), At(2027, 1, 1, 0, 0, 10));
+    clock.AdvanceReal(5);
+    EXPECT_EQ(clock.Now(), At(2027, 1, 1, 0, 0, 15));
+    clock.Jump(-TimeSpan(26, 0, 0));
+    EXPECT_EQ(clock.Now(), At(2026, 12, 30, 22, 0, 15));
+    clock.Set(At(2026, 6, 1));  // a new setting starts from itself
+    EXPECT_EQ(clock.Now(), At(2026, 6, 1));
 }
 
 }  // namespace

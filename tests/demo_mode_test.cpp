@@ -14,7 +14,7 @@
 #include "core/saved_keys.h"
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
-#include "platform/core/log.h"
+#include "platform/core/engine.h"
 #include "platform/device/input.h"
 #include "platform/device/prefs_store.h"
 
@@ -23,9 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Count(std::string_view text) {
+int Count(const Log& log, std::string_view text) {
     int count = 0;
-    for (const LogLine& line : Log::Lines()) count += line.text.find(text) != std::string::npos;
+    for (const LogLine& line : log.Lines()) count += line.text.find(text) != std::string::npos;
     return count;
 }
 
@@ -82,11 +82,11 @@ TEST_F(DemoWithoutWindow, PlaysEveryLevelInTurnAndEndsInTheMenu) {
         << "at " << engine.realTime << " s in " << engine.activeScene().name;
     EXPECT_EQ(engine.activeScene().name, "MainMenu");
     for (int level = 0; level < 5; ++level)
-        EXPECT_EQ(PrefsStore::GetInt(keys::UnlockLevel(level), 0), 1) << level;
+        EXPECT_EQ(session_->app().run().prefs.GetInt(keys::UnlockLevel(level), 0), 1) << level;
     // Each level won through its own play: one intro skipped and one next tapped each.
-    EXPECT_EQ(Count("Demo: taps the button of SkipBtonFn"), 5);
-    EXPECT_EQ(Count("Demo: taps the button of NextFn"), 5);
-    EXPECT_EQ(Count("Demo: taps the button of RestartFn"), 0);
+    EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of SkipBtonFn"), 5);
+    EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of NextFn"), 5);
+    EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of RestartFn"), 0);
     EXPECT_EQ(demo_.Notice(engine.realTime), "The demo has played every level: the game is yours");
 }
 
@@ -95,17 +95,17 @@ TEST_F(DemoWithoutWindow, AFailedLevelIsPlayedAgainAndTheTakeOverLetsGo) {
     const Ref<GameManager> first = GameManager::Manager;
     Line("enter /Player GameManager.AllLevels/FailZone");
     ASSERT_TRUE(PlayUntil([&] { return !first && LevelInPlay(); }, 60));
-    EXPECT_EQ(Count("Demo: taps the button of RestartFn"), 1);
+    EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of RestartFn"), 1);
     EXPECT_EQ(LevelSelection::LevelNo, 0);
     // The bot walks the character to the car until the person takes over.
     ASSERT_TRUE(PlayUntil([] { return Input::Held().move != Vec2{}; }, 10));
     demo_.Stop(*session_);
     EXPECT_FALSE(demo_.playing());
     EXPECT_EQ(demo_.Notice(session_->engine().realTime), "You have the controls");
-    const int taps = Count("taps the button");
+    const int taps = Count(session_->app().run().log, "taps the button");
     ASSERT_FALSE(PlayUntil([] { return false; }, 5));
     EXPECT_EQ(Input::Held().move, Vec2{});
-    EXPECT_EQ(Count("taps the button"), taps);
+    EXPECT_EQ(Count(session_->app().run().log, "taps the button"), taps);
 }
 
 }  // namespace

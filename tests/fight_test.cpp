@@ -65,9 +65,10 @@ constexpr const char* kField = R"([
 
 class FightTest : public ::testing::Test {
   protected:
+    RunState run;
     void SetUp() override {
-        Log::Clear();
-        Random::Seed(7);
+        run.log.Clear();
+        run.random.Seed(7);
     }
 
     // Builds the field with `enemies` and `walls` (JSON lists of objects) under /Enemies
@@ -117,7 +118,7 @@ class FightTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) engine.Step(kFrame);
     }
 
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     GameObject* player = nullptr;
     Shooter* shooter = nullptr;
 };

@@ -41,9 +41,7 @@ class FortuneWheelTest : public SceneRun {
   protected:
     void SetUp() override {
         SceneRun::SetUp();
-        Clock::Reset();
-        Random::Seed(7);
-        Log::Clear();
+        run.random.Seed(7);
     }
 
     // Builds the screen and runs its first frames, which set the wheel up.
@@ -77,8 +75,8 @@ class FortuneWheelTest : public SceneRun {
     }
     int Prize() { return config->prizes[wheel->SelectedReward()]; }
     void UseFirstSpin() {
-        PrefsStore::SetInt(keys::FIRST_SPIN_KEY, 1);
-        PrefsStore::SetString(keys::TIMER_KEY, Clock::Now().ToString());
+        run.prefs.SetInt(keys::FIRST_SPIN_KEY, 1);
+        run.prefs.SetString(keys::TIMER_KEY, run.clock.Now().ToString());
     }
 
     FortuneWheel* wheel = nullptr;
@@ -147,13 +145,13 @@ TEST_F(FortuneWheelTest, FirstVisitShowsThreeThousandAndTheFreeSpinPaysIntoThem)
     engine().FindPath("/Wheel")->SetActive(false);
     EXPECT_EQ(Label("Coins"), "3,000");
     EXPECT_EQ(Label("Selected"), "");
-    EXPECT_FALSE(PrefsStore::HasKey(keys::TotalCash));
+    EXPECT_FALSE(run.prefs.HasKey(keys::TotalCash));
     engine().FindPath("/Wheel")->SetActive(true);
     Frames(1);
     ASSERT_TRUE(timer->IsFreeSpinAvailable);
     ASSERT_NO_FATAL_FAILURE(SpinToRest());
     EXPECT_EQ(Label("Coins"), "3,000") << "a free spin costs nothing";
-    EXPECT_EQ(PrefsStore::GetInt(keys::FIRST_SPIN_KEY, 0), 1);
+    EXPECT_EQ(run.prefs.GetInt(keys::FIRST_SPIN_KEY, 0), 1);
     EXPECT_FALSE(Active("NotGet/Badge"));
     const int prize = Prize();
     Object(std::string(kWheel) + "/AfterSpin/ClaimButton")->GetComponent<Button>()->Click();
@@ -164,10 +162,10 @@ TEST_F(FortuneWheelTest, FirstVisitShowsThreeThousandAndTheFreeSpinPaysIntoThem)
     Seconds(0.8);
     EXPECT_EQ(Label("Coins"), FortuneWheelConfig::GetValueFormated(3000 + prize));
     EXPECT_TRUE(Active("WinParticles"));
-    EXPECT_FALSE(PrefsStore::HasKey(keys::TotalCash)) << "paid with the particles' end";
+    EXPECT_FALSE(run.prefs.HasKey(keys::TotalCash)) << "paid with the particles' end";
     Seconds(1.0);
     EXPECT_FALSE(Active("WinParticles"));
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 3000 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 3000 + prize);
     EXPECT_EQ(Label("Selected"), "");
     EXPECT_TRUE(SpinButton().interactable) << "3000 coins pay the next spin";
     Seconds(0.2);
@@ -177,18 +175,18 @@ TEST_F(FortuneWheelTest, FirstVisitShowsThreeThousandAndTheFreeSpinPaysIntoThem)
 
 TEST_F(FortuneWheelTest, APaidSpinWithExactlyThreeHundredLeavesOnlyThePrize) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 300);
+    run.prefs.SetInt(keys::TotalCash, 300);
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
     ASSERT_NO_FATAL_FAILURE(SpinToRest());
     EXPECT_EQ(Label("Coins"), "0");
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 0) << "taken with the click";
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 0) << "taken with the click";
     const int prize = Prize();
     ClaimToClose();
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), prize);
     EXPECT_FALSE(SpinButton().interactable) << "tested on the 0 before the prize";
     // It stays so for this load of the menu, a free spin coming due included.
-    Clock::Jump(TimeSpan(24, 0, 1));
+    run.clock.Jump(TimeSpan(24, 0, 1));
     Frames(2);
     EXPECT_TRUE(timer->IsFreeSpinAvailable);
     EXPECT_FALSE(SpinButton().interactable);
@@ -196,7 +194,7 @@ TEST_F(FortuneWheelTest, APaidSpinWithExactlyThreeHundredLeavesOnlyThePrize) {
 
 TEST_F(FortuneWheelTest, WithoutAFreeSpinOrThreeHundredCoinsTheSpinDoesNothing) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 299);
+    run.prefs.SetInt(keys::TotalCash, 299);
     ASSERT_NO_FATAL_FAILURE(Load());
     wheel->onClickSpinNow();
     Frames(3);
@@ -207,7 +205,7 @@ TEST_F(FortuneWheelTest, WithoutAFreeSpinOrThreeHundredCoinsTheSpinDoesNothing) 
 
 TEST_F(FortuneWheelTest, ASecondClickDuringASpinPaysNothingMore) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 1000);
+    run.prefs.SetInt(keys::TotalCash, 1000);
     ASSERT_NO_FATAL_FAILURE(Load());
     wheel->onClickSpinNow();
     Frames(10);
@@ -221,35 +219,35 @@ TEST_F(FortuneWheelTest, ASecondClickDuringASpinPaysNothingMore) {
     Frames(5);
     wheel->Claim();
     Seconds(2.7);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 700 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 700 + prize);
 }
 
 // Coins bought, spent or granted on other screens while the wheel holds its balance are
 // neither lost nor made up by the prize's write.
 TEST_F(FortuneWheelTest, ThePrizeAddsToTheBalanceAsOtherScreensLeftIt) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 5000);
+    run.prefs.SetInt(keys::TotalCash, 5000);
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_EQ(wheel->Coins(), 5000);
     // The garage sells a vehicle for 2500 while the wheel screen is closed.
     engine().FindPath("/Wheel")->SetActive(false);
-    PrefsStore::SetInt(keys::TotalCash, 2500);
+    run.prefs.SetInt(keys::TotalCash, 2500);
     engine().FindPath("/Wheel")->SetActive(true);
     EXPECT_EQ(Label("Coins"), "2,500");
     SpinButton().Click();
     EXPECT_EQ(wheel->Coins(), 2200);
     // 100 coins for a rewarded ad arrive during the spin.
-    PrefsStore::SetInt(keys::TotalCash, PrefsStore::GetInt(keys::TotalCash, 0) + 100);
+    run.prefs.SetInt(keys::TotalCash, run.prefs.GetInt(keys::TotalCash, 0) + 100);
     for (int i = 0; i < 64 * 6 && !Active("AfterSpin"); ++i) Frames(1);
     Frames(1);
     const int prize = Prize();
     ClaimToClose();
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 2500 + 100 - 300 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 2500 + 100 - 300 + prize);
 }
 
 TEST_F(FortuneWheelTest, ClosingTheScreenMidSpinResumesTheSpinAndPaysOnce) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 300);
+    run.prefs.SetInt(keys::TotalCash, 300);
     ASSERT_NO_FATAL_FAILURE(Load());
     SpinButton().Click();
     Seconds(2);
@@ -268,7 +266,7 @@ TEST_F(FortuneWheelTest, ClosingTheScreenMidSpinResumesTheSpinAndPaysOnce) {
     engine().FindPath("/Wheel")->SetActive(false);
     engine().FindPath("/Wheel")->SetActive(true);
     Seconds(2.7);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), prize);
     EXPECT_FALSE(wheel->spinning);
 }
 
@@ -350,19 +348,19 @@ TEST_F(FortuneWheelTest, TheGatheredListsAreReadable) {
 // them while the wheel turns, and the balance never goes below 0.
 TEST_F(FortuneWheelTest, CoinsAPaidSpinTookCannotBeSpentAgain) {
     UseFirstSpin();
-    PrefsStore::SetInt(keys::TotalCash, 2600);
+    run.prefs.SetInt(keys::TotalCash, 2600);
     ASSERT_NO_FATAL_FAILURE(Load());
     SpinButton().Click();
     engine().FindPath("/Wheel")->SetActive(false);  // Back mid-spin, to the garage
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 2300);
-    EXPECT_FALSE(SpendCoins(2500, "vehicle bought")) << "the spin has 300 of the 2600";
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 2300);
+    EXPECT_FALSE(SpendCoins(engine(), 2500, "vehicle bought")) << "the spin has 300 of the 2600";
     engine().FindPath("/Wheel")->SetActive(true);
     EXPECT_EQ(Label("Coins"), "2,300");
     for (int i = 0; i < 64 * 12 && !Active("AfterSpin"); ++i) Frames(1);
     Frames(1);
     const int prize = Prize();
     ClaimToClose();
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 2300 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 2300 + prize);
 }
 
 // The 3000 a new player finds on the wheel stay there while other screens add coins.
@@ -370,13 +368,13 @@ TEST_F(FortuneWheelTest, TheFirstVisitCoinsStayWhenAnotherScreenAddsCoins) {
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_EQ(Label("Coins"), "3,000");
     engine().FindPath("/Wheel")->SetActive(false);
-    AddCoins(100, "rewarded ad");  // the menu's 100-coin offer
+    AddCoins(engine(), 100, "rewarded ad");  // the menu's 100-coin offer
     engine().FindPath("/Wheel")->SetActive(true);
     EXPECT_EQ(Label("Coins"), "3,100");
     ASSERT_NO_FATAL_FAILURE(SpinToRest());
     const int prize = Prize();
     ClaimToClose();
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 3100 + prize);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 3100 + prize);
 }
 
 // A spin that was paid for, free or with coins, pays its prize once, even when the menu
@@ -390,10 +388,10 @@ TEST_F(FortuneWheelTest, ASpinLeftUnclaimedIsPaidOnceAfterTheMenuComesBack) {
     for (Case c : {Case{"free, mid-spin", false, false}, Case{"free, at rest", false, true},
                    Case{"paid, mid-spin", true, false}, Case{"paid, at rest", true, true}}) {
         SCOPED_TRACE(c.what);
-        PrefsStore::Discard();
+        run.prefs.Discard();
         if (c.paid) {
             UseFirstSpin();
-            PrefsStore::SetInt(keys::TotalCash, 1000);
+            run.prefs.SetInt(keys::TotalCash, 1000);
         }
         const int before = c.paid ? 700 : 3000;
         ASSERT_NO_FATAL_FAILURE(Load());
@@ -410,7 +408,7 @@ TEST_F(FortuneWheelTest, ASpinLeftUnclaimedIsPaidOnceAfterTheMenuComesBack) {
         Frames(1);
         const int prize = Prize();
         ClaimToClose();
-        EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), before + prize);
+        EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), before + prize);
         ASSERT_NO_FATAL_FAILURE(Load());
         EXPECT_FALSE(wheel->spinning) << "paid once";
         EXPECT_EQ(wheel->Coins(), before + prize);

@@ -63,14 +63,14 @@ constexpr float kFrame = 1.0f / 60;
 
 class GameManagerTest : public StoreRunTest {
   protected:
-    GameManagerTest() { engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent"}); }
+    GameManagerTest() { engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent", &run}); }
 
     Engine& engine() { return *engine_; }
     // A new application run: class-level state (ad switches, instances) starts afresh,
     // while the save store keeps what the test put there.
     void NewRun() {
         engine_.reset();
-        engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent"});
+        engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent", &run});
     }
 
     // Builds the fixture scene; the ad switches must be set before, as the scene load
@@ -251,8 +251,8 @@ TEST_F(GameManagerTest, TheRewardVehicleIsDrivenWhileItIsOwed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewRun();
-        PrefsStore::Discard();
-        if (c.owed >= 0) PrefsStore::SetInt(keys::Complete_2_Reward, c.owed);
+        run.prefs.Discard();
+        if (c.owed >= 0) run.prefs.SetInt(keys::Complete_2_Reward, c.owed);
         VehicleSelectionN::_index = c.garage;
         ASSERT_NO_FATAL_FAILURE(StartLevel(0));
 
@@ -324,7 +324,7 @@ TEST_F(GameManagerTest, ALevelIndexOutsideTheListsSkipsWhatItAddresses) {
     EXPECT_EQ(gm->AllLevels.get(), nullptr);
     EXPECT_TRUE(ActiveOf(Numbered("/Levels/Level", 5)).empty());
     EXPECT_TRUE(ActiveOf(Numbered("/InsPanels/Ins", 5)).empty());
-    EXPECT_TRUE(Log::Contains("GameManager.Levels[7]"));
+    EXPECT_TRUE(run.log.Contains("GameManager.Levels[7]"));
     // Steps that do not depend on the level still run.
     EXPECT_TRUE(Active("/Cars/Car0"));
     EXPECT_TRUE(Active("/Traffic/Normal"));
@@ -371,10 +371,10 @@ TEST_F(GameManagerTest, AFirstLevelStartWithAnEmptyStoreAppliesAndSavesTheDefaul
     EXPECT_EQ(ActiveOf(Numbered("/Canvas/Graphics/Mark", 3)),
               std::vector<std::string>{"/Canvas/Graphics/Mark0"});
 
-    EXPECT_EQ(PrefsStore::Find(keys::Music), PrefsValue{1.0f});
-    EXPECT_EQ(PrefsStore::Find(keys::Sound), PrefsValue{1.0f});
-    EXPECT_EQ(PrefsStore::Find(keys::Control), PrefsValue{0});
-    EXPECT_EQ(PrefsStore::Find(keys::Graphics), PrefsValue{0});
+    EXPECT_EQ(run.prefs.Find(keys::Music), PrefsValue{1.0f});
+    EXPECT_EQ(run.prefs.Find(keys::Sound), PrefsValue{1.0f});
+    EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{0});
+    EXPECT_EQ(run.prefs.Find(keys::Graphics), PrefsValue{0});
 }
 
 TEST_F(GameManagerTest, SavedSettingsAreRestoredAtSetUp) {
@@ -391,11 +391,11 @@ TEST_F(GameManagerTest, SavedSettingsAreRestoredAtSetUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewRun();
-        PrefsStore::Discard();
-        PrefsStore::SetFloat(keys::Music, c.music);
-        PrefsStore::SetFloat(keys::Sound, c.sound);
-        PrefsStore::SetInt(keys::Control, c.control);
-        PrefsStore::SetInt(keys::Graphics, c.graphics);
+        run.prefs.Discard();
+        run.prefs.SetFloat(keys::Music, c.music);
+        run.prefs.SetFloat(keys::Sound, c.sound);
+        run.prefs.SetInt(keys::Control, c.control);
+        run.prefs.SetInt(keys::Graphics, c.graphics);
         ASSERT_NO_FATAL_FAILURE(StartLevel(0));
         auto value = [&](const char* path) { return Get<Slider>(path)->value(); };
         EXPECT_FLOAT_EQ(value("/Canvas/MusicSlider"), c.music);
@@ -410,7 +410,7 @@ TEST_F(GameManagerTest, SavedSettingsAreRestoredAtSetUp) {
         EXPECT_EQ(Active("/Canvas/SoundOffSetting"), c.soundMuted);
         EXPECT_EQ(MobileControl::Mode(), c.mode);
         EXPECT_EQ(engine().qualityLevel, c.graphics);
-        EXPECT_EQ(PrefsStore::Find(keys::Music), PrefsValue{c.music});
+        EXPECT_EQ(run.prefs.Find(keys::Music), PrefsValue{c.music});
     }
 }
 
@@ -438,7 +438,7 @@ TEST_F(GameManagerTest, EachSliderChangeIsCopiedToItsTwinOnceAndNotBack) {
         EXPECT_EQ(counter->main, 1);
         EXPECT_EQ(counter->setting, 1);
         EXPECT_FLOAT_EQ(Get<Slider>(c.twin)->value(), c.value);
-        EXPECT_EQ(PrefsStore::Find(c.key), PrefsValue{c.value});
+        EXPECT_EQ(run.prefs.Find(c.key), PrefsValue{c.value});
     }
     EXPECT_FLOAT_EQ(Get<AudioSource>("/Audio/CharacterBGM")->volume, 0.7f);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 0.9f);
@@ -454,7 +454,7 @@ TEST_F(GameManagerTest, MusicDraggedToZeroMutesAllMusicAndShowsBothMarks) {
     for (const char* music : {"/Audio/Bgmusic", "/Audio/CharacterBGM", "/Audio/PoliceMusic"})
         EXPECT_FLOAT_EQ(Get<AudioSource>(music)->volume, 0.0f) << music;
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
-    EXPECT_EQ(PrefsStore::Find(keys::Music), PrefsValue{0.0f});
+    EXPECT_EQ(run.prefs.Find(keys::Music), PrefsValue{0.0f});
 
     Get<Slider>("/Canvas/MusicSliderSetting")->SetValue(0.1f);
     EXPECT_FALSE(Active("/Canvas/MusicOff"));
@@ -469,13 +469,13 @@ TEST_F(GameManagerTest, SoundDraggedToZeroSilencesEverythingAndShowsBothMarks) {
     EXPECT_TRUE(Active("/Canvas/SoundOffSetting"));
     EXPECT_FALSE(Active("/Canvas/MusicOff"));
     EXPECT_FLOAT_EQ(Get<Slider>("/Canvas/SoundSlider")->value(), 0.0f);
-    EXPECT_EQ(PrefsStore::Find(keys::Sound), PrefsValue{0.0f});
+    EXPECT_EQ(run.prefs.Find(keys::Sound), PrefsValue{0.0f});
 }
 
 // ---- control scheme and graphics ----
 
 TEST_F(GameManagerTest, TheControlCycleButtonGoesTouchTiltWheelFromAFreshScene) {
-    PrefsStore::SetInt(keys::Control, 2);  // the cycle does not start from the saved scheme
+    run.prefs.SetInt(keys::Control, 2);  // the cycle does not start from the saved scheme
     ASSERT_NO_FATAL_FAILURE(StartLevel(0));
     EXPECT_EQ(MobileControl::Mode(), MobileControl::Tilt);
     struct Step {
@@ -488,7 +488,7 @@ TEST_F(GameManagerTest, TheControlCycleButtonGoesTouchTiltWheelFromAFreshScene) 
         gm->ChangeControlForGp();
         EXPECT_EQ(MobileControl::Mode(), s.mode);
         EXPECT_EQ(gm->ControlCng, s.saved);
-        EXPECT_EQ(PrefsStore::Find(keys::Control), PrefsValue{s.saved});
+        EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{s.saved});
         EXPECT_EQ(ActiveOf(Numbered("/Canvas/Controls/Mark", 3)),
                   std::vector<std::string>{"/Canvas/Controls/Mark" + std::to_string(s.saved)});
     }
@@ -504,7 +504,7 @@ TEST_F(GameManagerTest, ChangeControlSetsTheSchemeMarksAndSavesIt) {
     for (const Case& c : cases) {
         gm->ChangeControl(c.index);
         EXPECT_EQ(MobileControl::Mode(), c.mode) << c.index;
-        EXPECT_EQ(PrefsStore::Find(keys::Control), PrefsValue{c.index});
+        EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{c.index});
         EXPECT_EQ(ActiveOf(Numbered("/Canvas/Controls/Mark", 3)),
                   std::vector<std::string>{"/Canvas/Controls/Mark" + std::to_string(c.index)});
     }
@@ -520,8 +520,8 @@ TEST_F(GameManagerTest, ACycleButtonPositionOutsideTheSchemesChangesNothing) {
     gm->ChangeControlForGp();
     EXPECT_EQ(gm->ControlCng, 5);
     EXPECT_EQ(MobileControl::Mode(), MobileControl::SteeringWheel);
-    EXPECT_EQ(PrefsStore::Find(keys::Control), PrefsValue{0});
-    EXPECT_TRUE(Log::Contains("ControlCng 5"));
+    EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{0});
+    EXPECT_TRUE(run.log.Contains("ControlCng 5"));
 }
 
 TEST_F(GameManagerTest, ChangeGraphicsSettingsSetsTheQualityLevelMarksAndSavesIt) {
@@ -530,7 +530,7 @@ TEST_F(GameManagerTest, ChangeGraphicsSettingsSetsTheQualityLevelMarksAndSavesIt
     EXPECT_EQ(engine().qualityLevel, 2);
     EXPECT_EQ(ActiveOf(Numbered("/Canvas/Graphics/Mark", 3)),
               std::vector<std::string>{"/Canvas/Graphics/Mark2"});
-    EXPECT_EQ(PrefsStore::Find(keys::Graphics), PrefsValue{2});
+    EXPECT_EQ(run.prefs.Find(keys::Graphics), PrefsValue{2});
 }
 
 // ---- pause, settings, tabs, instruction panel ----

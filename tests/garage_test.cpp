@@ -46,7 +46,7 @@ class GarageTest : public SceneRun {
                 if (Active(group + std::to_string(i))) on.push_back(group + std::to_string(i));
         return on;
     }
-    bool Owned(int i) { return PrefsStore::GetInt(keys::Vehicle(i), 0) == 1; }
+    bool Owned(int i) { return run.prefs.GetInt(keys::Vehicle(i), 0) == 1; }
     void ExpectOnShow(int i, bool owned) {
         SCOPED_TRACE("vehicle " + std::to_string(i));
         EXPECT_EQ(VehicleSelectionN::_index, i);
@@ -64,9 +64,9 @@ class GarageTest : public SceneRun {
 TEST_F(GarageTest, AFreshGarageOwnsTheFirstVehicleAndShowsItOnTheSpot) {
     VehicleSelectionN::_index = 2;  // left from an earlier visit
     ASSERT_NO_FATAL_FAILURE(Load());
-    EXPECT_FALSE(PrefsStore::HasKey(keys::Vehicle(0))) << "nothing before the garage opens";
+    EXPECT_FALSE(run.prefs.HasKey(keys::Vehicle(0))) << "nothing before the garage opens";
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_EQ(PrefsStore::GetInt(keys::Vehicle(0), 0), 1);
+    EXPECT_EQ(run.prefs.GetInt(keys::Vehicle(0), 0), 1);
     ExpectOnShow(0, true);
     EXPECT_EQ(Text("Coins"), "0");
     GameObject* car = Object("/Garage/Vehicles/Vehicle0");
@@ -104,14 +104,14 @@ TEST_F(GarageTest, BuyingTakesExactlyThePriceOrShowsTheShortPanel) {
                           Case{"plenty", 9000, false, 6500, true, "Panels/Unlocked"},
                           Case{"already owned", 9000, true, 9000, true, ""}}) {
         SCOPED_TRACE(c.name);
-        PrefsStore::Discard();
-        PrefsStore::SetInt(keys::TotalCash, c.coins);
-        if (c.ownedBefore) PrefsStore::SetInt(keys::Vehicle(1), 1);
+        run.prefs.Discard();
+        run.prefs.SetInt(keys::TotalCash, c.coins);
+        if (c.ownedBefore) run.prefs.SetInt(keys::Vehicle(1), 1);
         ASSERT_NO_FATAL_FAILURE(Load());
         ASSERT_NO_FATAL_FAILURE(Open());
         garage->Right();
         garage->Buy();
-        EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), c.coinsAfter);
+        EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), c.coinsAfter);
         EXPECT_EQ(Owned(1), c.owned);
         ExpectOnShow(1, c.owned);
         Frames(1);
@@ -141,16 +141,16 @@ TEST_F(GarageTest, ARewardedUnlockGoesToTheVehicleOnShowWhenItArrives) {
     EXPECT_TRUE(Active("Panels/Unlocked"));
     Seconds(1.5);
     EXPECT_FALSE(Active("Panels/Unlocked"));
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), -1) << "no coins change hands";
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), -1) << "no coins change hands";
 }
 
 TEST_F(GarageTest, TheOwedRewardVehicleIsHandedOverWhenTheGarageOpens) {
-    PrefsStore::SetInt(keys::Complete_2_Reward, 1);
+    run.prefs.SetInt(keys::Complete_2_Reward, 1);
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_FALSE(Owned(2));
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_TRUE(Owned(2));
-    EXPECT_EQ(PrefsStore::GetInt(keys::Complete_2_Reward, -1), 0);
+    EXPECT_EQ(run.prefs.GetInt(keys::Complete_2_Reward, -1), 0);
     EXPECT_TRUE(Active("Panels/Unlocked"));
     ExpectOnShow(0, true);
     Seconds(1.5);
@@ -162,7 +162,7 @@ TEST_F(GarageTest, TheOwedRewardVehicleIsHandedOverWhenTheGarageOpens) {
 TEST_F(GarageTest, CoinsGrantedElsewhereShowInTheNextFrame) {
     ASSERT_NO_FATAL_FAILURE(Load());
     ASSERT_NO_FATAL_FAILURE(Open());
-    PrefsStore::SetInt(keys::TotalCash, 100);
+    run.prefs.SetInt(keys::TotalCash, 100);
     Frames(1);
     EXPECT_EQ(Text("Coins"), "100");
 }

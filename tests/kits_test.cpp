@@ -19,7 +19,7 @@ namespace {
 
 class KitsTest : public ::testing::Test {
   protected:
-    void SetUp() override { Log::Clear(); }
+    RunState run;
 
     // Builds a scene of `objects` (a JSON list of objects) into the engine; its data errors.
     std::vector<std::string> Load(const std::string& objects) {
@@ -45,13 +45,13 @@ class KitsTest : public ::testing::Test {
     void Seconds(int frames, float frame = 1.0f) {
         for (int i = 0; i < frames; ++i) engine.Step(frame);
     }
-    static bool LoggedError(const std::string& needle) {
-        for (const LogLine& line : Log::Lines())
+    bool LoggedError(const std::string& needle) {
+        for (const LogLine& line : run.log.Lines())
             if (line.error && line.text.find(needle) != std::string::npos) return true;
         return false;
     }
 
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
 };
 
 // A field as `expect field` reads it, through the class's description.
@@ -224,7 +224,7 @@ TEST_F(KitsTest, ControlModeTakesTheFourSchemesOnly) {
                  {2, true},        {3, true},   {4, false}, {INT_MAX, false}};
     for (const Case& c : cases) {
         MobileControl::SetMode(MobileControl::Tilt);
-        Log::Clear();
+        run.log.Clear();
         MobileControl::SetMode(c.mode);
         EXPECT_EQ(MobileControl::Mode(), c.accepted ? c.mode : MobileControl::Tilt) << c.mode;
         EXPECT_EQ(LoggedError("no control mode " + std::to_string(c.mode)), !c.accepted) << c.mode;
@@ -238,7 +238,7 @@ TEST_F(KitsTest, ControlModeIsClassLevelAndStartsAsTouchButtonsWithEachRun) {
     EXPECT_TRUE(described->isStatic);
     EXPECT_TRUE(Same(described->read(nullptr), Value::Of(MobileControl::Joystick)));
     {
-        Engine next{EngineSettings{"/nonexistent"}};
+        Engine next{EngineSettings{"/nonexistent", &run}};
         EXPECT_EQ(MobileControl::Mode(), MobileControl::TouchButtons);
     }
 }

@@ -43,8 +43,8 @@ class LevelPlayTest : public StoreRunTest {
     // level controller set up for level index `level`.
     void StartLevel(int level, bool rewardedAdsOn = false) {
         engine_.reset();  // one run at a time
-        PrefsStore::Discard();
-        engine_ = std::make_unique<Engine>();
+        run.prefs.Discard();
+        engine_ = std::make_unique<Engine>(EngineSettings{.run = &run});
         CallAds::AllAds = rewardedAdsOn;
         CallAds::reward_Scene_2 = rewardedAdsOn;
         LevelSelection::LevelNo = level;
@@ -163,7 +163,7 @@ TEST_F(LevelPlayTest, RealEnemiesReplaceThePlaceholders1Point2SecondsAfterGettin
 
 TEST_F(LevelPlayTest, TheThirdKillEndsALevelOfThreeAndAFourthPaysNothingMore) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(0));
-    PrefsStore::SetInt(keys::TotalCash, 0);
+    run.prefs.SetInt(keys::TotalCash, 0);
     for (int kill = 1; kill <= 2; ++kill) gm->CompleteCounterIncrease();
     Seconds(1.1f);
     EXPECT_FALSE(On(director->BlackPanel)) << "two kills of three end nothing";
@@ -176,8 +176,8 @@ TEST_F(LevelPlayTest, TheThirdKillEndsALevelOfThreeAndAFourthPaysNothingMore) {
     gm->CompleteCounterIncrease();
     EXPECT_EQ(Label(gm->KillsCountText), "4 / 3");
     Seconds(16);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 1000);
-    EXPECT_EQ(PrefsStore::GetInt(keys::UnlockLevel(0), 0), 1);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 1000);
+    EXPECT_EQ(run.prefs.GetInt(keys::UnlockLevel(0), 0), 1);
     EXPECT_TRUE(On(gm->Rewards[0]));
 }
 
@@ -188,14 +188,14 @@ TEST_F(LevelPlayTest, TheTollTakes1000CoinsOrIsWaived) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coins);
         ASSERT_NO_FATAL_FAILURE(StartLevel(2));
-        PrefsStore::SetInt(keys::TotalCash, c.coins);
+        run.prefs.SetInt(keys::TotalCash, c.coins);
         Drive();
         car->OnTriggerEnter(*Volume("TollBooth"));
         EXPECT_TRUE(On(gm->ToolPayTax));
         EXPECT_FALSE(On(gm->UI));
         EXPECT_FLOAT_EQ(gm->PlayerCarRb.get()->drag, 10);
         gm->PayToolTax();
-        EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), c.left);
+        EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), c.left);
         EXPECT_FALSE(On(gm->ToolPayTax));
         EXPECT_TRUE(On(gm->UI));
         EXPECT_FLOAT_EQ(gm->PlayerCarRb.get()->drag, 0.01f);
@@ -204,7 +204,7 @@ TEST_F(LevelPlayTest, TheTollTakes1000CoinsOrIsWaived) {
 
 TEST_F(LevelPlayTest, TheTollAdPaysOnlyWhenWatchedEvenWithAdsOff) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(2, /*rewardedAdsOn=*/false));
-    PrefsStore::SetInt(keys::TotalCash, 1500);
+    run.prefs.SetInt(keys::TotalCash, 1500);
     Drive();
     car->OnTriggerEnter(*Volume("TollBooth"));
     gm->WatchAdToPayTax();
@@ -214,7 +214,7 @@ TEST_F(LevelPlayTest, TheTollAdPaysOnlyWhenWatchedEvenWithAdsOff) {
     EXPECT_FALSE(On(gm->ToolPayTax));
     EXPECT_TRUE(On(gm->UI));
     EXPECT_FLOAT_EQ(gm->PlayerCarRb.get()->drag, 0.01f);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 1500);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 1500);
 }
 
 TEST_F(LevelPlayTest, TheHealthRefillAndTheEnemyShout) {
@@ -266,20 +266,20 @@ TEST_F(LevelPlayTest, AFailVolumeFailsOnlyFromSetUpOnAndEveryFailRuns) {
 
 TEST_F(LevelPlayTest, TheCompleteSequencePaysOncePerScene) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(2));
-    PrefsStore::SetInt(keys::TotalCash, 200);
+    run.prefs.SetInt(keys::TotalCash, 200);
     gm->LevelCompleteCounter = 5;
     gm->CompleteFn();
     gm->CompleteFn();
     EXPECT_TRUE(On(gm->LvlComopleteImage));
     EXPECT_EQ(Label(gm->LevelCompleteImageText), "3");
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 1200);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 1200);
     Seconds(1.55f);
     EXPECT_TRUE(On(gm->VictoryPanel));
     Seconds(2.0f);
     EXPECT_FALSE(On(gm->VictoryPanel));
     EXPECT_TRUE(On(gm->Panels[2]));
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 1200);
-    EXPECT_EQ(PrefsStore::GetInt(keys::UnlockLevel(2), 0), 1);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 1200);
+    EXPECT_EQ(run.prefs.GetInt(keys::UnlockLevel(2), 0), 1);
 }
 
 TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWithAdsOn) {
@@ -295,7 +295,7 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
             ASSERT_NO_FATAL_FAILURE(StartLevel(c.level, adsOn));
             const ObjRef offer = gm->Rewards[c.offer - 1];
             SetShown(offer, true);
-            PrefsStore::SetInt(keys::TotalCash, 100);
+            run.prefs.SetInt(keys::TotalCash, 100);
             switch (c.offer) {
                 case 1:
                     gm->After_1_Reward();
@@ -310,14 +310,14 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
             EXPECT_EQ(AdmobAdManager::Reward, 5 + c.offer);
             if (adsOn) {
                 EXPECT_TRUE(On(offer)) << "nothing before the reward";
-                EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 100);
-                EXPECT_FALSE(PrefsStore::HasKey(keys::Complete_2_Reward));
+                EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 100);
+                EXPECT_FALSE(run.prefs.HasKey(keys::Complete_2_Reward));
                 EXPECT_TRUE(RewardGrants::Run(5 + c.offer));
             }
             EXPECT_FALSE(On(offer));
             EXPECT_TRUE(On(gm->Panels[2]));
-            EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), c.cash);
-            EXPECT_EQ(PrefsStore::GetInt(keys::Complete_2_Reward, -1), c.owed);
+            EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), c.cash);
+            EXPECT_EQ(run.prefs.GetInt(keys::Complete_2_Reward, -1), c.owed);
             // An offer that grants nothing promises nothing either.
             if (c.cash == 100 && c.owed == -1) {
                 const GameObject* title = offer.get()->FindChild("Title");
@@ -333,16 +333,16 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
 
 TEST_F(LevelPlayTest, SkippingALevelUnlocksItAndMovesOnOnceWithoutCoins) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(1));
-    PrefsStore::SetInt(keys::TotalCash, 300);
+    run.prefs.SetInt(keys::TotalCash, 300);
     gm->SkipLevel();
     gm->SkipLevel();  // a second tap while the next level loads
-    EXPECT_EQ(PrefsStore::GetInt(keys::UnlockLevel(1), 0), 1);
+    EXPECT_EQ(run.prefs.GetInt(keys::UnlockLevel(1), 0), 1);
     EXPECT_TRUE(On(gm->Loading));
     Seconds(2.9f);
     EXPECT_EQ(LevelSelection::LevelNo, 1);
     Seconds(0.2f);
     EXPECT_EQ(LevelSelection::LevelNo, 2);
-    EXPECT_EQ(PrefsStore::GetInt(keys::TotalCash, -1), 300);
+    EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 300);
 }
 
 // ---- the end of each level's drive ----
@@ -443,9 +443,9 @@ TEST_F(LevelPlayTest, OperationsThatCannotActDoNothing) {
     gm->Ah = nullptr;
     gm->PlayerCarScript = nullptr;
     car->Gm = nullptr;
-    Log::Clear();
+    run.log.Clear();
     gm->AIPlayeRandomSound();
-    EXPECT_TRUE(Log::Contains("EnemySounds is empty"));
+    EXPECT_TRUE(run.log.Contains("EnemySounds is empty"));
     gm->CarEnterFn();
     gm->EngineBtnCor();
     gm->CarExitFn();
@@ -456,10 +456,10 @@ TEST_F(LevelPlayTest, OperationsThatCannotActDoNothing) {
     gm->FailFn();
     car->OnTriggerEnter(*Volume("TpsEndPos"));
     Seconds(12);
-    EXPECT_TRUE(Log::Contains("no level controller"));
+    EXPECT_TRUE(run.log.Contains("no level controller"));
     // Without a required count for the level a kill completes nothing.
-    EXPECT_TRUE(Log::Contains("LevelCompleteCountsRequired"));
-    EXPECT_FALSE(PrefsStore::HasKey(keys::TotalCash));
+    EXPECT_TRUE(run.log.Contains("LevelCompleteCountsRequired"));
+    EXPECT_FALSE(run.prefs.HasKey(keys::TotalCash));
 }
 
 }  // namespace

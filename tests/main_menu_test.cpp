@@ -20,13 +20,13 @@ class MainMenuTest : public MenuSceneTest {
 };
 
 TEST_F(MainMenuTest, CheckPrefsIsTrueForAKeyNeverWrittenOrHoldingZero) {
-    EXPECT_TRUE(MainMenu::CheckPrefs("NeverWritten"));
-    PrefsStore::SetInt("Zero", 0);
-    EXPECT_TRUE(MainMenu::CheckPrefs("Zero"));
-    PrefsStore::SetInt("One", 1);
-    EXPECT_FALSE(MainMenu::CheckPrefs("One"));
-    PrefsStore::SetInt("Minus", -1);
-    EXPECT_FALSE(MainMenu::CheckPrefs("Minus"));
+    EXPECT_TRUE(menu->CheckPrefs("NeverWritten"));
+    run.prefs.SetInt("Zero", 0);
+    EXPECT_TRUE(menu->CheckPrefs("Zero"));
+    run.prefs.SetInt("One", 1);
+    EXPECT_FALSE(menu->CheckPrefs("One"));
+    run.prefs.SetInt("Minus", -1);
+    EXPECT_FALSE(menu->CheckPrefs("Minus"));
 }
 
 TEST_F(MainMenuTest, QuitAsksTheApplicationToClose) {
@@ -37,24 +37,24 @@ TEST_F(MainMenuTest, QuitAsksTheApplicationToClose) {
 
 TEST_F(MainMenuTest, OnlyWebAddressesAreOpened) {
     menu->OpenLink("https://mobtown.example.com/privacy");
-    EXPECT_TRUE(Log::Contains("Open URL: https://mobtown.example.com/privacy"));
-    EXPECT_FALSE(Log::Contains("Open URL refused"));
+    EXPECT_TRUE(run.log.Contains("Open URL: https://mobtown.example.com/privacy"));
+    EXPECT_FALSE(run.log.Contains("Open URL refused"));
     for (const char* link : {"file:///etc/passwd", "--help", "javascript:alert(1)", ""}) {
         SCOPED_TRACE(link);
-        Log::Clear();
+        run.log.Clear();
         menu->OpenLink(link);
-        EXPECT_TRUE(Log::Contains("Open URL refused"));
+        EXPECT_TRUE(run.log.Contains("Open URL refused"));
     }
 }
 
 TEST_F(MainMenuTest, AControlIndexOutsideTheTableLeavesTheKitAlone) {
     menu->ChangeControl(2);
     ASSERT_EQ(MobileControl::Mode(), MobileControl::Tilt);
-    Log::Clear();
+    run.log.Clear();
     menu->ChangeControl(3);
     EXPECT_EQ(MobileControl::Mode(), MobileControl::Tilt);
     for (const ObjRef& image : menu->ControlChangeImages) EXPECT_FALSE(image.get()->activeSelf());
-    EXPECT_TRUE(Log::Contains("ControlChangeImages[3]"));
+    EXPECT_TRUE(run.log.Contains("ControlChangeImages[3]"));
 }
 
 }  // namespace

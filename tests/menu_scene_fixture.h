@@ -21,7 +21,7 @@ class MenuSceneTest : public StoreRunTest {
     // A new run: the scene is built and its scripts have started.
     void StartMenu() {
         engine_.reset();
-        engine_ = std::make_unique<Engine>();
+        engine_ = std::make_unique<Engine>(EngineSettings{.run = &run});
         ASSERT_TRUE(engine_->LoadSceneNow(kMenuScene)) << engine_->fatalError();
         Frames(1);
         menu = MainMenu::ins.get();

@@ -21,20 +21,20 @@ class CarelessTarget : public Script {
   public:
     static Tap tap;
     void Tapped() {
-        const int coins = PrefsStore::GetInt("TotalCash", 0);
+        const int coins = engine().prefs().GetInt("TotalCash", 0);
         switch (tap) {
             case Tap::Nothing:
                 break;
             case Tap::PayWithCause:
-                PrefsStore::SetInt("TotalCash", coins + 50);
-                Log::Info("Coins +50 (a tap): " + std::to_string(coins + 50));
+                engine().prefs().SetInt("TotalCash", coins + 50);
+                engine().log().Info("Coins +50 (a tap): " + std::to_string(coins + 50));
                 break;
             case Tap::PaySilently:
-                PrefsStore::SetInt("TotalCash", coins + 50);
+                engine().prefs().SetInt("TotalCash", coins + 50);
                 break;
             case Tap::Overdraw:
-                PrefsStore::SetInt("TotalCash", -1);
-                Log::Info("Coins -1 (a tap): -1");
+                engine().prefs().SetInt("TotalCash", -1);
+                engine().log().Info("Coins -1 (a tap): -1");
                 break;
             case Tap::SlowTime:
                 Engine::Current().timeScale = 0.5f;
@@ -43,10 +43,10 @@ class CarelessTarget : public Script {
                 Engine::Current().timeScale = 0.4f;
                 break;
             case Tap::Fail:
-                Log::Error("the yard fell apart");
+                engine().log().Error("the yard fell apart");
                 break;
             case Tap::Known:
-                Log::Error("Consent form failed: no network");
+                engine().log().Error("Consent form failed: no network");
                 break;
         }
     }

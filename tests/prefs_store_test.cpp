@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/core/engine.h"
 #include "platform/device/data_dir.h"
 
 namespace mobtown {
@@ -118,9 +118,9 @@ class ReadOnlyFolder {
     std::string why_;
 };
 
-std::vector<std::string> ErrorLines() {
+std::vector<std::string> ErrorLines(const Log& log) {
     std::vector<std::string> errors;
-    for (const LogLine& line : Log::Lines())
+    for (const LogLine& line : log.Lines())
         if (line.error) errors.push_back(line.text);
     return errors;
 }
@@ -134,31 +134,29 @@ bool SameBits(const PrefsValue& a, const PrefsValue& b) {
     return a == b;
 }
 
-void Store(const std::string& key, const PrefsValue& value) {
+void Store(PrefsStore& prefs, const std::string& key, const PrefsValue& value) {
     if (const std::int32_t* i = std::get_if<std::int32_t>(&value))
-        PrefsStore::SetInt(key, *i);
+        prefs.SetInt(key, *i);
     else if (const float* f = std::get_if<float>(&value))
-        PrefsStore::SetFloat(key, *f);
+        prefs.SetFloat(key, *f);
     else
-        PrefsStore::SetString(key, std::get<std::string>(value));
+        prefs.SetString(key, std::get<std::string>(value));
 }
 
 class PrefsStoreTest : public ::testing::Test {
   protected:
+    RunState run;  // a fresh store and log for each test
     void SetUp() override {
         dir_ = MakeTempDir();
         ASSERT_FALSE(dir_.empty());
-        PrefsStore::Discard();
-        Log::Clear();
     }
     void TearDown() override {
-        PrefsStore::Discard();
         fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir_);
     }
     void Reopen() {
-        PrefsStore::Discard();
-        PrefsStore::Open(dir_);
+        run.prefs.Discard();
+        run.prefs.Open(dir_);
     }
     fs::path File(const std::string& name) const { return dir_ / name; }
 
@@ -186,71 +184,71 @@ TEST_F(PrefsStoreTest, ValuesKeepTypeAndExactValueAcrossReopen) {
         {"Control", std::string("line\nbreak\r\x01\x1f end")},
         {"Key with spaces, é and \"quotes\"", std::int32_t{-7}},
     };
-    PrefsStore::Open(dir_);
-    for (const auto& [key, value] : values) Store(key, value);
-    ASSERT_TRUE(PrefsStore::Save());
+    run.prefs.Open(dir_);
+    for (const auto& [key, value] : values) Store(run.prefs, key, value);
+    ASSERT_TRUE(run.prefs.Save());
 
     Reopen();
     for (const auto& [key, value] : values) {
         SCOPED_TRACE(key);
-        std::optional<PrefsValue> found = PrefsStore::Find(key);
+        std::optional<PrefsValue> found = run.prefs.Find(key);
         ASSERT_TRUE(found.has_value());
         EXPECT_EQ(found->index(), value.index());
         EXPECT_TRUE(SameBits(*found, value));
     }
-    EXPECT_EQ(PrefsStore::GetString("Name", ""), "Don Vito  Corleone\t");
-    EXPECT_EQ(PrefsStore::GetInt("Highest", 0), std::numeric_limits<std::int32_t>::max());
-    EXPECT_FALSE(PrefsStore::HasKey("NAME"));
-    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(run.prefs.GetString("Name", ""), "Don Vito  Corleone\t");
+    EXPECT_EQ(run.prefs.GetInt("Highest", 0), std::numeric_limits<std::int32_t>::max());
+    EXPECT_FALSE(run.prefs.HasKey("NAME"));
+    EXPECT_TRUE(ErrorLines(run.log).empty());
 }
 
 TEST_F(PrefsStoreTest, InvalidUtf8TextIsSavedWithReplacementCharacters) {
-    PrefsStore::Open(dir_);
-    PrefsStore::SetString("Name", "ab\xff\xc3 cd");
-    PrefsStore::SetString("Bad\xfeKey", "value");
-    PrefsStore::SetInt("TotalCash", 5);
-    ASSERT_TRUE(PrefsStore::Save());
+    run.prefs.Open(dir_);
+    run.prefs.SetString("Name", "ab\xff\xc3 cd");
+    run.prefs.SetString("Bad\xfeKey", "value");
+    run.prefs.SetInt("TotalCash", 5);
+    ASSERT_TRUE(run.prefs.Save());
 
     Reopen();
-    EXPECT_TRUE(ErrorLines().empty());
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 5);
-    EXPECT_EQ(PrefsStore::GetString("Name", "absent"), "ab\xEF\xBF\xBD\xEF\xBF\xBD cd");
-    EXPECT_EQ(PrefsStore::GetString("Bad\xEF\xBF\xBDKey", "absent"), "value");
+    EXPECT_TRUE(ErrorLines(run.log).empty());
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", 0), 5);
+    EXPECT_EQ(run.prefs.GetString("Name", "absent"), "ab\xEF\xBF\xBD\xEF\xBF\xBD cd");
+    EXPECT_EQ(run.prefs.GetString("Bad\xEF\xBF\xBDKey", "absent"), "value");
 }
 
 TEST_F(PrefsStoreTest, ReadOfAnotherTypeReturnsTheReadersAbsentValue) {
-    PrefsStore::SetInt("Int", 5);
-    PrefsStore::SetFloat("Float", 2.5f);
-    PrefsStore::SetString("Text", "7");
+    run.prefs.SetInt("Int", 5);
+    run.prefs.SetFloat("Float", 2.5f);
+    run.prefs.SetString("Text", "7");
 
-    EXPECT_EQ(PrefsStore::GetFloat("Int", -1.5f), -1.5f);
-    EXPECT_EQ(PrefsStore::GetString("Int", "absent"), "absent");
-    EXPECT_EQ(PrefsStore::GetInt("Float", -1), -1);
-    EXPECT_EQ(PrefsStore::GetString("Float", "absent"), "absent");
-    EXPECT_EQ(PrefsStore::GetInt("Text", -1), -1);
-    EXPECT_EQ(PrefsStore::GetFloat("Text", -1.5f), -1.5f);
+    EXPECT_EQ(run.prefs.GetFloat("Int", -1.5f), -1.5f);
+    EXPECT_EQ(run.prefs.GetString("Int", "absent"), "absent");
+    EXPECT_EQ(run.prefs.GetInt("Float", -1), -1);
+    EXPECT_EQ(run.prefs.GetString("Float", "absent"), "absent");
+    EXPECT_EQ(run.prefs.GetInt("Text", -1), -1);
+    EXPECT_EQ(run.prefs.GetFloat("Text", -1.5f), -1.5f);
     for (const char* key : {"Int", "Float", "Text"}) {
-        EXPECT_TRUE(PrefsStore::HasKey(key)) << key;
+        EXPECT_TRUE(run.prefs.HasKey(key)) << key;
     }
 
     // A write of another type replaces the value and its type.
-    PrefsStore::SetFloat("Int", 4.0f);
-    EXPECT_EQ(PrefsStore::GetInt("Int", -1), -1);
-    EXPECT_EQ(PrefsStore::GetFloat("Int", -1.5f), 4.0f);
+    run.prefs.SetFloat("Int", 4.0f);
+    EXPECT_EQ(run.prefs.GetInt("Int", -1), -1);
+    EXPECT_EQ(run.prefs.GetFloat("Int", -1.5f), 4.0f);
 }
 
 TEST_F(PrefsStoreTest, ZeroVolumeIsAStoredKey) {
-    PrefsStore::Open(dir_);
-    PrefsStore::SetFloat("Music", 0.0f);
-    EXPECT_TRUE(PrefsStore::HasKey("Music"));
-    EXPECT_FALSE(PrefsStore::HasKey("Sound"));
-    ASSERT_TRUE(PrefsStore::Save());
+    run.prefs.Open(dir_);
+    run.prefs.SetFloat("Music", 0.0f);
+    EXPECT_TRUE(run.prefs.HasKey("Music"));
+    EXPECT_FALSE(run.prefs.HasKey("Sound"));
+    ASSERT_TRUE(run.prefs.Save());
 
     Reopen();
-    EXPECT_TRUE(PrefsStore::HasKey("Music"));
-    EXPECT_EQ(PrefsStore::GetFloat("Music", 1.0f), 0.0f);
-    EXPECT_FALSE(PrefsStore::HasKey("Sound"));
-    EXPECT_EQ(PrefsStore::GetFloat("Sound", 1.0f), 1.0f);
+    EXPECT_TRUE(run.prefs.HasKey("Music"));
+    EXPECT_EQ(run.prefs.GetFloat("Music", 1.0f), 0.0f);
+    EXPECT_FALSE(run.prefs.HasKey("Sound"));
+    EXPECT_EQ(run.prefs.GetFloat("Sound", 1.0f), 1.0f);
 }
 
 ino_t Inode(const fs::path& path) {
@@ -259,25 +257,25 @@ ino_t Inode(const fs::path& path) {
 }
 
 TEST_F(PrefsStoreTest, FlushWritesOnlyWhenSomethingChanged) {
-    PrefsStore::Open(dir_);
-    ASSERT_TRUE(PrefsStore::Save());
+    run.prefs.Open(dir_);
+    ASSERT_TRUE(run.prefs.Save());
     EXPECT_FALSE(fs::exists(File("prefs.json"))) << "nothing was ever written";
 
-    PrefsStore::SetInt("TotalCash", 100);
-    ASSERT_TRUE(PrefsStore::Save());
+    run.prefs.SetInt("TotalCash", 100);
+    ASSERT_TRUE(run.prefs.Save());
     ino_t first = Inode(File("prefs.json"));
     ASSERT_NE(first, 0u);
 
-    ASSERT_TRUE(PrefsStore::Save());
-    PrefsStore::SetInt("TotalCash", 100);
-    ASSERT_TRUE(PrefsStore::Save());
+    ASSERT_TRUE(run.prefs.Save());
+    run.prefs.SetInt("TotalCash", 100);
+    ASSERT_TRUE(run.prefs.Save());
     Reopen();
-    ASSERT_TRUE(PrefsStore::Save());
+    ASSERT_TRUE(run.prefs.Save());
     EXPECT_EQ(Inode(File("prefs.json")), first);
     EXPECT_FALSE(fs::exists(File("prefs.json.bak")));
 
-    PrefsStore::SetInt("TotalCash", 200);
-    ASSERT_TRUE(PrefsStore::Save());
+    run.prefs.SetInt("TotalCash", 200);
+    ASSERT_TRUE(run.prefs.Save());
     EXPECT_NE(Inode(File("prefs.json")), first);
     // The previous file is the backup.
     EXPECT_EQ(Inode(File("prefs.json.bak")), first);
@@ -288,21 +286,21 @@ TEST_F(PrefsStoreTest, FlushWritesOnlyWhenSomethingChanged) {
 TEST_F(PrefsStoreTest, FailedFlushKeepsChangesPending) {
     fs::path folder = dir_ / "data";
     fs::create_directories(folder);
-    PrefsStore::Open(folder.string());
-    PrefsStore::SetInt("TotalCash", 42);
+    run.prefs.Open(folder.string());
+    run.prefs.SetInt("TotalCash", 42);
     fs::remove_all(folder);
 
-    EXPECT_FALSE(PrefsStore::Save());
-    std::vector<std::string> errors = ErrorLines();
+    EXPECT_FALSE(run.prefs.Save());
+    std::vector<std::string> errors = ErrorLines(run.log);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(folder.string()), std::string::npos) << errors[0];
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 42);
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", 0), 42);
 
     fs::create_directories(folder);
-    EXPECT_TRUE(PrefsStore::Save());
-    PrefsStore::Discard();
-    PrefsStore::Open(folder.string());
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 42);
+    EXPECT_TRUE(run.prefs.Save());
+    run.prefs.Discard();
+    run.prefs.Open(folder.string());
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", 0), 42);
 }
 
 TEST_F(PrefsStoreTest, RunLifecycle) {
@@ -310,30 +308,30 @@ TEST_F(PrefsStoreTest, RunLifecycle) {
     fs::create_directories(other);
 
     // Opening another folder flushes the store that was open.
-    PrefsStore::Open(dir_);
-    PrefsStore::SetInt("TotalCash", 1);
-    PrefsStore::Open(other.string());
-    EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
+    run.prefs.Open(dir_);
+    run.prefs.SetInt("TotalCash", 1);
+    run.prefs.Open(other.string());
+    EXPECT_FALSE(run.prefs.HasKey("TotalCash"));
     Reopen();
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 1);
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", 0), 1);
 
     // Close flushes and leaves an empty store.
-    PrefsStore::SetInt("TotalCash", 2);
-    EXPECT_TRUE(PrefsStore::Close());
-    EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
-    PrefsStore::Open(dir_);
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 2);
+    run.prefs.SetInt("TotalCash", 2);
+    EXPECT_TRUE(run.prefs.Close());
+    EXPECT_FALSE(run.prefs.HasKey("TotalCash"));
+    run.prefs.Open(dir_);
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", 0), 2);
 
     // Discard loses what was not flushed, as a crash does.
-    PrefsStore::SetInt("TotalCash", 3);
-    PrefsStore::SetInt("Vehicle1", 1);
-    ASSERT_TRUE(PrefsStore::Save());
-    PrefsStore::SetInt("TotalCash", 4);
-    PrefsStore::SetInt("Vehicle2", 1);
+    run.prefs.SetInt("TotalCash", 3);
+    run.prefs.SetInt("Vehicle1", 1);
+    ASSERT_TRUE(run.prefs.Save());
+    run.prefs.SetInt("TotalCash", 4);
+    run.prefs.SetInt("Vehicle2", 1);
     Reopen();
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", 0), 3);
-    EXPECT_TRUE(PrefsStore::HasKey("Vehicle1"));
-    EXPECT_FALSE(PrefsStore::HasKey("Vehicle2"));
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", 0), 3);
+    EXPECT_TRUE(run.prefs.HasKey("Vehicle1"));
+    EXPECT_FALSE(run.prefs.HasKey("Vehicle2"));
 }
 
 struct LoadCase {
@@ -402,15 +400,15 @@ TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndTheBackupUsed) {
         if (c.main) WriteFile(File("prefs.json"), *c.main);
         if (c.backup) WriteFile(File("prefs.json.bak"), *c.backup);
         if (c.temp) WriteFile(File("prefs.json.tmp"), *c.temp);
-        Log::Clear();
+        run.log.Clear();
         Reopen();
 
         if (c.cash)
-            EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), *c.cash);
+            EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), *c.cash);
         else
-            EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
+            EXPECT_FALSE(run.prefs.HasKey("TotalCash"));
 
-        std::vector<std::string> errors = ErrorLines();
+        std::vector<std::string> errors = ErrorLines(run.log);
         if (c.mainProblem == nullptr) {
             EXPECT_TRUE(errors.empty());
             EXPECT_FALSE(fs::exists(File("prefs.json.corrupt")));
@@ -427,14 +425,14 @@ TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndTheBackupUsed) {
         }
 
         // The store goes on saving, and the damaged files stay where they were put.
-        PrefsStore::SetInt("Probe", 1);
-        ASSERT_TRUE(PrefsStore::Save());
-        Log::Clear();
+        run.prefs.SetInt("Probe", 1);
+        ASSERT_TRUE(run.prefs.Save());
+        run.log.Clear();
         Reopen();
-        EXPECT_TRUE(ErrorLines().empty());
-        EXPECT_EQ(PrefsStore::GetInt("Probe", 0), 1);
+        EXPECT_TRUE(ErrorLines(run.log).empty());
+        EXPECT_EQ(run.prefs.GetInt("Probe", 0), 1);
         if (c.cash) {
-            EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), *c.cash);
+            EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), *c.cash);
         }
         if (c.mainProblem) {
             EXPECT_EQ(ReadFile(File("prefs.json.corrupt")), *c.main);
@@ -445,14 +443,14 @@ TEST_F(PrefsStoreTest, DamagedFilesAreKeptAsideAndTheBackupUsed) {
 TEST_F(PrefsStoreTest, FolderInPlaceOfTheFileIsKeptAside) {
     fs::create_directories(File("prefs.json") / "inside");
     WriteFile(File("prefs.json.bak"), kBackup);
-    PrefsStore::Open(dir_);
+    run.prefs.Open(dir_);
 
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
-    std::vector<std::string> errors = ErrorLines();
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), 700);
+    std::vector<std::string> errors = ErrorLines(run.log);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(File("prefs.json").string()), std::string::npos) << errors[0];
     EXPECT_TRUE(fs::is_directory(File("prefs.json.corrupt") / "inside"));
-    EXPECT_TRUE(PrefsStore::Save());
+    EXPECT_TRUE(run.prefs.Save());
     EXPECT_TRUE(fs::is_regular_file(File("prefs.json")));
 }
 
@@ -492,7 +490,7 @@ TEST_F(PrefsStoreTest, SpecialFilesUnderTheStoresNamesAreNeitherReadNorWrittenTh
         if (c.kind == Case::kFifo) {
             ASSERT_EQ(::mkfifo(special.c_str(), 0644), 0);
         }
-        Log::Clear();
+        run.log.Clear();
 
         // A hanging start must not hang the test: it runs aside, with a deadline.
         std::promise<void> opened;
@@ -505,11 +503,11 @@ TEST_F(PrefsStoreTest, SpecialFilesUnderTheStoresNamesAreNeitherReadNorWrittenTh
             << "the start hangs";
 
         if (c.cash) {
-            EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), *c.cash);
+            EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), *c.cash);
         } else {
-            EXPECT_FALSE(PrefsStore::HasKey("TotalCash"));
+            EXPECT_FALSE(run.prefs.HasKey("TotalCash"));
         }
-        const std::vector<std::string> errors = ErrorLines();
+        const std::vector<std::string> errors = ErrorLines(run.log);
         if (c.damaged) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_NE(errors[0].find(special.string() + "\""), std::string::npos) << errors[0];
@@ -518,12 +516,12 @@ TEST_F(PrefsStoreTest, SpecialFilesUnderTheStoresNamesAreNeitherReadNorWrittenTh
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         }
 
-        PrefsStore::SetInt("Probe", 1);
-        ASSERT_TRUE(PrefsStore::Save());
+        run.prefs.SetInt("Probe", 1);
+        ASSERT_TRUE(run.prefs.Save());
         EXPECT_EQ(ReadFile(outside), "not the store's");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("prefs.json"))));
         Reopen();
-        EXPECT_EQ(PrefsStore::GetInt("Probe", 0), 1);
+        EXPECT_EQ(run.prefs.GetInt("Probe", 0), 1);
     }
     fs::remove_all(outside.parent_path());
 }
@@ -546,13 +544,13 @@ TEST_F(PrefsStoreTest, StoreIsRestoredEvenWhenEveryNameForDamagedFilesIsTaken) {
                   "old damage");
     WriteFile(File("prefs.json"), "damaged");
     WriteFile(File("prefs.json.bak"), kBackup);
-    PrefsStore::Open(dir_);
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
-    EXPECT_TRUE(Log::Contains("is not kept: 1000 damaged files are kept already"));
-    Log::Clear();
+    run.prefs.Open(dir_);
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), 700);
+    EXPECT_TRUE(run.log.Contains("is not kept: 1000 damaged files are kept already"));
+    run.log.Clear();
     Reopen();
-    EXPECT_TRUE(ErrorLines().empty());
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
+    EXPECT_TRUE(ErrorLines(run.log).empty());
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), 700);
     EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
 }
 
@@ -561,34 +559,35 @@ TEST_F(PrefsStoreTest, DamagedFileThatCannotBeKeptAsideIsNeitherReplacedNorBacke
     WriteFile(File("prefs.json.bak"), kBackup);
     ReadOnlyFolder readOnly(dir_);
     if (!readOnly.active()) GTEST_SKIP() << readOnly.why();
-    PrefsStore::Open(dir_);
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 700);
-    EXPECT_TRUE(Log::Contains("Could not save prefs to"));
+    run.prefs.Open(dir_);
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), 700);
+    EXPECT_TRUE(run.log.Contains("Could not save prefs to"));
 
-    PrefsStore::SetInt("TotalCash", 800);
-    EXPECT_FALSE(PrefsStore::Save());
+    run.prefs.SetInt("TotalCash", 800);
+    EXPECT_FALSE(run.prefs.Save());
     EXPECT_EQ(ReadFile(File("prefs.json")), "damaged");
     EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
 
     readOnly.Release();
-    EXPECT_TRUE(PrefsStore::Save());
+    EXPECT_TRUE(run.prefs.Save());
     EXPECT_EQ(ReadFile(File("prefs.json.corrupt")), "damaged");
     EXPECT_EQ(ReadFile(File("prefs.json.bak")), kBackup);
     Reopen();
-    EXPECT_EQ(PrefsStore::GetInt("TotalCash", -1), 800);
+    EXPECT_EQ(run.prefs.GetInt("TotalCash", -1), 800);
 }
 
 // A child that flushes an ever larger counter and reports each value once Save returned.
 [[noreturn]] void FlushCounterUntilKilled(const fs::path& dir, int reportFd) {
-    PrefsStore::Open(dir.string());
-    std::int32_t counter = PrefsStore::GetInt("Counter", 0);
+    RunState run;
+    run.prefs.Open(dir.string());
+    std::int32_t counter = run.prefs.GetInt("Counter", 0);
     // A few kilobytes per file, so a kill lands inside a write as well as between steps.
     const std::string padding(8192, 'x');
     for (int i = 0; i < 1000000; ++i) {
         ++counter;
-        PrefsStore::SetInt("Counter", counter);
-        PrefsStore::SetString("Padding", padding + std::to_string(counter));
-        if (!PrefsStore::Save()) ::_exit(2);
+        run.prefs.SetInt("Counter", counter);
+        run.prefs.SetString("Padding", padding + std::to_string(counter));
+        if (!run.prefs.Save()) ::_exit(2);
         if (::write(reportFd, &counter, sizeof counter) != sizeof counter) ::_exit(3);
     }
     ::_exit(0);
@@ -665,14 +664,14 @@ TEST_F(PrefsStoreTest, KillDuringFlushesAndRecoveryNeverLosesAReportedSave) {
         // A kill before the child's recovery leaves the damage for this start to repair;
         // the start after that finds sound files.
         Reopen();
-        EXPECT_GE(PrefsStore::GetInt("Counter", 0), lastReported);
-        PrefsStore::Discard();
-        Log::Clear();
+        EXPECT_GE(run.prefs.GetInt("Counter", 0), lastReported);
+        run.prefs.Discard();
+        run.log.Clear();
         Reopen();
-        EXPECT_GE(PrefsStore::GetInt("Counter", 0), lastReported);
-        EXPECT_TRUE(ErrorLines().empty());
+        EXPECT_GE(run.prefs.GetInt("Counter", 0), lastReported);
+        EXPECT_TRUE(ErrorLines(run.log).empty());
         EXPECT_TRUE(nlohmann::json::accept(ReadFile(File("prefs.json"))));
-        PrefsStore::Discard();
+        run.prefs.Discard();
         if (HasFailure()) break;
     }
     // Every undamaged round saw at least one flush of its own.

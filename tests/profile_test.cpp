@@ -101,17 +101,17 @@ TEST_F(ProfileTest, TypedNamesReachTheFieldTheCardAndTheStoreAsKept) {
         field.SetTextFromUser(c.typed);
         EXPECT_EQ(field.text(), c.kept);
         EXPECT_EQ(menu->NameShowText.get()->text, c.kept);
-        EXPECT_EQ(PrefsStore::GetString(keys::Name, "?"), c.kept);
+        EXPECT_EQ(run.prefs.GetString(keys::Name, "?"), c.kept);
     }
 }
 
 TEST_F(ProfileTest, ANameSavedBrokenComesBackCleaned) {
-    PrefsStore::SetString(keys::Name, "\xFF\nVito\x01");
+    run.prefs.SetString(keys::Name, "\xFF\nVito\x01");
     ASSERT_NO_FATAL_FAILURE(StartMenu());
     const std::string kept = kFffd + " Vito";
     EXPECT_EQ(menu->NameText.get()->text(), kept);
     EXPECT_EQ(menu->NameShowText.get()->text, kept);
-    EXPECT_EQ(PrefsStore::GetString(keys::Name, "?"), kept);
+    EXPECT_EQ(run.prefs.GetString(keys::Name, "?"), kept);
 }
 
 TEST_F(ProfileTest, TheSavedAgeIsHeldWithinFifteenToAHundred) {
@@ -137,26 +137,26 @@ TEST_F(ProfileTest, TheSavedAgeIsHeldWithinFifteenToAHundred) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved ? std::to_string(*c.saved) : std::string("missing"));
-        PrefsStore::Discard();
-        if (c.saved) PrefsStore::SetFloat(keys::Age, *c.saved);
+        run.prefs.Discard();
+        if (c.saved) run.prefs.SetFloat(keys::Age, *c.saved);
         ASSERT_NO_FATAL_FAILURE(StartMenu());
         EXPECT_FLOAT_EQ(Age().value(), c.age);
         EXPECT_EQ(AgeShown(), c.shown);
         EXPECT_EQ(menu->AgeShowText.get()->text, c.shown);
         // The slider's own value is saved, not the number shown.
-        EXPECT_FLOAT_EQ(PrefsStore::GetFloat(keys::Age, -1), c.age);
+        EXPECT_FLOAT_EQ(run.prefs.GetFloat(keys::Age, -1), c.age);
     }
 }
 
 TEST_F(ProfileTest, TheAgeButtonsStopAtTheLimits) {
-    PrefsStore::SetFloat(keys::Age, 99);
+    run.prefs.SetFloat(keys::Age, 99);
     ASSERT_NO_FATAL_FAILURE(StartMenu());
     menu->AgeIncreaseBton.get()->onClick.Invoke();
     EXPECT_EQ(AgeShown(), "100");
     menu->AgeIncreaseBton.get()->onClick.Invoke();
     EXPECT_FLOAT_EQ(Age().value(), 100);
     EXPECT_EQ(AgeShown(), "100");
-    EXPECT_FLOAT_EQ(PrefsStore::GetFloat(keys::Age, -1), 100);
+    EXPECT_FLOAT_EQ(run.prefs.GetFloat(keys::Age, -1), 100);
 
     Age().SetValue(16);
     EXPECT_EQ(AgeShown(), "16");
@@ -164,7 +164,7 @@ TEST_F(ProfileTest, TheAgeButtonsStopAtTheLimits) {
     menu->AgeDecreaseBton.get()->onClick.Invoke();
     EXPECT_FLOAT_EQ(Age().value(), 15);
     EXPECT_EQ(AgeShown(), "15");
-    EXPECT_FLOAT_EQ(PrefsStore::GetFloat(keys::Age, -1), 15);
+    EXPECT_FLOAT_EQ(run.prefs.GetFloat(keys::Age, -1), 15);
 }
 
 // Confirming the name while its hint still types, then opening the next tab, leaves the

@@ -10,28 +10,28 @@ namespace mobtown {
 namespace {
 
 // A mix of every kind of draw, as a run makes them.
-std::vector<double> Draws(int count) {
+std::vector<double> Draws(Random& random, int count) {
     std::vector<double> out;
     for (int i = 0; i < count; ++i) {
-        out.push_back(Random::Range(0, 12));
-        out.push_back(Random::Range(0.0f, 360.0f));
-        out.push_back(Random::value());
+        out.push_back(random.Range(0, 12));
+        out.push_back(random.Range(0.0f, 360.0f));
+        out.push_back(random.value());
     }
     return out;
 }
 
 class RandomTest : public ::testing::Test {
   protected:
-    void TearDown() override { Random::Seed(0); }
+    Random random;  // a fresh run's
 };
 
 TEST_F(RandomTest, ASeedGivesOneSequence) {
-    Random::Seed(42);
-    const std::vector<double> first = Draws(50);
-    Random::Seed(7);
-    const std::vector<double> other = Draws(50);
-    Random::Seed(42);
-    EXPECT_EQ(Draws(50), first);
+    random.Seed(42);
+    const std::vector<double> first = Draws(random, 50);
+    random.Seed(7);
+    const std::vector<double> other = Draws(random, 50);
+    random.Seed(42);
+    EXPECT_EQ(Draws(random, 50), first);
     EXPECT_NE(other, first);
 }
 
@@ -49,9 +49,9 @@ TEST_F(RandomTest, SequenceIsXoshiro256StarStarSeededBySplitMix64) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        Random::Seed(c.seed);
+        random.Seed(c.seed);
         std::vector<int> drawn;
-        for (size_t i = 0; i < c.expected.size(); ++i) drawn.push_back(Random::Range(0, 1 << 30));
+        for (size_t i = 0; i < c.expected.size(); ++i) drawn.push_back(random.Range(0, 1 << 30));
         EXPECT_EQ(drawn, c.expected);
     }
 }
@@ -69,12 +69,12 @@ TEST_F(RandomTest, WholeNumbersStayInTheirRangeAndReachEveryValue) {
         {INT_MIN, INT_MAX, false},
         {0, 2000000000, false},
     };
-    Random::Seed(3);
+    random.Seed(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.maxExclusive));
         std::vector<bool> seen(c.everyValue ? c.maxExclusive - c.min : 0, false);
         for (int i = 0; i < 2000; ++i) {
-            const int v = Random::Range(c.min, c.maxExclusive);
+            const int v = random.Range(c.min, c.maxExclusive);
             ASSERT_GE(v, c.min);
             ASSERT_LT(v, c.maxExclusive);
             if (c.everyValue) seen[v - c.min] = true;
@@ -85,14 +85,14 @@ TEST_F(RandomTest, WholeNumbersStayInTheirRangeAndReachEveryValue) {
 
 TEST_F(RandomTest, EmptyOrReversedWholeRangeGivesItsMinimum) {
     for (auto [min, max] : std::vector<std::pair<int, int>>{{5, 5}, {7, 3}, {0, INT_MIN}}) {
-        EXPECT_EQ(Random::Range(min, max), min);
+        EXPECT_EQ(random.Range(min, max), min);
     }
 }
 
 TEST_F(RandomTest, TwelveStopsComeUpEvenly) {
-    Random::Seed(99);
+    random.Seed(99);
     std::vector<int> counts(12, 0);
-    for (int i = 0; i < 12000; ++i) ++counts[Random::Range(0, 12)];
+    for (int i = 0; i < 12000; ++i) ++counts[random.Range(0, 12)];
     for (int stop = 0; stop < 12; ++stop) {
         SCOPED_TRACE(stop);
         EXPECT_NEAR(counts[stop], 1000, 150);  // 5 standard deviations
@@ -103,13 +103,13 @@ TEST_F(RandomTest, RealNumbersStayInsideBothBounds) {
     struct Case {
         float a, b;
     };
-    Random::Seed(5);
+    random.Seed(5);
     for (const Case& c : std::vector<Case>{{0, 360}, {0.1f, 0.3f}, {3, 1}, {-1, 1}, {5, 5}}) {
         SCOPED_TRACE(std::to_string(c.a) + ".." + std::to_string(c.b));
         const float lo = std::min(c.a, c.b), hi = std::max(c.a, c.b);
         float smallest = hi, largest = lo;
         for (int i = 0; i < 5000; ++i) {
-            const float v = Random::Range(c.a, c.b);
+            const float v = random.Range(c.a, c.b);
             ASSERT_GE(v, lo);
             ASSERT_LE(v, hi);
             smallest = std::min(smallest, v);
@@ -121,11 +121,11 @@ TEST_F(RandomTest, RealNumbersStayInsideBothBounds) {
 }
 
 TEST_F(RandomTest, ValueCoversZeroToOne) {
-    Random::Seed(11);
+    random.Seed(11);
     float smallest = 1, largest = 0;
     double sum = 0;
     for (int i = 0; i < 20000; ++i) {
-        const float v = Random::value();
+        const float v = random.value();
         ASSERT_GE(v, 0.0f);
         ASSERT_LE(v, 1.0f);
         smallest = std::min(smallest, v);

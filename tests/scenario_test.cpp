@@ -39,13 +39,15 @@ class RunnerGame : public Script {
     void Awake() override {
         Game = this;
         ++Launches;
-        bootMemory = Device::MemoryMb();
-        roll = Random::Range(0, 1000000);
-        Log::Info("RunnerGame awake");
+        bootMemory = engine().device().MemoryMb();
+        roll = engine().random().Range(0, 1000000);
+        engine().log().Info("RunnerGame awake");
     }
     void Start() override { StartRoutine("ShowPanel", ShowPanel()); }
     void Update() override { ++frames; }
-    void OnApplicationPause(bool paused) override { Log::Info(paused ? "paused" : "resumed"); }
+    void OnApplicationPause(bool paused) override {
+        engine().log().Info(paused ? "paused" : "resumed");
+    }
 
     void AddClick() { ++clicks; }
     void AddPoints(int n) {
@@ -59,8 +61,8 @@ class RunnerGame : public Script {
     void Rename(std::string name) { playerName = std::move(name); }
     void Dragged() { dragX += DragArea::Current().delta.x; }
     void EnemyDown() { ++kills; }
-    void Keep(std::string key) { PrefsStore::SetInt(key, clicks); }
-    void Save() { PrefsStore::Save(); }
+    void Keep(std::string key) { engine().prefs().SetInt(key, clicks); }
+    void Save() { engine().prefs().Save(); }
     void GoTo(std::string scene) { SceneManager::LoadScene(scene); }
     void Leave() { Engine::Current().quitRequested = true; }
     void SlowDown(float scale) { Time::SetTimeScale(scale); }
@@ -69,7 +71,7 @@ class RunnerGame : public Script {
     Routine ShowPanel() {
         co_await Wait(2);
         panel.Call(&GameObject::SetActive, true);
-        Log::Info("panel shown");
+        engine().log().Info("panel shown");
     }
 };
 Ref<RunnerGame> RunnerGame::Game;
@@ -90,7 +92,7 @@ void RunnerGame::Describe(Describer<RunnerGame>& d) {
     d.ReadOnly("dragX", [](const RunnerGame& g) { return g.dragX; });
     d.ReadOnly("bootMemory", [](const RunnerGame& g) { return g.bootMemory; });
     d.ReadOnly("roll", [](const RunnerGame& g) { return g.roll; });
-    d.ReadOnly("now", [](const RunnerGame&) { return Clock::Now().ToString(); });
+    d.ReadOnly("now", [](const RunnerGame& g) { return g.engine().clock().Now().ToString(); });
     d.ReadOnly("gameTime", [](const RunnerGame&) { return static_cast<float>(Time::time()); });
     MOBTOWN_OP(d, AddClick);
     MOBTOWN_OP(d, AddPoints);
@@ -112,7 +114,7 @@ class RunnerZone : public Script {
     int entered = 0, exited = 0;
     void OnTriggerEnter(Collider& other) override {
         ++entered;
-        Log::Info("zone entered by " + other.gameObject()->name());
+        engine().log().Info("zone entered by " + other.gameObject()->name());
     }
     void OnTriggerExit(Collider&) override { ++exited; }
 };
@@ -365,12 +367,12 @@ TEST(ScenarioRun, ReadsEveryLineBeforeAnyRuns) {
         {"prefs Cash int lots", "an int value is a 32-bit whole number"},
     };
     for (const Case& c : cases) {
-        Log::Clear();
+        RunnerGame::Launches = 0;
         const ScenarioResult result = Play(std::string("click /Canvas/Play\n\n") + c.line);
         EXPECT_EQ(result.exitCode, 2) << c.line;
         EXPECT_EQ(result.output.rfind("t.scn:3: " + std::string(c.line) + ": " + c.message, 0), 0u)
             << result.output;
-        EXPECT_FALSE(Log::Contains("RunnerGame awake")) << "the game never started: " << c.line;
+        EXPECT_EQ(RunnerGame::Launches, 0) << "the game never started: " << c.line;
     }
 }
 

@@ -49,9 +49,10 @@ constexpr float kFrame = 1.0f / 60;
 
 class SceneLoadTest : public ::testing::Test {
   protected:
+    RunState run;
     void SetUp() override {
         SceneProbe::journal = &journal;
-        Log::Clear();
+        run.log.Clear();
         ASSERT_TRUE(engine.LoadSceneNow(0)) << engine.fatalError();
         journal.clear();
     }
@@ -68,15 +69,15 @@ class SceneLoadTest : public ::testing::Test {
         ASSERT_EQ(op->error, "");
         Take();
     }
-    static std::vector<std::string> ErrorLines() {
+    std::vector<std::string> ErrorLines() {
         std::vector<std::string> out;
-        for (const LogLine& line : Log::Lines())
+        for (const LogLine& line : run.log.Lines())
             if (line.error) out.push_back(line.text);
         return out;
     }
 
     Journal journal;
-    Engine engine{EngineSettings{std::string(MOBTOWN_ROOT) + "/tests/fixtures/loader"}};
+    Engine engine{EngineSettings{std::string(MOBTOWN_ROOT) + "/tests/fixtures/loader", &run}};
 };
 
 TEST_F(SceneLoadTest, ALoadByNameReplacesTheSceneAndPersistentObjectsSurviveIt) {
@@ -158,7 +159,7 @@ TEST_F(SceneLoadTest, ASceneWithErrorsDoesNotReplaceTheCurrentOne) {
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(op->error, expected);
     EXPECT_EQ(engine.fatalError(), expected);
-    EXPECT_TRUE(Log::Contains(expected));
+    EXPECT_TRUE(run.log.Contains(expected));
     EXPECT_EQ(engine.activeScene().name, "Town");
     EXPECT_TRUE(manager) << "the current scene's objects live on";
     EXPECT_EQ(Take(), Journal{}) << "and got no message";
@@ -214,13 +215,13 @@ TEST_F(SceneLoadTest, ATemplateThatCannotLoadFailsItsRequestAndTheRunGoesOn) {
          "resources/Prefabs//Environment.json: file: the path leaves resources/"},
     };
     for (const Case& c : cases) {
-        Log::Clear();
+        run.log.Clear();
         auto op = engine.LoadTemplate(c.path);
         engine.Step(kFrame);
         EXPECT_TRUE(op->isDone) << c.path;
         EXPECT_FALSE(op->blueprint) << c.path;
         EXPECT_EQ(op->error, c.error);
-        EXPECT_TRUE(Log::Contains(c.error)) << c.path;
+        EXPECT_TRUE(run.log.Contains(c.error)) << c.path;
     }
     EXPECT_EQ(engine.fatalError(), "");
     EXPECT_EQ(engine.activeScene().name, "Town");
@@ -232,7 +233,7 @@ TEST_F(SceneLoadTest, AListReadOutsideItsEntriesIsEmptyAndLogsTheFieldAndIndex) 
     SceneProbe* manager = Probe("/Managers/GameManager");
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->levels[1].get(), engine.FindPath("/World/Level2"));
-    Log::Clear();
+    run.log.Clear();
     EXPECT_EQ(manager->levels[2].get(), nullptr);
     EXPECT_EQ(manager->levels[-1].get(), nullptr);
     EXPECT_EQ(manager->stops[0].get(), nullptr);

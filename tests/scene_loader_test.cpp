@@ -117,6 +117,7 @@ const std::string kManager = R"("target": "/Managers/GameManager:LoaderProbe")";
 
 class SceneLoaderTest : public ::testing::Test {
   protected:
+    RunState run;
     // Every error of a file: its structure first, then (when that is sound) its fields.
     std::vector<std::string> Errors(const std::string& text, FileKind kind) {
         ParseResult parsed =
@@ -124,7 +125,7 @@ class SceneLoaderTest : public ::testing::Test {
         if (!parsed.blueprint) return parsed.errors;
         return engine.Build(*parsed.blueprint, nullptr, false);
     }
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
 };
 
 TEST_F(SceneLoaderTest, EveryKindOfBadDataGetsItsMessage) {
@@ -471,11 +472,11 @@ TEST_F(SceneLoaderTest, ASoundSceneLoadsEveryKindOfField) {
     EXPECT_EQ(probe->routes[0].target.get(), b);
     EXPECT_EQ(probe->routes[0].stops[0].get(), level1);
     EXPECT_EQ(probe->routes[0].speed, 4.0f);
-    Log::Clear();
+    run.log.Clear();
     EXPECT_EQ(probe->routes[0].stops[3].get(), nullptr);
     EXPECT_EQ(probe->routes[1].target.get(), nullptr);
-    EXPECT_TRUE(Log::Contains(kProbePath + ".routes[0].stops[3]: index outside the list of 1"));
-    EXPECT_TRUE(Log::Contains(kProbePath + ".routes[1]: index outside the list of 1"));
+    EXPECT_TRUE(run.log.Contains(kProbePath + ".routes[0].stops[3]: index outside the list of 1"));
+    EXPECT_TRUE(run.log.Contains(kProbePath + ".routes[1]: index outside the list of 1"));
 
     probe->onClick.Invoke();
     EXPECT_EQ(probe->said, "hi");
@@ -483,10 +484,10 @@ TEST_F(SceneLoaderTest, ASoundSceneLoadsEveryKindOfField) {
     EXPECT_FALSE(level1->activeSelf());
     probe->onValue.Invoke(2.5f);
     EXPECT_EQ(probe->speed, 2.5f);
-    Log::Clear();
+    run.log.Clear();
     probe->onValue.Invoke(std::string("fast"));
     EXPECT_EQ(probe->speed, 2.5f) << "a value of another kind calls nothing";
-    EXPECT_TRUE(Log::Contains("LoaderProbe.SetSpeed takes a number, not a text"));
+    EXPECT_TRUE(run.log.Contains("LoaderProbe.SetSpeed takes a number, not a text"));
 }
 
 // Mangled copies of a sound scene, byte by byte and value by value: whatever a file

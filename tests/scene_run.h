@@ -1,7 +1,8 @@
 #pragma once
 // A fresh application run on a small fixture scene, stepped in frames of 1/64 s (they add
-// up exactly, so "the first frame at or after t" is precise). The save store is the
-// test's: each test starts it empty and leaves it empty.
+// up exactly, so "the first frame at or after t" is precise). The run (log, clock, random
+// source, save store) is the test's: each test starts it fresh, and every engine the test
+// builds plays in it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/device/prefs_store.h"
 #include "platform/scene/scene_file.h"
 
 namespace mobtown {
@@ -33,16 +33,12 @@ class SceneRun : public ::testing::Test {
     }
 
   protected:
-    void SetUp() override { PrefsStore::Discard(); }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
+    void TearDown() override { engine_.reset(); }
 
     // Builds the scene text into a new run (the store keeps what the test put there).
     void LoadText(const std::string& text) {
         engine_.reset();  // one run at a time
-        engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent"});
+        engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent", &run});
         ParseResult parsed = ParseText(text, "fixture.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
         std::vector<std::string> errors = engine_->Build(*parsed.blueprint, nullptr, true);
@@ -62,6 +58,8 @@ class SceneRun : public ::testing::Test {
         return o;
     }
     Engine& engine() { return *engine_; }
+
+    RunState run;
 
   private:
     std::unique_ptr<Engine> engine_;

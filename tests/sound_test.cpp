@@ -14,7 +14,7 @@
 #include "app/runner/scenario_session.h"
 #include "platform/audio/clip_bank.h"
 #include "platform/audio/mixer.h"
-#include "platform/core/log.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 namespace {
@@ -83,10 +83,11 @@ Mix Hear(const std::string& name, const std::string& scenario, const std::string
     if (!root.empty()) options.root = root;
     const fs::path out = TempFile(name + ".wav");
     options.audioOut = out.string();
-    const ScenarioResult result = RunScenario(options, name + ".scn", scenario);
+    std::vector<LogLine> log;
+    const ScenarioResult result = RunScenario(options, name + ".scn", scenario, &log);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     Mix mix = ReadMix(out);
-    for (const LogLine& line : Log::Lines())
+    for (const LogLine& line : log)
         if (line.error) mix.log += line.text + "\n";
     fs::remove(out);
     return mix;
@@ -234,17 +235,17 @@ TEST(Sound, ADamagedOrStrayClipIsAnErrorAndSilence) {
     const fs::path folder = TempFile("clips");
     fs::create_directories(folder);
     std::ofstream(folder / "Broken.wav") << "RIFF this is no sound at all";
-    Log::Clear();
+    Engine engine{EngineSettings{"/nonexistent"}};  // its log takes the lines
     ClipBank bank(folder.string());
     EXPECT_EQ(bank.Find("Broken"), nullptr);
     EXPECT_EQ(bank.Find("Broken"), nullptr) << "asked twice, said once";
     EXPECT_EQ(bank.Find("../Broken"), nullptr) << "a clip name never leaves the clip folder";
     int lines = 0;
-    for (const LogLine& line : Log::Lines()) lines += line.error;
+    for (const LogLine& line : engine.log().Lines()) lines += line.error;
     EXPECT_EQ(lines, 2);
-    EXPECT_TRUE(Log::Contains("sound: clip \"Broken\" plays as silence: " +
-                              (folder / "Broken.wav").string()));
-    EXPECT_TRUE(Log::Contains("a clip name is letters, digits, _ and - only"));
+    EXPECT_TRUE(engine.log().Contains("sound: clip \"Broken\" plays as silence: " +
+                                      (folder / "Broken.wav").string()));
+    EXPECT_TRUE(engine.log().Contains("a clip name is letters, digits, _ and - only"));
     // A voice with no clip plays nothing.
     Mixer mixer;
     mixer.Apply({VoiceCommand::Start, 0, true, nullptr, 1, 1, 1});

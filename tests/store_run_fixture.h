@@ -1,28 +1,19 @@
 #pragma once
-// A test that holds one application run at a time and uses the real save store: each
-// test starts with an empty log and store, and its run is ended and the store emptied
-// when it finishes.
+// A test that holds one application run at a time on a run of its own (log, clock, random
+// source, save store), fresh for each test; its engine is ended when it finishes.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/device/prefs_store.h"
 
 namespace mobtown {
 
 class StoreRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Log::Clear();
-        PrefsStore::Discard();
-    }
-    void TearDown() override {
-        engine_.reset();
-        PrefsStore::Discard();
-    }
+    void TearDown() override { engine_.reset(); }
 
+    RunState run;
     std::unique_ptr<Engine> engine_;
 };
 

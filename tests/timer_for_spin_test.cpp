@@ -28,8 +28,7 @@ class TimerForSpinTest : public SceneRun {
   protected:
     void SetUp() override {
         SceneRun::SetUp();
-        Clock::Reset();
-        Random::Seed(3);
+        run.random.Seed(3);
     }
     void Load() {
         ASSERT_NO_FATAL_FAILURE(LoadText(Fixture("wheel/wheel.json")));
@@ -69,18 +68,18 @@ TEST_F(TimerForSpinTest, TheFirstSpinIsFreeThenOneADay) {
     EXPECT_EQ(Label(), "Your First Spin is Free!");
     EXPECT_TRUE(timer->IsFreeSpinAvailable);
     EXPECT_FALSE(NotGetShown());
-    const DateTime spun = Clock::Now();
+    const DateTime spun = run.clock.Now();
     timer->ResetTimer();
-    EXPECT_EQ(PrefsStore::GetInt(keys::FIRST_SPIN_KEY, 0), 1);
-    EXPECT_EQ(PrefsStore::GetString(keys::TIMER_KEY, ""), spun.ToString());
+    EXPECT_EQ(run.prefs.GetInt(keys::FIRST_SPIN_KEY, 0), 1);
+    EXPECT_EQ(run.prefs.GetString(keys::TIMER_KEY, ""), spun.ToString());
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
     // The clock runs on by one frame before the label is drawn.
-    Clock::Jump(TimeSpan(23, 59, 29));
+    run.clock.Jump(TimeSpan(23, 59, 29));
     Frames(1);
     EXPECT_EQ(Label(), "Next Free Spin: 0:00:30");
     EXPECT_TRUE(NotGetShown());
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
-    Clock::Jump(TimeSpan(0, 0, 31));
+    run.clock.Jump(TimeSpan(0, 0, 31));
     Frames(1);
     EXPECT_EQ(Label(), "Free Spin Available!");
     EXPECT_TRUE(timer->IsFreeSpinAvailable);
@@ -94,7 +93,7 @@ TEST_F(TimerForSpinTest, TheSavedStampDecidesWhenTheTimerIsShownAgain) {
         std::string stamp;
         bool available;
     };
-    const DateTime now = Clock::Now();
+    const DateTime now = run.clock.Now();
     for (const Case& c :
          {Case{"an hour ago", true, (now - TimeSpan(1, 0, 0)).ToString(), false},
           Case{"two days ago", true, (now - TimeSpan(48, 0, 0)).ToString(), true},
@@ -102,10 +101,10 @@ TEST_F(TimerForSpinTest, TheSavedStampDecidesWhenTheTimerIsShownAgain) {
           Case{"out of range", true, "13/45/2026 25:00:00", true}, Case{"empty", true, "", true},
           Case{"missing: a full day's wait", false, "", false}}) {
         SCOPED_TRACE(c.name);
-        PrefsStore::Discard();
-        Clock::Reset();
-        PrefsStore::SetInt(keys::FIRST_SPIN_KEY, 1);
-        if (c.hasStamp) PrefsStore::SetString(keys::TIMER_KEY, c.stamp);
+        run.prefs.Discard();
+        run.clock = Clock();
+        run.prefs.SetInt(keys::FIRST_SPIN_KEY, 1);
+        if (c.hasStamp) run.prefs.SetString(keys::TIMER_KEY, c.stamp);
         ASSERT_NO_FATAL_FAILURE(Load());
         EXPECT_EQ(timer->IsFreeSpinAvailable, c.available);
         EXPECT_EQ(Label() == "Free Spin Available!", c.available) << Label();
@@ -115,15 +114,15 @@ TEST_F(TimerForSpinTest, TheSavedStampDecidesWhenTheTimerIsShownAgain) {
 TEST_F(TimerForSpinTest, PausingKeepsTheStampOfTheLastFreeSpin) {
     ASSERT_NO_FATAL_FAILURE(Load());
     engine().SetBackground(true);
-    EXPECT_FALSE(PrefsStore::HasKey(keys::TIMER_KEY)) << "no stamp before the first spin";
+    EXPECT_FALSE(run.prefs.HasKey(keys::TIMER_KEY)) << "no stamp before the first spin";
     engine().SetBackground(false);
     timer->ResetTimer();
-    const std::string stamp = PrefsStore::GetString(keys::TIMER_KEY, "");
-    Clock::Jump(TimeSpan(3, 0, 0));
+    const std::string stamp = run.prefs.GetString(keys::TIMER_KEY, "");
+    run.clock.Jump(TimeSpan(3, 0, 0));
     Frames(1);
-    PrefsStore::SetString(keys::TIMER_KEY, "overwritten");
+    run.prefs.SetString(keys::TIMER_KEY, "overwritten");
     engine().SetBackground(true);
-    EXPECT_EQ(PrefsStore::GetString(keys::TIMER_KEY, ""), stamp);
+    EXPECT_EQ(run.prefs.GetString(keys::TIMER_KEY, ""), stamp);
 }
 
 // A clock set back neither brings the free spin early nor holds it back until the clock
@@ -131,23 +130,23 @@ TEST_F(TimerForSpinTest, PausingKeepsTheStampOfTheLastFreeSpin) {
 TEST_F(TimerForSpinTest, ClockMovedBackCountsTheDayFromThen) {
     ASSERT_NO_FATAL_FAILURE(Load());
     timer->ResetTimer();
-    Clock::Jump(-TimeSpan(2, 0, 0));
+    run.clock.Jump(-TimeSpan(2, 0, 0));
     Frames(1);
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
     EXPECT_EQ(Label(), "Next Free Spin: 24:00:00") << "never more than a day";
-    Clock::Jump(TimeSpan(23, 59, 0));
+    run.clock.Jump(TimeSpan(23, 59, 0));
     Frames(1);
     EXPECT_FALSE(timer->IsFreeSpinAvailable) << "a day has not passed yet";
-    Clock::Jump(TimeSpan(0, 1, 0));
+    run.clock.Jump(TimeSpan(0, 1, 0));
     Frames(1);
     EXPECT_TRUE(timer->IsFreeSpinAvailable);
 
     // A stamp a year ahead (the clock was far ahead at the spin) waits one day, not a year.
-    PrefsStore::SetString(keys::TIMER_KEY, (Clock::Now() + TimeSpan(24 * 365, 0, 0)).ToString());
+    run.prefs.SetString(keys::TIMER_KEY, (run.clock.Now() + TimeSpan(24 * 365, 0, 0)).ToString());
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_FALSE(timer->IsFreeSpinAvailable);
-    EXPECT_EQ(PrefsStore::GetString(keys::TIMER_KEY, ""), timer->timeStamp.ToString());
-    Clock::Jump(TimeSpan(24, 0, 1));
+    EXPECT_EQ(run.prefs.GetString(keys::TIMER_KEY, ""), timer->timeStamp.ToString());
+    run.clock.Jump(TimeSpan(24, 0, 1));
     Frames(1);
     EXPECT_TRUE(timer->IsFreeSpinAvailable);
 }

@@ -55,9 +55,10 @@ std::string Area(const std::string& name, const std::string& rect, const std::st
 
 class TouchTest : public ::testing::Test {
   protected:
+    RunState run;
     void SetUp() override {
         DragProbe::journal = &journal;
-        Log::Clear();
+        run.log.Clear();
     }
     void TearDown() override { DragProbe::journal = nullptr; }
 
@@ -79,7 +80,7 @@ class TouchTest : public ::testing::Test {
     }
 
     Journal journal;
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
 };
 
 TEST_F(TouchTest, RaycastListsShownWidgetsUnderThePointTopmostFirst) {
@@ -187,14 +188,14 @@ TEST_F(TouchTest, TouchOutsideTheOnesOnScreenIsAnErrorReadAsEnded) {
     Touchscreen::Press(1, 1);
     Frame();
     EXPECT_EQ(Touchscreen::GetTouch(1).phase, TouchPhase::Ended);
-    EXPECT_TRUE(Log::Contains("touch 1 asked for with 1 on the screen"));
+    EXPECT_TRUE(run.log.Contains("touch 1 asked for with 1 on the screen"));
 }
 
 TEST_F(TouchTest, EachRunHasItsOwnTouches) {
     Touchscreen::Press(5, 5);
     Frame();
     {
-        Engine next{EngineSettings{"/nonexistent"}};
+        Engine next{EngineSettings{"/nonexistent", &run}};
         EXPECT_EQ(Touchscreen::touchCount(), 0);
         EXPECT_EQ(DragArea::Current().position, (Vec2{0, 0}));
     }

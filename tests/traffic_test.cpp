@@ -40,9 +40,10 @@ constexpr const char* kBlock = R"([
 
 class TrafficTest : public ::testing::Test {
   protected:
+    RunState run;
     void SetUp() override {
-        Log::Clear();
-        Random::Seed(3);
+        run.log.Clear();
+        run.random.Seed(3);
     }
     void Load(std::string objects) {
         ParseResult parsed = ParseText(R"({"scene": "Traffic", "objects": )" + objects + "}",
@@ -60,7 +61,7 @@ class TrafficTest : public ::testing::Test {
         return cars;
     }
 
-    Engine engine{EngineSettings{"/nonexistent"}};
+    Engine engine{EngineSettings{"/nonexistent", &run}};
     TrafficSpawner* spawner = nullptr;
 };
 

@@ -12,20 +12,22 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 namespace {
 
 class WebTest : public ::testing::Test {
   protected:
+    RunState run;
+    Engine engine{EngineSettings{"/nonexistent", &run}};  // its log takes the lines
     void SetUp() override {
-        Log::Clear();
+        run.log.Clear();
         Web::SetLaunching(false);
     }
     void TearDown() override {
         Web::SetLaunching(false);
-        Log::Clear();
+        run.log.Clear();
     }
 };
 
@@ -35,11 +37,11 @@ TEST_F(WebTest, AcceptsHttpAndHttpsAddressesWithAHost) {
           "http://user@example.com:8080/path", "http://[::1]:8000/", "http://example.com:/",
           "https://example.com/?q=$(reboot);rm&x=`id`|cat"}) {
         SCOPED_TRACE(url);
-        Log::Clear();
+        run.log.Clear();
         EXPECT_TRUE(Web::OpenURL(url));
-        ASSERT_EQ(Log::Lines().size(), 1u);
-        EXPECT_FALSE(Log::Lines()[0].error);
-        EXPECT_EQ(Log::Lines()[0].text, std::string("Open URL: ") + url);
+        ASSERT_EQ(run.log.Lines().size(), 1u);
+        EXPECT_FALSE(run.log.Lines()[0].error);
+        EXPECT_EQ(run.log.Lines()[0].text, std::string("Open URL: ") + url);
     }
 }
 
@@ -70,10 +72,10 @@ TEST_F(WebTest, RefusesEverythingElseWithAnErrorLine) {
     };
     for (const std::string& url : refused) {
         SCOPED_TRACE("\"" + url + "\"");
-        Log::Clear();
+        run.log.Clear();
         EXPECT_FALSE(Web::OpenURL(url));
-        ASSERT_EQ(Log::Lines().size(), 1u);
-        const LogLine& line = Log::Lines()[0];
+        ASSERT_EQ(run.log.Lines().size(), 1u);
+        const LogLine& line = run.log.Lines()[0];
         EXPECT_TRUE(line.error);
         EXPECT_EQ(line.text.rfind("Open URL refused: ", 0), 0u) << line.text;
         // The address is shown, but cannot start lines of its own in the log.
@@ -137,8 +139,8 @@ TEST_F(WebTest, LaunchPassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(Web::OpenURL("file:///etc/passwd"));  // refused: never launched
     const std::vector<std::string> record = opener.WaitForRecord(1);
     EXPECT_EQ(record, std::vector<std::string>{"1|" + url});
-    EXPECT_TRUE(Log::Contains("Open URL: " + quiet));
-    EXPECT_TRUE(Log::Contains("Open URL: " + url));
+    EXPECT_TRUE(run.log.Contains("Open URL: " + quiet));
+    EXPECT_TRUE(run.log.Contains("Open URL: " + url));
     // The opener has exited; a frame's reaping step collects it without waiting.
     size_t running = Web::ReapOpeners();
     for (int attempt = 0; running > 0 && attempt < 1000; ++attempt) {
@@ -153,10 +155,10 @@ TEST_F(WebTest, MissingOpenerIsALoggedError) {
     opener.Uninstall();
     Web::SetLaunching(true);
     EXPECT_TRUE(Web::OpenURL("https://example.com/"));
-    ASSERT_EQ(Log::Lines().size(), 2u);
-    EXPECT_EQ(Log::Lines()[0].text, "Open URL: https://example.com/");
-    EXPECT_TRUE(Log::Lines()[1].error);
-    EXPECT_NE(Log::Lines()[1].text.find("cannot start xdg-open"), std::string::npos);
+    ASSERT_EQ(run.log.Lines().size(), 2u);
+    EXPECT_EQ(run.log.Lines()[0].text, "Open URL: https://example.com/");
+    EXPECT_TRUE(run.log.Lines()[1].error);
+    EXPECT_NE(run.log.Lines()[1].text.find("cannot start xdg-open"), std::string::npos);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void AdmobAdManager::InitAds() {
     network->Initialize([self = Self()] {
         AdmobAdManager* manager = self.get();
         if (!manager) return;
-        Log::Info("startInit");
+        manager->engine().log().Info("startInit");
         manager->OnInitializationComp();
     });
 }
@@ -185,7 +185,7 @@ void AdmobAdManager::LoadInterstitialAd() {
     if (stopShowingAds || isLoadingIntersitialAd) return;
     AdNetwork* network = RunServices::ads();
     if (!network) return;
-    Log::Info("loading intersitial ad");
+    engine().log().Info("loading intersitial ad");
     isLoadingIntersitialAd = true;
     DestroyHeld(_interstitialAd);
     ApplyTestUnit(interstitialAdID, kTestInterstitialUnit);
@@ -195,11 +195,13 @@ void AdmobAdManager::LoadInterstitialAd() {
             AdmobAdManager* m = self.get();
             if (!m) return;
             if (ad && !error) {
-                Log::Info("Interstitial ad loaded with response : " + ResponseText(*ad));
+                m->engine().log().Info("Interstitial ad loaded with response : " +
+                                       ResponseText(*ad));
                 Hold(m->_interstitialAd, ad);
                 m->AttachInterstitialHandlers(*ad);
             } else {
-                Log::Info("interstitial ad failed to load an ad with error : " + ErrorText(error));
+                m->engine().log().Info("interstitial ad failed to load an ad with error : " +
+                                       ErrorText(error));
                 m->isLoadingIntersitialAd = false;
             }
         });
@@ -216,20 +218,20 @@ void AdmobAdManager::AttachInterstitialHandlers(FullScreenAd& ad) {
         return m;
     };
     ad.OnAdFullScreenContentOpened = [settle] {
-        if (settle()) Log::Info("Intersitial ad opened");
+        if (AdmobAdManager* m = settle()) m->engine().log().Info("Intersitial ad opened");
     };
     ad.OnAdFullScreenContentClosed = [settle] {
         AdmobAdManager* m = settle();
         if (!m) return;
         m->LoadInterstitialAd();
-        Log::Info("intersitial ad closed");
+        m->engine().log().Info("intersitial ad closed");
     };
     ad.OnAdFullScreenContentFailed = [settle](const AdError&) {
         AdmobAdManager* m = settle();
         if (!m) return;
-        Log::Info("fail To load");
+        m->engine().log().Info("fail To load");
         m->LoadInterstitialAd();
-        Log::Info("intersitial ad fail to load");
+        m->engine().log().Info("intersitial ad fail to load");
     };
 }
 
@@ -262,8 +264,9 @@ void AdmobAdManager::LoadAppOpenAd() {
                 AdmobAdManager* owner = self.get();
                 if (!owner) return;
                 owner->LoadAppOpenAd();
-                Log::Info("App open ad failed to open full screen content with error : " +
-                          failure.ToString());
+                owner->engine().log().Info(
+                    "App open ad failed to open full screen content with error : " +
+                    failure.ToString());
             };
         });
 }
@@ -275,7 +278,7 @@ void AdmobAdManager::showAdmobAppOpenAd() {
         return;
     }
     LoadAppOpenAd();
-    Log::Info("App open ad is not ready yet.");
+    engine().log().Info("App open ad is not ready yet.");
 }
 
 void AdmobAdManager::OnApplicationPause(bool paused) {

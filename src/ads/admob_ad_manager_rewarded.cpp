@@ -50,7 +50,7 @@ void AdmobAdManager::LoadRewardedInterstitialAd() {
     isLoadedRewardedIntersitialAd = false;
     DestroyHeld(_rewardedInterstitialAd);
     isLoadingRewardedINtersitialAd = true;
-    Log::Info("Loading the rewarded interstitial ad.");
+    engine().log().Info("Loading the rewarded interstitial ad.");
     AdRequest request;
     request.keywords.insert(kRewardedInterstitialKeyword);
     network->LoadAd(
@@ -59,14 +59,16 @@ void AdmobAdManager::LoadRewardedInterstitialAd() {
             AdmobAdManager* m = self.get();
             if (!m) return;
             if (ad && !error) {
-                Log::Info("Rewarded interstitial ad loaded with response : " + ResponseText(*ad));
+                m->engine().log().Info("Rewarded interstitial ad loaded with response : " +
+                                       ResponseText(*ad));
                 m->isLoadingRewardedINtersitialAd = false;
                 m->isLoadedRewardedIntersitialAd = true;
                 Hold(m->_rewardedInterstitialAd, ad);
                 m->AttachRewardedInterstitialHandlers(*ad);
             } else {
-                Log::Error("rewarded interstitial ad failed to load an ad with error : " +
-                           ErrorText(error));
+                m->engine().log().Error(
+                    "rewarded interstitial ad failed to load an ad with error : " +
+                    ErrorText(error));
                 m->isLoadingRewardedINtersitialAd = false;
                 m->isLoadedRewardedIntersitialAd = false;
             }
@@ -79,28 +81,28 @@ void AdmobAdManager::AttachRewardedInterstitialHandlers(FullScreenAd& ad) {
         AdmobAdManager* m = self.get();
         if (!m) return;
         m->wentToBackground = false;
-        Log::Info(PaidText("Rewarded interstitial ad", value));
+        m->engine().log().Info(PaidText("Rewarded interstitial ad", value));
     };
     ad.OnAdImpressionRecorded = [self] {
         AdmobAdManager* m = self.get();
         if (!m) return;
         m->wentToBackground = false;
-        Log::Info("Rewarded interstitial ad recorded an impression.");
+        m->engine().log().Info("Rewarded interstitial ad recorded an impression.");
     };
     ad.OnAdClicked = [self] {
-        if (self) Log::Info("Rewarded interstitial ad was clicked.");
+        if (self) self.get()->engine().log().Info("Rewarded interstitial ad was clicked.");
     };
     ad.OnAdFullScreenContentOpened = [self] {
         AdmobAdManager* m = self.get();
         if (!m) return;
         m->wentToBackground = false;
-        Log::Info("Rewarded interstitial ad full screen content opened.");
+        m->engine().log().Info("Rewarded interstitial ad full screen content opened.");
     };
     ad.OnAdFullScreenContentClosed = [self] {
         AdmobAdManager* m = self.get();
         if (!m) return;
         m->wentToBackground = false;
-        Log::Info("Rewarded interstitial ad full screen content closed.");
+        m->engine().log().Info("Rewarded interstitial ad full screen content closed.");
         m->isLoadedRewardedIntersitialAd = false;
     };
     ad.OnAdFullScreenContentFailed = [self](const AdError& error) {
@@ -108,8 +110,9 @@ void AdmobAdManager::AttachRewardedInterstitialHandlers(FullScreenAd& ad) {
         if (!m) return;
         m->wentToBackground = false;
         m->isLoadingRewardedINtersitialAd = false;
-        Log::Error("Rewarded interstitial ad failed to open full screen content with error : " +
-                   error.ToString());
+        m->engine().log().Error(
+            "Rewarded interstitial ad failed to open full screen content with error : " +
+            error.ToString());
     };
 }
 
@@ -119,7 +122,7 @@ void AdmobAdManager::ShowRewardedInterstitialAd() {
         _rewardedInterstitialAd->Show([self = Self()](const AdReward& reward) {
             AdmobAdManager* m = self.get();
             if (!m) return;
-            Log::Info(RewardedText("Rewarded interstitial ad", reward));
+            m->engine().log().Info(RewardedText("Rewarded interstitial ad", reward));
             m->isLoadedRewardedIntersitialAd = false;
             SetShown(m->NoNetPanel, false);
             m->Invoke("gotReward", kGrantDelaySeconds);
@@ -141,18 +144,19 @@ void AdmobAdManager::LoadRewardedAd() {
     AdNetwork* network = RunServices::ads();
     if (!network) return;
     DestroyHeld(_rewardedAd);
-    Log::Info("Loading the rewarded ad.");
+    engine().log().Info("Loading the rewarded ad.");
     network->LoadAd(
         AdFormat::Rewarded, rewardedVideoID, AdRequest{},
         [self = Self()](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
             AdmobAdManager* m = self.get();
             if (!m) return;
             if (ad && !error) {
-                Log::Info("Rewarded ad loaded with response : " + ResponseText(*ad));
+                m->engine().log().Info("Rewarded ad loaded with response : " + ResponseText(*ad));
                 Hold(m->_rewardedAd, ad);
                 m->AttachRewardedHandlers(*ad);
             } else {
-                Log::Error("Rewarded ad failed to load an ad with error : " + ErrorText(error));
+                m->engine().log().Error("Rewarded ad failed to load an ad with error : " +
+                                        ErrorText(error));
             }
         });
 }
@@ -160,30 +164,30 @@ void AdmobAdManager::LoadRewardedAd() {
 void AdmobAdManager::AttachRewardedHandlers(FullScreenAd& ad) {
     Ref<AdmobAdManager> self = Self();
     ad.OnAdPaid = [self](const AdValue& value) {
-        if (self) Log::Info(PaidText("Rewarded ad", value));
+        if (self) self.get()->engine().log().Info(PaidText("Rewarded ad", value));
     };
     ad.OnAdImpressionRecorded = [self] {
-        if (self) Log::Info("Rewarded ad recorded an impression.");
+        if (self) self.get()->engine().log().Info("Rewarded ad recorded an impression.");
     };
     ad.OnAdClicked = [self] {
-        if (self) Log::Info("Rewarded ad was clicked.");
+        if (self) self.get()->engine().log().Info("Rewarded ad was clicked.");
     };
     ad.OnAdFullScreenContentOpened = [self] {
-        if (self) Log::Info("Rewarded ad full screen content opened.");
+        if (self) self.get()->engine().log().Info("Rewarded ad full screen content opened.");
     };
     ad.OnAdFullScreenContentClosed = [self] {
         AdmobAdManager* m = self.get();
         if (!m) return;
         m->wentToBackground = false;
-        Log::Info("Rewarded ad full screen content closed.");
+        m->engine().log().Info("Rewarded ad full screen content closed.");
         m->LoadRewardedAd();
     };
     ad.OnAdFullScreenContentFailed = [self](const AdError& error) {
         AdmobAdManager* m = self.get();
         if (!m) return;
         m->wentToBackground = false;
-        Log::Error("Rewarded ad failed to open full screen content with error : " +
-                   error.ToString());
+        m->engine().log().Error("Rewarded ad failed to open full screen content with error : " +
+                                error.ToString());
         m->LoadRewardedAd();
     };
 }
@@ -196,7 +200,7 @@ void AdmobAdManager::ShowRewardedVideoAd() {
             if (!m) return;
             SetShown(m->NoNetPanel, false);
             m->Invoke("gotReward", kGrantDelaySeconds);
-            Log::Info(RewardedText("Rewarded ad", reward));
+            m->engine().log().Info(RewardedText("Rewarded ad", reward));
         });
         return;
     }
@@ -228,14 +232,14 @@ void AdmobAdManager::gotReward() {
         RewardGrants::Run(Reward);
         return;
     }
-    AddCoins(kCoinsPerReward, "rewarded ad");
+    AddCoins(engine(), kCoinsPerReward, "rewarded ad");
 }
 
 void AdmobAdManager::ResetPrefs() {
-    PrefsStore::SetInt(keys::PayTax, 0);
-    PrefsStore::SetInt(keys::LevelSkip, 0);
-    PrefsStore::SetInt(keys::UnlockCar, 0);
-    PrefsStore::SetInt(keys::SkipAnimation, 0);
+    engine().prefs().SetInt(keys::PayTax, 0);
+    engine().prefs().SetInt(keys::LevelSkip, 0);
+    engine().prefs().SetInt(keys::UnlockCar, 0);
+    engine().prefs().SetInt(keys::SkipAnimation, 0);
 }
 
 }  // namespace mobtown

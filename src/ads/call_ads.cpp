@@ -120,7 +120,7 @@ void CallAds::Start() {
     Engine::Current().DontDestroyOnLoad(gameObject());
     RemoteConfigClient* client = RunServices::remoteConfig();
     if (!client) {
-        Log::Error("No remote configuration in this run: every ad placement stays off");
+        engine().log().Error("No remote configuration in this run: every ad placement stays off");
         startUpEnded_ = true;
         return;
     }
@@ -132,8 +132,8 @@ void CallAds::Start() {
 void CallAds::OnDependencies(DependencyStatus status) {
     RemoteConfigClient* client = RunServices::remoteConfig();
     if (status != DependencyStatus::Available) {
-        Log::Error("Could not resolve Firebase dependencies: " +
-                   std::string(DependencyStatusName(status)));
+        engine().log().Error("Could not resolve Firebase dependencies: " +
+                             std::string(DependencyStatusName(status)));
         startUpEnded_ = true;
         return;
     }
@@ -141,14 +141,14 @@ void CallAds::OnDependencies(DependencyStatus status) {
         startUpEnded_ = true;
         return;
     }
-    Log::Info("Firebase dependencies are available!");
+    engine().log().Info("Firebase dependencies are available!");
     client->SetAnalyticsCollectionEnabled(true);
-    Log::Info("Firebase Analytics Enabled!");
+    engine().log().Info("Firebase Analytics Enabled!");
     // No in-app defaults: a key the server does not define reads as false.
     client->SetDefaults({}, [self = Ref<CallAds>(this)] {
         CallAds* gate = self.get();
         if (!gate) return;
-        Log::Info("RemoteConfig configured and ready!");
+        gate->engine().log().Info("RemoteConfig configured and ready!");
         isRemoteConfig = true;
         gate->FetchDataAsync();
     });
@@ -161,7 +161,7 @@ void CallAds::FetchDataAsync() {
         startUpEnded_ = true;
         return;
     }
-    Log::Info("Fetching data...");
+    engine().log().Info("Fetching data...");
     awaitingFetch_ = true;
     client->Fetch([self = Ref<CallAds>(this)](const RemoteConfigFetchResult& result) {
         self.Call(&CallAds::FetchComplete, result);
@@ -172,7 +172,7 @@ void CallAds::FetchComplete(const RemoteConfigFetchResult& result) {
     awaitingFetch_ = false;
     RemoteConfigClient* client = RunServices::remoteConfig();
     if (!result.isCompleted) {
-        Log::Info("Retrieval hasn't finished.");
+        engine().log().Info("Retrieval hasn't finished.");
         startUpEnded_ = true;
         return;
     }
@@ -182,11 +182,11 @@ void CallAds::FetchComplete(const RemoteConfigFetchResult& result) {
     }
     const RemoteConfigInfo info = client->Info();
     if (info.lastFetchStatus != LastFetchStatus::Success) {
-        Log::Info("FetchComplete failed. Status: " +
-                  std::string(LastFetchStatusName(info.lastFetchStatus)));
+        engine().log().Info("FetchComplete failed. Status: " +
+                            std::string(LastFetchStatusName(info.lastFetchStatus)));
         // Why, for whoever looks after the configuration source.
         if (!info.lastFetchError.empty())
-            Log::Info("Remote configuration not fetched: " + info.lastFetchError);
+            engine().log().Info("Remote configuration not fetched: " + info.lastFetchError);
         startUpEnded_ = true;
         return;
     }
@@ -196,7 +196,7 @@ void CallAds::FetchComplete(const RemoteConfigFetchResult& result) {
 }
 
 void CallAds::ApplyFetchedValues(const std::string& fetchTime) {
-    Log::Info("Remote data loaded. Last fetch time " + fetchTime + ".");
+    engine().log().Info("Remote data loaded. Last fetch time " + fetchTime + ".");
     dataFetched = true;
     if (RemoteConfigClient* client = RunServices::remoteConfig()) ReadSwitches(*client);
     startUpEnded_ = true;

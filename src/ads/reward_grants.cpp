@@ -23,7 +23,8 @@ bool IsControllerKind(int rewardKind) {
 
 bool RewardGrants::Set(int rewardKind, Grant grant) {
     if (!IsControllerKind(rewardKind)) {
-        Log::Error("RewardGrants: no controller grants reward kind " + std::to_string(rewardKind));
+        LogRunningError("RewardGrants: no controller grants reward kind " +
+                        std::to_string(rewardKind));
         return false;
     }
     Grants()[rewardKind] = std::move(grant);
@@ -37,17 +38,17 @@ RewardGrants::Grant RewardGrants::Take(int rewardKind) {
 
 bool RewardGrants::Run(int rewardKind) {
     if (!IsControllerKind(rewardKind)) {
-        Log::Info("Reward " + std::to_string(rewardKind) + " grants nothing");
+        LogRunningInfo("Reward " + std::to_string(rewardKind) + " grants nothing");
         return false;
     }
     // A copy: the grant may replace the registrations while it runs.
     Grant grant = Grants()[rewardKind];
     if (!grant) {
-        Log::Info("Reward " + std::to_string(rewardKind) + " dropped: nothing grants it");
+        LogRunningInfo("Reward " + std::to_string(rewardKind) + " dropped: nothing grants it");
         return false;
     }
     if (!grant()) {
-        Log::Info("Reward " + std::to_string(rewardKind) + " dropped: its receiver is gone");
+        LogRunningInfo("Reward " + std::to_string(rewardKind) + " dropped: its receiver is gone");
         return false;
     }
     return true;

@@ -128,11 +128,10 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
         return 2;
     }
     Web::SetLaunching(true);
-    Log::SetStreaming(true);
-    Log::SetStreamPrefix(GameTimeStamp);
     int exitCode = 0;
     {
         Session session(options, dataDir.path);
+        session.StreamLog();
         std::unique_ptr<SessionRecorder> recorder;
         if (!recordPath.empty()) recorder = std::make_unique<SessionRecorder>(session, recordPath);
         out << "Mobtown. Saves in " << Printable(dataDir.path)
@@ -207,8 +206,6 @@ int RunPlay(const RunOptions& options, std::istream& in, std::ostream& out, bool
         }
         if (recorder) FinishRecording(*recorder, out);
     }
-    Log::SetStreaming(false);
-    Log::SetStreamPrefix(nullptr);
     Web::SetLaunching(false);
     return exitCode;
 }

@@ -7,12 +7,15 @@
 
 namespace mobtown {
 
+class Engine;
+
+// The coins of `engine`'s run.
 // Adds `amount` (0 or more) coins; a saved total near the top of the range stays at the
 // top instead of wrapping.
-void AddCoins(std::int32_t amount, std::string_view cause);
+void AddCoins(Engine& engine, std::int32_t amount, std::string_view cause);
 // Takes `amount` coins when the balance holds them; false, and nothing taken, otherwise.
-bool SpendCoins(std::int32_t amount, std::string_view cause);
+bool SpendCoins(Engine& engine, std::int32_t amount, std::string_view cause);
 // Writes the balance a screen kept a working copy of (the fortune wheel's).
-void WriteCoins(std::int32_t total, std::string_view cause);
+void WriteCoins(Engine& engine, std::int32_t total, std::string_view cause);
 
 }  // namespace mobtown

@@ -28,7 +28,7 @@ void ConsentFlow::Start() {
 
 void ConsentFlow::OnConsentInfoUpdated(const std::optional<FormError>& error) {
     if (error) {
-        Log::Error("Consent information update failed: " + ErrorText(*error));
+        LogRunningError("Consent information update failed: " + ErrorText(*error));
         return;
     }
     // The service and its callbacks belong to the run, not to this scene's object.
@@ -37,8 +37,8 @@ void ConsentFlow::OnConsentInfoUpdated(const std::optional<FormError>& error) {
 }
 
 void ConsentFlow::OnConsentFormDone(const std::optional<FormError>& error) {
-    if (error) Log::Error("Consent form failed: " + ErrorText(*error));
-    Log::Info("Consent form Required");
+    if (error) LogRunningError("Consent form failed: " + ErrorText(*error));
+    LogRunningInfo("Consent form Required");
 }
 
 }  // namespace mobtown

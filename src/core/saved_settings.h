@@ -13,8 +13,8 @@ inline constexpr int kControlModes[kControlSchemes] = {
     MobileControl::SteeringWheel, MobileControl::TouchButtons, MobileControl::Tilt};
 
 // "Music" or "Sound": only an absent key means full volume; a saved 0.0 is silence.
-inline float SavedVolume(const char* key) {
-    return PrefsStore::HasKey(key) ? PrefsStore::GetFloat(key, 1.0f) : 1.0f;
+inline float SavedVolume(const PrefsStore& prefs, const char* key) {
+    return prefs.HasKey(key) ? prefs.GetFloat(key, 1.0f) : 1.0f;
 }
 
 }  // namespace mobtown

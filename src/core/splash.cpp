@@ -21,7 +21,7 @@ int Splash::MemoryTier(int megabytes) {
 }
 
 void Splash::Start() {
-    MemorySize = MemoryTier(Device::MemoryMb());
+    MemorySize = MemoryTier(engine().device().MemoryMb());
     StartRoutine("SceneDely", SceneDely());
 }
 

@@ -107,7 +107,7 @@ Routine AnimationsHandler::LoadEnvAsyn(std::string Path) {
     if (request->blueprint)
         gameObject()->engine().Instantiate(*request->blueprint);
     else
-        Log::Error("Failed to load Prefab from assigned path " + Path);
+        engine().log().Error("Failed to load Prefab from assigned path " + Path);
     StartRoutine("StartAnimations", StartAnimations());
 }
 

@@ -164,14 +164,15 @@ void GameManager::SwitchAdBadges() {
 
 void GameManager::PrefsGet() {
     MusicAndSoundGet();
-    ChangeControl(PrefsStore::GetInt(keys::Control, 0));
-    ChangeGraphicsSettings(PrefsStore::GetInt(keys::Graphics, 0));
+    ChangeControl(engine().prefs().GetInt(keys::Control, 0));
+    ChangeGraphicsSettings(engine().prefs().GetInt(keys::Graphics, 0));
 }
 
 void GameManager::VarriableDeclare() {
     Ah.With([&](AnimationsHandler& director) { Lvl = director.Lvl; });
     // The reward vehicle is driven until the garage has handed it over.
-    Index = PrefsStore::GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : VehicleSelectionN::_index;
+    Index =
+        engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : VehicleSelectionN::_index;
     AllCars = PlayerCars[Index];
     AllLevels = Levels[Lvl];
     PlayerCarRb = ComponentOf<Rigidbody>(AllCars);

@@ -108,7 +108,7 @@ void GameManager::CarExitFn() {
     // Once out after the drive the player stays on foot: a second tap of an exit button
     // would put the character back beside the car.
     if (leftCar_) {
-        Log::Info("GameManager: the player has already left the car");
+        engine().log().Info("GameManager: the player has already left the car");
         return;
     }
     leftCar_ = true;
@@ -172,7 +172,7 @@ void GameManager::PlayerHealthIncrease() {
     AnimationsHandler* director = Ah.get();
     Health* health = director ? ComponentOf<Health>(director->PlayerCharacterMainObj) : nullptr;
     if (!health) {
-        Log::Error("GameManager: the character has no health to refill");
+        engine().log().Error("GameManager: the character has no health to refill");
         return;
     }
     health->currentHealth = health->maxHealth;
@@ -180,10 +180,10 @@ void GameManager::PlayerHealthIncrease() {
 
 void GameManager::AIPlayeRandomSound() {
     if (EnemySounds.Count() == 0) {
-        Log::Error("GameManager: EnemySounds is empty, no enemy sound to play");
+        engine().log().Error("GameManager: EnemySounds is empty, no enemy sound to play");
         return;
     }
-    EnemySounds[Random::Range(0, EnemySounds.Count())].Call(&AudioSource::Play);
+    EnemySounds[engine().random().Range(0, EnemySounds.Count())].Call(&AudioSource::Play);
 }
 
 // ---- the toll ----
@@ -193,7 +193,7 @@ void GameManager::PayToolTax() {
     SetShown(ToolPayTax, false);
     PlayerCarRb.With([](Rigidbody& body) { body.drag = kDrivingDrag; });
     // Short of coins the toll is waived.
-    SpendCoins(kTollPrice, "toll");
+    SpendCoins(engine(), kTollPrice, "toll");
 }
 
 // The ad pays the toll only once it has been watched; with ads off it pays nothing.

@@ -87,8 +87,9 @@ void GameManager::StartNoNetPanelDely() {
 void GameManager::CompleteFn() {
     // A level without a required count is never won by an empty entry read as 0.
     if (Lvl < 0 || Lvl >= LevelCompleteCountsRequired.Count()) {
-        Log::Error("GameManager: LevelCompleteCountsRequired has no count for level index " +
-                   std::to_string(Lvl));
+        engine().log().Error(
+            "GameManager: LevelCompleteCountsRequired has no count for level index " +
+            std::to_string(Lvl));
         return;
     }
     if (LevelCompleteCounter < LevelCompleteCountsRequired[Lvl]) return;
@@ -114,8 +115,8 @@ Routine GameManager::CompleteDely() {
     const int level = LevelSelection::LevelNo;
     CompText = level + 1;
     LevelCompleteImageText.With([&](Text& label) { label.text = std::to_string(CompText); });
-    AddCoins(kCompletionCoins, "level complete");
-    PrefsStore::SetInt(keys::UnlockLevel(level), 1);
+    AddCoins(engine(), kCompletionCoins, "level complete");
+    engine().prefs().SetInt(keys::UnlockLevel(level), 1);
     co_await Wait(kBannerSeconds);
 
     ShowBottomLeftBanner();
@@ -142,7 +143,7 @@ Routine GameManager::CompleteDely() {
             break;
         case 4:
             HideBottomLeftBanner();
-            Log::Info("222");
+            engine().log().Info("222");
             SetShown(Rewards[2], true);
             break;
         default:
@@ -208,13 +209,13 @@ void GameManager::CloseOffer(int offer) {
 
 // The reward vehicle is driven from the next level on, until the garage takes it over.
 void GameManager::Complete_1_Reward() {
-    PrefsStore::SetInt(keys::Complete_2_Reward, kRewardVehicleOwed);
+    engine().prefs().SetInt(keys::Complete_2_Reward, kRewardVehicleOwed);
     CloseOffer(0);
 }
 
 void GameManager::Complete_2_Reward() {
     CloseOffer(1);
-    AddCoins(kOfferCoins, "end-of-level offer");
+    AddCoins(engine(), kOfferCoins, "end-of-level offer");
 }
 
 // The third offer's promise is the scene's; it grants nothing of its own.
@@ -239,14 +240,14 @@ void GameManager::SkipLevel() {
 // level's until the reload. No coins are paid.
 void GameManager::SkipLevelCallFn() {
     StartNextCor();
-    PrefsStore::SetInt(keys::UnlockLevel(LevelSelection::LevelNo), 1);
+    engine().prefs().SetInt(keys::UnlockLevel(LevelSelection::LevelNo), 1);
 }
 
 // ---- leaving the level ----
 
 bool GameManager::BeginLeaving() {
     if (leaving_) {
-        Log::Info("GameManager: the level is already being left");
+        engine().log().Info("GameManager: the level is already being left");
         return false;
     }
     leaving_ = true;

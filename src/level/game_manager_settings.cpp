@@ -111,7 +111,7 @@ void GameManager::ApplyMusic(float value, Slider* twin) {
     SetShown(MusicOfImageSetting, value == 0.0f);
     // The twin's handler copies the same value back, which changes nothing and ends there.
     if (twin) twin->SetValue(value);
-    PrefsStore::SetFloat(keys::Music, value);
+    engine().prefs().SetFloat(keys::Music, value);
 }
 
 void GameManager::ApplySound(float value, Slider* twin) {
@@ -119,7 +119,7 @@ void GameManager::ApplySound(float value, Slider* twin) {
     SetShown(SoundOffImage, value == 0.0f);
     SetShown(SoundOffImageSetting, value == 0.0f);
     if (twin) twin->SetValue(value);
-    PrefsStore::SetFloat(keys::Sound, value);
+    engine().prefs().SetFloat(keys::Sound, value);
 }
 
 // The handlers read their own slider: the value a change passes is not used.
@@ -144,10 +144,10 @@ void GameManager::Subscribe(Slider* slider, const char* operation) {
 }
 
 void GameManager::MusicAndSoundGet() {
-    const float sound = SavedVolume(keys::Sound);
+    const float sound = SavedVolume(engine().prefs(), keys::Sound);
     SoundSlider.Call(&Slider::SetValue, sound);
     SoundSliderSetting.Call(&Slider::SetValue, sound);
-    const float music = SavedVolume(keys::Music);
+    const float music = SavedVolume(engine().prefs(), keys::Music);
     MusicSlider.Call(&Slider::SetValue, music);
     MusicSliderSetting.Call(&Slider::SetValue, music);
 
@@ -166,28 +166,28 @@ void GameManager::ChangeControl(int index) {
     if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
     SetAllShown(ControlChangeImages, false);
     SetShown(ControlChangeImages[index], true);
-    PrefsStore::SetInt(keys::Control, index);
+    engine().prefs().SetInt(keys::Control, index);
 }
 
 // The HUD's cycle button walks steering wheel -> touch buttons -> tilt, from its own
 // position, whatever scheme was saved.
 void GameManager::ChangeControlForGp() {
     if (ControlCng < 0 || ControlCng >= kControlSchemes) {
-        Log::Error("GameManager: ControlCng " + std::to_string(ControlCng) +
-                   " is no control scheme");
+        engine().log().Error("GameManager: ControlCng " + std::to_string(ControlCng) +
+                             " is no control scheme");
         return;
     }
     MobileControl::SetMode(kControlModes[ControlCng]);
     ControlCng = (ControlCng + 1) % kControlSchemes;
-    PrefsStore::SetInt(keys::Control, ControlCng);
-    ChangeControl(PrefsStore::GetInt(keys::Control, 0));
+    engine().prefs().SetInt(keys::Control, ControlCng);
+    ChangeControl(engine().prefs().GetInt(keys::Control, 0));
 }
 
 void GameManager::ChangeGraphicsSettings(int Index) {
     Engine::Current().qualityLevel = Index;
     SetAllShown(SelectedGraphicsImages, false);
     SetShown(SelectedGraphicsImages[Index], true);
-    PrefsStore::SetInt(keys::Graphics, Index);
+    engine().prefs().SetInt(keys::Graphics, Index);
 }
 
 void GameManager::InsPnlOk() {

@@ -100,7 +100,8 @@ bool PlayerCar::Collaborators(GameManager*& gm, AnimationsHandler*& ah) {
     gm = Gm.get();
     ah = Ah.get();
     if (gm && ah) return true;
-    Log::Error(gameObject()->Path() + ":PlayerCar: no level controller or intro director");
+    engine().log().Error(gameObject()->Path() +
+                         ":PlayerCar: no level controller or intro director");
     return false;
 }
 

@@ -46,12 +46,12 @@ void LevelSelection::Start() {
 // Only opens: a level the scene shows locked stays locked unless its key holds exactly 1.
 void LevelSelection::UnlockLevels() {
     for (int i = 0; i < UnLockbtn.Count(); ++i) {
-        if (PrefsStore::GetInt(keys::UnlockLevel(i), 0) != 1) continue;
+        if (engine().prefs().GetInt(keys::UnlockLevel(i), 0) != 1) continue;
         if (Button* button = ComponentOf<Button>(UnLockbtn[i])) button->interactable = true;
         SetShown(Lockbtn[i], false);
     }
     // The mark of a completed first level follows that level's own key.
-    if (PrefsStore::GetInt(keys::UnlockLevel(0), 0) == 0) SetShown(Level1CompleteImage, false);
+    if (engine().prefs().GetInt(keys::UnlockLevel(0), 0) == 0) SetShown(Level1CompleteImage, false);
 }
 
 void LevelSelection::LevelSelect(int No) {

@@ -94,16 +94,16 @@ void MainMenu::Start() {
     NameTextGet();
     AgeSliderGet();
     MusicAndSoundGet();
-    ChangeControl(PrefsStore::GetInt(keys::Control, 0));
-    ChangeGraphicsSettings(PrefsStore::GetInt(keys::Graphics, 0));
+    ChangeControl(engine().prefs().GetInt(keys::Control, 0));
+    ChangeGraphicsSettings(engine().prefs().GetInt(keys::Graphics, 0));
 
     LvlSowDummyText = LevelSelection::LevelNo + 1;
     LvlShowText.With([&](Text& label) { label.text = std::to_string(LvlSowDummyText); });
 
-    if (PrefsStore::GetInt(keys::ProfileCheck, 0) == 1) {
-        ChangeGender(PrefsStore::GetInt(keys::Gender, 0));
-        ChangeCountry(PrefsStore::GetInt(keys::Country, 0));
-        ChangeCharacter(PrefsStore::GetInt(keys::Character, 0));
+    if (engine().prefs().GetInt(keys::ProfileCheck, 0) == 1) {
+        ChangeGender(engine().prefs().GetInt(keys::Gender, 0));
+        ChangeCountry(engine().prefs().GetInt(keys::Country, 0));
+        ChangeCharacter(engine().prefs().GetInt(keys::Character, 0));
     }
 
     CallAds::instance.Call(&CallAds::showAdMobBannerTopLeft);
@@ -112,15 +112,15 @@ void MainMenu::Start() {
 }
 
 void MainMenu::OverridePrefs() {
-    const bool accepted = PrefsStore::GetInt(keys::PPCheck, 0) != 0;
+    const bool accepted = engine().prefs().GetInt(keys::PPCheck, 0) != 0;
     SetShown(PPPanel, !accepted);
     SetShown(MainMenuPanel, accepted);
     SetAllShown(tutorial, !accepted);
     // Until the notice is accepted (again, after backing out of the profile) the
     // graphics level follows the device.
-    if (!accepted) PrefsStore::SetInt(keys::Graphics, FirstGraphicsLevel(Splash::MemorySize));
+    if (!accepted) engine().prefs().SetInt(keys::Graphics, FirstGraphicsLevel(Splash::MemorySize));
 
-    const bool hasName = PrefsStore::GetInt(keys::ProfileHasName, 0) != 0;
+    const bool hasName = engine().prefs().GetInt(keys::ProfileHasName, 0) != 0;
     if (Behaviour* hint = NameHint(0)) hint->SetEnabled(!hasName);
     SetShown(GenderFolder, hasName);
 }
@@ -128,8 +128,8 @@ void MainMenu::OverridePrefs() {
 // ---- volumes ----
 
 void MainMenu::MusicAndSoundGet() {
-    SoundSlider.Call(&Slider::SetValue, SavedVolume(keys::Sound));
-    MusicSlider.Call(&Slider::SetValue, SavedVolume(keys::Music));
+    SoundSlider.Call(&Slider::SetValue, SavedVolume(engine().prefs(), keys::Sound));
+    MusicSlider.Call(&Slider::SetValue, SavedVolume(engine().prefs(), keys::Music));
 
     MusicSlider.With([&](Slider& slider) { ChangeMusic(slider.value()); });
     SoundSlider.With([&](Slider& slider) { ChangeSound(slider.value()); });
@@ -146,7 +146,7 @@ void MainMenu::ChangeMusic(float /*MusicValue*/) {
     const float value = slider->value();
     BgMusic.With([&](AudioSource& music) { music.volume = value; });
     SetShown(MusicOfImage, value == 0.0f);
-    PrefsStore::SetFloat(keys::Music, value);
+    engine().prefs().SetFloat(keys::Music, value);
 }
 
 void MainMenu::ChangeSound(float /*SoundValue*/) {
@@ -155,7 +155,7 @@ void MainMenu::ChangeSound(float /*SoundValue*/) {
     const float value = slider->value();
     AudioListener::SetVolume(value);
     SetShown(SoundOffImage, value == 0.0f);
-    PrefsStore::SetFloat(keys::Sound, value);
+    engine().prefs().SetFloat(keys::Sound, value);
 }
 
 // ---- control scheme and graphics level ----
@@ -164,14 +164,14 @@ void MainMenu::ChangeControl(int index) {
     if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
     SetAllShown(ControlChangeImages, false);
     SetShown(ControlChangeImages[index], true);
-    PrefsStore::SetInt(keys::Control, index);
+    engine().prefs().SetInt(keys::Control, index);
 }
 
 void MainMenu::ChangeGraphicsSettings(int Index) {
     Engine::Current().qualityLevel = Index;
     SetAllShown(SelectedGraphicsImages, false);
     SetShown(SelectedGraphicsImages[Index], true);
-    PrefsStore::SetInt(keys::Graphics, Index);
+    engine().prefs().SetInt(keys::Graphics, Index);
 }
 
 // ---- panels ----
@@ -182,8 +182,8 @@ void MainMenu::OpenNextPanel(GameObject* Panel) {
 }
 
 void MainMenu::PrivecyPanelFn() {
-    PrefsStore::SetInt(keys::PPCheck, 1);
-    const bool profileDone = PrefsStore::GetInt(keys::ProfileCheck, 0) != 0;
+    engine().prefs().SetInt(keys::PPCheck, 1);
+    const bool profileDone = engine().prefs().GetInt(keys::ProfileCheck, 0) != 0;
     SetShown(PPPanel, false);
     if (profileDone) {
         SetShown(ProfilePanel, false);
@@ -236,7 +236,7 @@ void MainMenu::WheelBack() {
 }
 
 bool MainMenu::CheckPrefs(const std::string& key) {
-    return PrefsStore::GetInt(key, 0) == 0;
+    return engine().prefs().GetInt(key, 0) == 0;
 }
 
 }  // namespace mobtown

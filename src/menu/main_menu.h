@@ -81,7 +81,7 @@ class MainMenu : public Script {
     void WheelEnter();
     void WheelBack();
     // True when the integer saved under `key` is 0 or missing.
-    static bool CheckPrefs(const std::string& key);
+    bool CheckPrefs(const std::string& key);
 
     // ---- profile (main_menu_profile.cpp) ----
     void NameTextGet();

@@ -8,6 +8,7 @@
 #include "menu/main_menu.h"
 #include "menu/player_name.h"
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/ui/ui.h"
@@ -39,8 +40,8 @@ void MakeTabClickable(const ObjRef& highlight) {
     if (Button* button = TabButton(highlight.get())) button->interactable = true;
 }
 
-bool ProfileDone() {
-    return PrefsStore::GetInt(keys::ProfileCheck, 0) != 0;
+bool ProfileDone(const PrefsStore& prefs) {
+    return prefs.GetInt(keys::ProfileCheck, 0) != 0;
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ Behaviour* MainMenu::NameHint(size_t child) const {
 
 void MainMenu::NameTextGet() {
     // A name saved by an older build or edited by hand is cleaned like a typed one.
-    const std::string name = CleanPlayerName(PrefsStore::GetString(keys::Name, ""));
+    const std::string name = CleanPlayerName(engine().prefs().GetString(keys::Name, ""));
     NameText.Call(&InputField::SetTextWithoutNotify, name);
     NameShowText.With([&](Text& label) { label.text = name; });
     ChangeName(name);
@@ -91,12 +92,12 @@ void MainMenu::ChangeName(std::string name) {
     NameText.With([&clean](InputField& field) {
         if (field.text() != clean) field.SetTextWithoutNotify(clean);
     });
-    PrefsStore::SetString(keys::Name, clean);
+    engine().prefs().SetString(keys::Name, clean);
     NameShowText.With([&](Text& label) { label.text = clean; });
 }
 
 void MainMenu::HasName() {
-    PrefsStore::SetInt(keys::ProfileHasName, 1);
+    engine().prefs().SetInt(keys::ProfileHasName, 1);
     Behaviour* hint = NameHint(1);
     if (!hint) hint = NameHint(0);
     if (hint) hint->SetEnabled(false);
@@ -111,7 +112,7 @@ void MainMenu::AgeSliderGet() {
     slider->SetMinValue(kMinAge);
     slider->SetMaxValue(kMaxAge);
     slider->SetValue(kMinAge);
-    slider->SetValue(PrefsStore::GetFloat(keys::Age, 0.0f));
+    slider->SetValue(engine().prefs().GetFloat(keys::Age, 0.0f));
     UpdateAgeText(slider->value());
     slider->onValueChanged.AddListener(*this, "UpdateAgeText");
     AgeIncreaseBton.With([&](Button& button) { button.onClick.AddListener(*this, "NextAge"); });
@@ -124,7 +125,8 @@ void MainMenu::UpdateAgeText(float value) {
     const std::string shown = std::to_string(static_cast<long>(std::nearbyint(value)));
     ageText.With([&](Text& label) { label.text = shown; });
     AgeShowText.With([&](Text& label) { label.text = shown; });
-    ageSlider.With([](Slider& slider) { PrefsStore::SetFloat(keys::Age, slider.value()); });
+    ageSlider.With(
+        [this](Slider& slider) { engine().prefs().SetFloat(keys::Age, slider.value()); });
 }
 
 void MainMenu::NextAge() {
@@ -145,17 +147,17 @@ void MainMenu::PreviousAge() {
 
 void MainMenu::ChangeGender(int Index) {
     Choose(SelectedGenderImages, GenderShowImage, Index);
-    PrefsStore::SetInt(keys::Gender, Index);
+    engine().prefs().SetInt(keys::Gender, Index);
 }
 
 void MainMenu::ChangeCountry(int Index) {
     Choose(SelectedCountryImages, ShowCountryImages, Index);
-    PrefsStore::SetInt(keys::Country, Index);
+    engine().prefs().SetInt(keys::Country, Index);
 }
 
 void MainMenu::ChangeCharacter(int Index) {
     Choose(SelectedCharacterImages, ShowProfileImages, Index);
-    PrefsStore::SetInt(keys::Character, Index);
+    engine().prefs().SetInt(keys::Character, Index);
 }
 
 // ---- tabs and the guided sequence ----
@@ -178,7 +180,7 @@ void MainMenu::StartChangeProfiles(int Index) {
 
 // Once the profile is complete the "next" buttons do nothing.
 Routine MainMenu::ChangeProfiles(int Index) {
-    if (ProfileDone()) co_return;
+    if (ProfileDone(engine().prefs())) co_return;
     co_await Wait(kTabStepSeconds);
     ChangeProfileBtons(Index);
 }
@@ -189,11 +191,11 @@ void MainMenu::ChangeProfileBtons(int index) {
     SetShown(ProfilePanels[index], true);
     SetShown(ProfileSelectedBtons[index], true);
     // During the first run each tab becomes clickable once it has been reached.
-    if (!ProfileDone()) MakeTabClickable(ProfileSelectedBtons[index]);
+    if (!ProfileDone(engine().prefs())) MakeTabClickable(ProfileSelectedBtons[index]);
 }
 
 void MainMenu::ProfileOpenBton() {
-    if (!ProfileDone()) return;
+    if (!ProfileDone(engine().prefs())) return;
     for (const ObjRef& highlight : ProfileSelectedBtons) MakeTabClickable(highlight);
 }
 
@@ -203,15 +205,15 @@ void MainMenu::ProfilePrefsSetFn() {
     SetShown(PPPanel, false);
     SetShown(ProfilePanel, false);
     SetShown(MainMenuPanel, true);
-    if (ProfileDone()) return;
+    if (ProfileDone(engine().prefs())) return;
     // The first completion opens the wheel for the first free spin.
     WheelEnter();
-    PrefsStore::SetInt(keys::ProfileCheck, 1);
+    engine().prefs().SetInt(keys::ProfileCheck, 1);
 }
 
 void MainMenu::ProfilePrefsBackFn() {
-    PrefsStore::SetInt(keys::PPCheck, 0);
-    PrefsStore::SetInt(keys::ProfileCheck, 0);
+    engine().prefs().SetInt(keys::PPCheck, 0);
+    engine().prefs().SetInt(keys::ProfileCheck, 0);
     SetShown(PPPanel, true);
     SetShown(ProfilePanel, false);
     SetShown(MainMenuPanel, false);

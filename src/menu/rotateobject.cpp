@@ -13,7 +13,7 @@ void Rotateobject::Describe(Describer<Rotateobject>& d) {
 }
 
 void Rotateobject::Start() {
-    Turn(Random::Range(0.0f, 360.0f));
+    Turn(engine().random().Range(0.0f, 360.0f));
 }
 
 void Rotateobject::Update() {

@@ -24,8 +24,8 @@ constexpr float kPanelSeconds = 1.5f;
 constexpr int kNotEnoughCoinsPanel = 0;
 constexpr int kUnlockedPanel = 1;
 
-bool Owned(int vehicle) {
-    return PrefsStore::GetInt(keys::Vehicle(vehicle), 0) == 1;
+bool Owned(const PrefsStore& prefs, int vehicle) {
+    return prefs.GetInt(keys::Vehicle(vehicle), 0) == 1;
 }
 
 void Show(Text* label, int value) {
@@ -67,8 +67,8 @@ void VehicleSelectionN::Start() {
     Time::SetTimeScale(1.0f);
     _index = 0;
     Engine::Current().sleepTimeout = -1;  // the screen never sleeps
-    PrefsStore::SetInt(keys::Vehicle(0), 1);
-    if (PrefsStore::GetInt(keys::Complete_2_Reward, 0) == 1) rewardUnlock1();
+    engine().prefs().SetInt(keys::Vehicle(0), 1);
+    if (engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1) rewardUnlock1();
     SetVehicle();
 }
 
@@ -78,11 +78,11 @@ void VehicleSelectionN::Update() {
 }
 
 void VehicleSelectionN::ShowCoins() {
-    Show(totalCoins.get(), PrefsStore::GetInt(keys::TotalCash, 0));
+    Show(totalCoins.get(), engine().prefs().GetInt(keys::TotalCash, 0));
 }
 
 void VehicleSelectionN::SetVehicle() {
-    const bool owned = Owned(_index);
+    const bool owned = Owned(engine().prefs(), _index);
     if (owned) {
         price.With([](Text& label) { label.text = "0"; });
     } else {
@@ -113,12 +113,12 @@ void VehicleSelectionN::Right() {
 }
 
 void VehicleSelectionN::Buy() {
-    if (!Owned(_index)) {
+    if (!Owned(engine().prefs(), _index)) {
         const int cost = VehiclePrice[_index];
-        if (!SpendCoins(cost, "vehicle bought")) {
+        if (!SpendCoins(engine(), cost, "vehicle bought")) {
             SetShown(Panel[kNotEnoughCoinsPanel], true);
         } else {
-            PrefsStore::SetInt(keys::Vehicle(_index), 1);
+            engine().prefs().SetInt(keys::Vehicle(_index), 1);
             SetShown(Panel[kUnlockedPanel], true);
         }
         Invoke("DisablePanels", kPanelSeconds);
@@ -132,20 +132,20 @@ void VehicleSelectionN::Show_Reward() {
 
 // The vehicle unlocked is the one on show when the reward arrives.
 void VehicleSelectionN::rewardUnlock() {
-    PrefsStore::SetInt(keys::Vehicle(_index), 1);
+    engine().prefs().SetInt(keys::Vehicle(_index), 1);
     ShowUnlockedPanel();
     SetVehicle();
 }
 
 void VehicleSelectionN::UnlockCarAdsCallFn() {
-    PrefsStore::SetInt(keys::Vehicle(_index), 1);
+    engine().prefs().SetInt(keys::Vehicle(_index), 1);
     SetVehicle();
 }
 
 void VehicleSelectionN::rewardUnlock1() {
-    PrefsStore::SetInt(keys::Vehicle(kRewardVehicle), 1);
+    engine().prefs().SetInt(keys::Vehicle(kRewardVehicle), 1);
     ShowUnlockedPanel();
-    PrefsStore::SetInt(keys::Complete_2_Reward, 0);
+    engine().prefs().SetInt(keys::Complete_2_Reward, 0);
     SetVehicle();
 }
 

@@ -86,14 +86,14 @@ FortuneWheel* FortuneWheel::Instance() {
 }
 
 int FortuneWheel::StoredCoins() const {
-    const long long total = PrefsStore::GetInt(COINS_COUNT, 0) + 0LL + firstVisitCoins_;
+    const long long total = engine().prefs().GetInt(COINS_COUNT, 0) + 0LL + firstVisitCoins_;
     return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
 }
 
 void FortuneWheel::SettleCoins(long long total, const char* cause) {
     const auto clamped = std::clamp<long long>(total, 0, std::numeric_limits<int>::max());
     firstVisitCoins_ = 0;
-    WriteCoins(static_cast<int>(clamped), cause);
+    WriteCoins(engine(), static_cast<int>(clamped), cause);
 }
 
 int FortuneWheel::rewardCount() const {
@@ -118,16 +118,16 @@ void FortuneWheel::SetSelectedReward(int reward) {
 }
 
 int FortuneWheel::targetToStopOn() {
-    return Random::Range(0, kStopPositions);
+    return engine().random().Range(0, kStopPositions);
 }
 
 void FortuneWheel::Start() {
     ins = this;
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
-    if (!config) Log::Error("FortuneWheel: the scene has no FortuneWheelConfig");
+    if (!config) engine().log().Error("FortuneWheel: the scene has no FortuneWheelConfig");
     dots.items = {config ? config->illuminatiDots[0] : std::string(),
                   config ? config->illuminatiDots[1] : std::string()};
-    firstVisitCoins_ = PrefsStore::HasKey(COINS_COUNT) ? 0 : kFirstVisitCoins;
+    firstVisitCoins_ = engine().prefs().HasKey(COINS_COUNT) ? 0 : kFirstVisitCoins;
     SetCoins(StoredCoins());
     timer4Spin.With([](TimerForSpin& timer) { timer.gameObject()->SetActive(true); });
     spinButton.With(
@@ -141,8 +141,8 @@ void FortuneWheel::Start() {
             wheelParts.items.push_back(part);
     });
     if (wheelParts.Count() != prizes)
-        Log::Error("FortuneWheel: " + std::to_string(wheelParts.Count()) + " segments for " +
-                   std::to_string(prizes) + " prizes");
+        engine().log().Error("FortuneWheel: " + std::to_string(wheelParts.Count()) +
+                             " segments for " + std::to_string(prizes) + " prizes");
     for (int i = 0; i < prizes && i < wheelParts.Count(); ++i)
         wheelParts[i].With([i](WheelPart& part) {
             part.gameObject()->localEulerAngles = {0, 0, -kSegmentSpacing * i};
@@ -151,9 +151,10 @@ void FortuneWheel::Start() {
     CreateTickPlayers();
     AnimateWheel(true);
     setUp_ = true;
-    const int owed = PrefsStore::GetInt(keys::WHEEL_SPIN_KEY, -1);
+    const int owed = engine().prefs().GetInt(keys::WHEEL_SPIN_KEY, -1);
     if (owed >= 0 && owed < kStopPositions) {
-        Log::Info("FortuneWheel: the spin paid before is turned again and pays its prize");
+        engine().log().Info(
+            "FortuneWheel: the spin paid before is turned again and pays its prize");
         spinButton.With([](Button& button) { button.interactable = false; });
         SetFirstChildActive(Not_Get, false);
         SpinTo(owed);
@@ -181,7 +182,7 @@ void FortuneWheel::OnEnable() {
 }
 
 void FortuneWheel::OnApplicationPause(bool paused) {
-    if (paused) PrefsStore::Save();
+    if (paused) engine().prefs().Save();
 }
 
 void FortuneWheel::onClickSpinNow() {
@@ -205,7 +206,7 @@ void FortuneWheel::StartSpin() {
     SetFirstChildActive(Not_Get, false);
     if (spinning) return;
     const int r = targetToStopOn();
-    PrefsStore::SetInt(keys::WHEEL_SPIN_KEY, r);  // owed until the prize is paid
+    engine().prefs().SetInt(keys::WHEEL_SPIN_KEY, r);  // owed until the prize is paid
     SpinTo(r);
 }
 
@@ -296,7 +297,7 @@ void FortuneWheel::GivePrize() {
     const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
     SettleCoins(before + 0LL + (config ? config->prizes[SelectedReward()] : 0),
                 "fortune wheel prize");
-    PrefsStore::SetInt(keys::WHEEL_SPIN_KEY, -1);
+    engine().prefs().SetInt(keys::WHEEL_SPIN_KEY, -1);
     SetCoins(StoredCoins());
     SetSelectedReward(0);
     StartRoutine("Complete", Complete());

@@ -70,7 +70,7 @@ class FortuneWheel : public Script {
     int SelectedReward() const { return _selectReward; }
     void SetSelectedReward(int reward);
     // One of the twelve resting positions, whatever the number of prizes.
-    static int targetToStopOn();
+    int targetToStopOn();
 
     void Start() override;
     void OnEnable() override;

@@ -2,6 +2,7 @@
 // three running chasers while it spins, and a tick whenever a pin is struck.
 #include <utility>
 
+#include "platform/core/engine.h"
 #include "platform/device/random.h"
 #include "platform/ui/sprite_renderer.h"
 #include "wheel/dot_light.h"
@@ -65,7 +66,7 @@ Routine FortuneWheel::PlayAnimationWhenStationary(std::string sp1, std::string s
         co_await Wait(kBlinkSeconds);
         ++count;
         for (int i = 0; i < lightCount(); ++i) SetLight(i, i % 2 == 0 ? sp1 : sp2);
-        if (count >= Random::Range(10, 30)) break;
+        if (count >= engine().random().Range(10, 30)) break;
         std::swap(sp1, sp2);
     }
     StartRoutine("SymetricLightMovement", SymetricLightMovement(0));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "wheel/fortune_wheel.h"
@@ -25,7 +26,7 @@ void TimerForSpin::Describe(Describer<TimerForSpin>& d) {
 }
 
 void TimerForSpin::OnEnable() {
-    if (PrefsStore::GetInt(FIRST_SPIN_KEY, 0) == 0) {
+    if (engine().prefs().GetInt(FIRST_SPIN_KEY, 0) == 0) {
         isFirstSpin = true;
         IsFreeSpinAvailable = true;
         return;
@@ -34,13 +35,14 @@ void TimerForSpin::OnEnable() {
     IsFreeSpinAvailable = false;
     // Without a stamp a full day's wait follows; a stamp that does not read gives the
     // earliest moment, so a free spin is there at once.
-    const std::string saved = PrefsStore::GetString(TIMER_KEY, Clock::Now().ToString());
+    const std::string saved =
+        engine().prefs().GetString(TIMER_KEY, engine().clock().Now().ToString());
     std::string error;
     if (std::optional<DateTime> stamp = DateTime::Parse(saved, &error)) {
         timeStamp = *stamp;
     } else {
-        Log::Info("TimerForSpin: the saved time stamp does not read (" + error +
-                  "): a free spin is available");
+        engine().log().Info("TimerForSpin: the saved time stamp does not read (" + error +
+                            "): a free spin is available");
         timeStamp = DateTime::MinValue();
     }
 }
@@ -51,7 +53,7 @@ void TimerForSpin::Update() {
         timerText.With([](Text& label) { label.text = "Your First Spin is Free!"; });
         return ShowNoFreeSpin(false);
     }
-    const DateTime now = Clock::Now();
+    const DateTime now = engine().clock().Now();
     // The device clock went back past the last free spin: count the day from now, so the
     // spin neither comes early nor waits for the clock to reach the old stamp again.
     if (now < timeStamp) {
@@ -81,12 +83,12 @@ std::string TimerForSpin::CountdownText(TimeSpan remaining) {
 
 void TimerForSpin::ResetTimer() {
     if (isFirstSpin) {
-        PrefsStore::SetInt(FIRST_SPIN_KEY, 1);
+        engine().prefs().SetInt(FIRST_SPIN_KEY, 1);
         isFirstSpin = false;
     }
-    timeStamp = Clock::Now();
+    timeStamp = engine().clock().Now();
     SaveTimeStamp();
-    PrefsStore::Save();
+    engine().prefs().Save();
     IsFreeSpinAvailable = false;
 }
 
@@ -94,11 +96,11 @@ void TimerForSpin::ResetTimer() {
 void TimerForSpin::OnApplicationPause(bool paused) {
     if (!paused || isFirstSpin) return;
     SaveTimeStamp();
-    PrefsStore::Save();
+    engine().prefs().Save();
 }
 
 void TimerForSpin::SaveTimeStamp() const {
-    PrefsStore::SetString(TIMER_KEY, timeStamp.ToString());
+    engine().prefs().SetString(TIMER_KEY, timeStamp.ToString());
 }
 
 void TimerForSpin::ShowNoFreeSpin(bool show) const {

@@ -8,8 +8,7 @@
 #include <filesystem>
 
 #include "fuzz_support.h"
-#include "platform/core/log.h"
-#include "platform/device/prefs_store.h"
+#include "platform/device/run_state.h"
 
 using namespace mobtown;
 
@@ -17,8 +16,8 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n=== prefs.json.bak ===\n";
 
-bool AnyError() {
-    for (const LogLine& line : Log::Lines())
+bool AnyError(const Log& log) {
+    for (const LogLine& line : log.Lines())
         if (line.error) return true;
     return false;
 }
@@ -47,22 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (split != std::string_view::npos)
         fuzz::WriteFile((dir / "prefs.json.bak").string(), input.substr(split + kSeparator.size()));
 
-    Log::Clear();
-    PrefsStore::Discard();
-    PrefsStore::Open(dir.string());
+    RunState run;
+    run.prefs.Open(dir.string());
     const std::string restored = ReadAll(dir / "prefs.json");
-    PrefsStore::Discard();
+    run.prefs.Discard();
 
-    Log::Clear();
-    PrefsStore::Open(dir.string());
-    fuzz::Require(!AnyError(), "the second start finds damage in what the first restored");
+    run.log.Clear();
+    run.prefs.Open(dir.string());
+    fuzz::Require(!AnyError(run.log), "the second start finds damage in what the first restored");
     fuzz::Require(ReadAll(dir / "prefs.json") == restored, "the second start rewrote the store");
-    PrefsStore::SetInt("FuzzProbe", 1);
-    fuzz::Require(PrefsStore::Save(), "a restored store cannot be saved");
-    PrefsStore::Discard();
-    PrefsStore::Open(dir.string());
-    fuzz::Require(PrefsStore::GetInt("FuzzProbe", 0) == 1, "a saved value is lost");
-    PrefsStore::Discard();
-    Log::Clear();
+    run.prefs.SetInt("FuzzProbe", 1);
+    fuzz::Require(run.prefs.Save(), "a restored store cannot be saved");
+    run.prefs.Discard();
+    run.prefs.Open(dir.string());
+    fuzz::Require(run.prefs.GetInt("FuzzProbe", 0) == 1, "a saved value is lost");
+    run.prefs.Discard();
+    run.log.Clear();
     return 0;
 }

@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(parsed.blueprint || !parsed.errors.empty(), "a refused file says why");
         if (parsed.blueprint) engine.Build(*parsed.blueprint, nullptr, /*activate=*/false);
     }
-    Log::Clear();
+    engine.log().Clear();
     return 0;
 }

@@ -33,7 +33,7 @@ const char* const kTaps[] = {"InsPnlOk",   "CarEnterFn",      "EngineBtnCor",
 void Autopilot::Do(const char* what) {
     if (doing_ == what) return;
     doing_ = what;
-    Log::Info(std::string("autopilot: ") + what);
+    Engine::Current().log().Info(std::string("autopilot: ") + what);
 }
 
 void Autopilot::LetGo() {
@@ -136,7 +136,7 @@ bool Autopilot::TapDue(Engine& engine) {
     const CarController* car = chase_ ? chase_.get()->target.get() : nullptr;
     const Rigidbody* body = car ? car->GetComponent<Rigidbody>() : nullptr;
     if (body && body->speed() > 0.3f) return false;
-    const bool rich = PrefsStore::GetInt("TotalCash", 0) >= kTollPrice;
+    const bool rich = engine.prefs().GetInt("TotalCash", 0) >= kTollPrice;
     if (rich || engine.realTime - tollAdTapped_ > 12) {
         if (!rich && tollAdTapped_ < 0 && Tap(engine, "WatchAdToPayTax")) {
             tollAdTapped_ = engine.realTime;

@@ -1,6 +1,6 @@
 #include "app/bot/watched_button.h"
 
-#include "platform/core/log.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -29,7 +29,7 @@ bool WatchedButton::Due(double now, double after) const {
 void ButtonTapper::Tap(WatchedButton& watched, double now, const std::string& what) {
     lastTap_ = now;
     watched.tapped = true;
-    Log::Info(what);
+    if (const Button* shown = watched.button.get()) shown->engine().log().Info(what);
     watched.button.Call(&Button::Click);
 }
 

@@ -166,11 +166,12 @@ void SessionRecorder::Launched() {
     pendingFrames_ = 0;
     hands_ = Hands{};  // class-level state starts fresh with each launch
     launch_.push_back("seed " + std::to_string(setup.seed.value_or(session_.options().seed)));
-    launch_.push_back("device memory-mb " + std::to_string(Device::MemoryMb()));
-    launch_.push_back("clock set " + Iso(Clock::Now()));
+    const RunState& run = session_.app().run();
+    launch_.push_back("device memory-mb " + std::to_string(run.device.MemoryMb()));
+    launch_.push_back("clock set " + Iso(run.clock.Now()));
     if (session_.options().offline) launch_.push_back("network off");
     storeKeysAtLaunch_.clear();
-    for (const auto& [key, value] : PrefsStore::Entries()) {
+    for (const auto& [key, value] : session_.app().run().prefs.Entries()) {
         storeKeysAtLaunch_.push_back(key);
         const char* type = "";
         const std::string words = StoredWords(value, &type);
@@ -266,13 +267,14 @@ bool SessionRecorder::Pin(std::string& error) {
                       Vector(object->eulerAngles()));
     }
     pin.push_back("expect engine scene " + Word(engine.activeScene().name));
-    for (const auto& [key, value] : PrefsStore::Entries()) {
+    for (const auto& [key, value] : session_.app().run().prefs.Entries()) {
         const char* type = "";
         const std::string words = StoredWords(value, &type);
         if (!words.empty()) pin.push_back("expect pref " + Word(key) + " " + words);
     }
     for (const std::string& key : storeKeysAtLaunch_)
-        if (!PrefsStore::HasKey(key)) pin.push_back("expect pref " + Word(key) + " missing");
+        if (!session_.app().run().prefs.HasKey(key))
+            pin.push_back("expect pref " + Word(key) + " missing");
     PinPanels(engine, pin);
     body_.insert(body_.end(), pin.begin(), pin.end());
     // The configuration the game fetched: the replay's source serves the same values.

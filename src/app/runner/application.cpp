@@ -24,8 +24,9 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     std::error_code ec;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(adsFile, ec)) &&
         !std::filesystem::exists(adsFile, ec))
-        Log::Error(adsFile + " links to " + std::filesystem::read_symlink(adsFile, ec).string() +
-                   ", which is missing: the ad network's defaults are used");
+        run_.log.Error(adsFile + " links to " +
+                       std::filesystem::read_symlink(adsFile, ec).string() +
+                       ", which is missing: the ad network's defaults are used");
     if (std::filesystem::exists(adsFile, ec)) {
         std::optional<AdsConfig> loaded = LoadAdsConfig(adsFile, error);
         if (!loaded) {
@@ -37,7 +38,7 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
     remoteConfig_ = std::make_unique<RemoteConfigClient>(RemoteConfigSettings{
         .root = settings_.root,
         .source = settings_.remoteConfig,
-        .clock = [] { return Clock::Now().ToString(); },
+        .clock = [this] { return run_.clock.Now().ToString(); },
     });
     ads_ = std::make_unique<AdNetwork>(adsConfig, settings_.seed);
     consent_ = std::make_unique<ConsentService>();
@@ -49,17 +50,17 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
 
     // The engine resets class-level state as it starts, so each run begins as a new
     // process would.
-    engine_ = std::make_unique<Engine>(EngineSettings{settings_.root});
+    engine_ = std::make_unique<Engine>(EngineSettings{settings_.root, &run_});
     engine_->AddService(ads_.get());
     engine_->AddService(&webOpenerReaper_);
     engine_->AddService(remoteConfig_.get());
     ads_->SetAppHooks(
         {[this] { engine_->SetBackground(true); }, [this] { engine_->SetBackground(false); }});
     engine_->runServices() = {remoteConfig_.get(), ads_.get(), consent_.get()};
-    PrefsStore::Open(settings_.dataDir);
+    run_.prefs.Open(settings_.dataDir);
     // A phone may end a game in the background without warning: save on the way out.
-    engine_->pauseListeners.push_back([](bool paused) {
-        if (paused) PrefsStore::Save();
+    engine_->pauseListeners.push_back([this](bool paused) {
+        if (paused) run_.prefs.Save();
     });
     if (beforeBoot) beforeBoot();
     if (engine_->LoadSceneNow(0)) return true;
@@ -87,12 +88,12 @@ void Application::Stop() {
 void Application::Quit() {
     if (!running()) return;
     Stop();
-    PrefsStore::Close();
+    run_.prefs.Close();
 }
 
 void Application::Crash() {
     if (!running()) return;
-    PrefsStore::Discard();
+    run_.prefs.Discard();
     engine_->Abandon();
     Stop();
 }

@@ -46,6 +46,8 @@ class Application {
 
     bool running() const { return engine_ != nullptr; }
     Engine& engine() { return *engine_; }
+    // The run's log and device, kept from launch to launch.
+    RunState& run() { return run_; }
     AdNetwork& ads() { return *ads_; }
     RemoteConfigClient& remoteConfig() { return *remoteConfig_; }
     ConsentService& consent() { return *consent_; }
@@ -56,6 +58,7 @@ class Application {
     void Stop();
 
     ApplicationSettings settings_;
+    RunState run_;
     std::unique_ptr<RemoteConfigClient> remoteConfig_;
     std::unique_ptr<AdNetwork> ads_;
     std::unique_ptr<ConsentService> consent_;

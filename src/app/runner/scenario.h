@@ -16,9 +16,10 @@ struct ScenarioResult {
     std::string output;  // what the run reports: the failure, or the count of checks
 };
 
-// Runs the scenario `text`; `file` names it in messages.
+// Runs the scenario `text`; `file` names it in messages. `log`, when given, receives the
+// run's log as the run ended.
 ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
-                           std::string_view text);
+                           std::string_view text, std::vector<LogLine>* log = nullptr);
 // Reads the file, then runs it.
 ScenarioResult RunScenarioFile(const RunOptions& options, const std::string& path);
 

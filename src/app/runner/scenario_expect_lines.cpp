@@ -185,8 +185,8 @@ std::string Describe(const PrefsValue& value) {
 bool Pref(const Words& args, Action& action, std::string& error) {
     if (!Arity(args, 2, "a key and a value, or `missing`", error)) return false;
     const bool missing = args[1].text == "missing" && !args[1].quoted;
-    action = [key = args[0].text, wanted = args[1].text, missing](Session&) {
-        std::optional<PrefsValue> stored = PrefsStore::Find(key);
+    action = [key = args[0].text, wanted = args[1].text, missing](Session& s) {
+        std::optional<PrefsValue> stored = s.app().run().prefs.Find(key);
         if (!stored) return missing ? Outcome::Done() : Outcome::Fail("found no such key");
         if (missing) return Outcome::Fail("found " + Describe(*stored));
         bool same = false;
@@ -252,9 +252,9 @@ bool Pose(const Words& args, Action& action, std::string& error) {
 
 bool Logged(const Words& args, Action& action, std::string& error, bool wanted) {
     if (!Arity(args, 1, "a text", error)) return false;
-    action = [needle = args[0].text, wanted](Session&) {
+    action = [needle = args[0].text, wanted](Session& s) {
         const LogLine* found = nullptr;
-        for (const LogLine& line : Log::Lines())
+        for (const LogLine& line : s.app().run().log.Lines())
             if (line.text.find(needle) != std::string::npos) {
                 found = &line;
                 break;

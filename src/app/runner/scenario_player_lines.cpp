@@ -280,8 +280,8 @@ bool Call(const Words& args, Action& action, std::string& error) {
 }
 
 // What the store holds under `key`, as `let NAME = pref KEY` stores it.
-std::string PrefText(const std::string& key) {
-    std::optional<PrefsValue> stored = PrefsStore::Find(key);
+std::string PrefText(const PrefsStore& prefs, const std::string& key) {
+    std::optional<PrefsValue> stored = prefs.Find(key);
     if (!stored) return "missing";
     if (auto* i = std::get_if<std::int32_t>(&*stored)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&*stored)) return FormatValue(Value::Of(*f), false);
@@ -324,7 +324,7 @@ bool Let(const Words& args, Action& action, std::string& error) {
     if (!plain) return (error = "a name is made of letters, digits and _"), false;
     if (args.size() == 4 && args[2].text == "pref" && !args[2].quoted) {
         action = [name, key = args[3].text](Session& s) {
-            s.Let(name, PrefText(key));
+            s.Let(name, PrefText(s.app().run().prefs, key));
             return Outcome::Done();
         };
         return true;

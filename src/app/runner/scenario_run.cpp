@@ -38,24 +38,6 @@ class TempDataDir {
     std::string path_;
 };
 
-// Streams the game's log with the game time for the length of a verbose run.
-class VerboseLog {
-  public:
-    explicit VerboseLog(bool on) : on_(on) {
-        if (!on_) return;
-        Log::SetStreaming(true);
-        Log::SetStreamPrefix(GameTimeStamp);
-    }
-    ~VerboseLog() {
-        if (!on_) return;
-        Log::SetStreaming(false);
-        Log::SetStreamPrefix(nullptr);
-    }
-
-  private:
-    bool on_;
-};
-
 // A line or message of several megabytes is shown by its start and its length.
 std::string Shown(std::string_view text, const char* what) {
     constexpr size_t kLongest = 200;
@@ -85,10 +67,52 @@ bool Prepare(Line& line, std::string& error) {
     return SplitWords(line.text, words, error) && PrepareLine(words, line.prepared, error);
 }
 
+// Plays the lines on the session, up to the first that does not go through.
+ScenarioResult PlayLines(Session& session, const RunOptions& options, const std::string& file,
+                         std::vector<Line>& lines) {
+    if (options.verbose) session.StreamLog();
+    if (std::string error; !session.OpenAudioOut(error)) return {2, Printable(error) + "\n"};
+    for (Line& line : lines) {
+        if (options.verbose)
+            std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),
+                         Shown(line.text, "the line is ").c_str());
+        std::string error;
+        if (line.substitutes) {
+            std::string text = line.text;
+            if (!session.Substitute(text, error))
+                return {2, At(file, line) + Message(error) + "\n"};
+            Line substituted{line.number, text, {}, false};
+            if (!Prepare(substituted, error)) return {2, At(file, line) + Message(error) + "\n"};
+            line.prepared = substituted.prepared;
+        }
+        const Outcome outcome = session.Run(line.prepared);
+        switch (outcome.status) {
+            case Status::Ok:
+                continue;
+            case Status::Failed:
+                return {1, At(file, line) + Message(outcome.message) + "\n"};
+            case Status::Unresolved:
+            case Status::Invalid:
+                return {2, At(file, line) + Message(outcome.message) + "\n"};
+            case Status::Fatal:
+                return {1, At(file, line) + outcome.message + "\n"};
+        }
+    }
+    // A run starts the application even when its lines never needed it.
+    if (!session.ended())
+        if (Outcome started = session.Running(); started.status != Status::Ok) {
+            const bool fatal = started.status == Status::Fatal;  // it names what failed
+            return {fatal ? 1 : 2, Printable(file) + ": " +
+                                       (fatal ? "" : "the application did not start:\n") +
+                                       started.message + "\n"};
+        }
+    return {0, std::to_string(session.passed()) + " passed, 0 failed\n"};
+}
+
 }  // namespace
 
 ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
-                           std::string_view text) {
+                           std::string_view text, std::vector<LogLine>* log) {
     // Every line is read before anything runs, so a typo costs no play time.
     std::vector<Line> lines;
     int number = 0;
@@ -119,49 +143,9 @@ ScenarioResult RunScenario(const RunOptions& options, const std::string& file,
             return {2, "cannot make a data folder for the run in the temporary folder\n"};
     }
 
-    Log::Clear();
-    VerboseLog verbose(options.verbose);
-    ScenarioResult result;
-    {
-        Session session(options, dataDir);
-        if (std::string error; !session.OpenAudioOut(error)) return {2, Printable(error) + "\n"};
-        for (Line& line : lines) {
-            if (options.verbose)
-                std::fprintf(stderr, "%s> %s\n", GameTimeStamp().c_str(),
-                             Shown(line.text, "the line is ").c_str());
-            std::string error;
-            if (line.substitutes) {
-                std::string text = line.text;
-                if (!session.Substitute(text, error))
-                    return {2, At(file, line) + Message(error) + "\n"};
-                Line substituted{line.number, text, {}, false};
-                if (!Prepare(substituted, error))
-                    return {2, At(file, line) + Message(error) + "\n"};
-                line.prepared = substituted.prepared;
-            }
-            const Outcome outcome = session.Run(line.prepared);
-            switch (outcome.status) {
-                case Status::Ok:
-                    continue;
-                case Status::Failed:
-                    return {1, At(file, line) + Message(outcome.message) + "\n"};
-                case Status::Unresolved:
-                case Status::Invalid:
-                    return {2, At(file, line) + Message(outcome.message) + "\n"};
-                case Status::Fatal:
-                    return {1, At(file, line) + outcome.message + "\n"};
-            }
-        }
-        // A run starts the application even when its lines never needed it.
-        if (!session.ended())
-            if (Outcome started = session.Running(); started.status != Status::Ok) {
-                const bool fatal = started.status == Status::Fatal;  // it names what failed
-                return {fatal ? 1 : 2, Printable(file) + ": " +
-                                           (fatal ? "" : "the application did not start:\n") +
-                                           started.message + "\n"};
-            }
-        result.output = std::to_string(session.passed()) + " passed, 0 failed\n";
-    }
+    Session session(options, dataDir);
+    ScenarioResult result = PlayLines(session, options, file, lines);
+    if (log) *log = session.app().run().log.Lines();
     return result;
 }
 

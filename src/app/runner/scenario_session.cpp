@@ -19,6 +19,11 @@ std::string GameTimeStamp() {
     return buffer;
 }
 
+void Session::StreamLog() {
+    app_.run().log.SetStreaming(true);
+    app_.run().log.SetStreamPrefix(GameTimeStamp);
+}
+
 namespace {
 
 std::function<bool()>& StartUpEnded() {
@@ -115,21 +120,21 @@ Outcome Session::Launch(bool first) {
     if (first) {
         // The device as the set-up describes it, before anything of the game runs.
         app_.Crash();  // a launch made before the last set-up lines is thrown away
-        Clock::Reset();
-        Clock::Set(setup_.clock.value_or(Clock::DefaultLaunch()));
-        Device::Reset();
+        RunState& device = app_.run();
+        device.clock.Set(setup_.clock.value_or(Clock::DefaultLaunch()));
+        device.device.Reset();
         if (auto memory = setup_.memoryMb ? setup_.memoryMb : options_.memoryMb)
-            Device::SetMemoryMb(*memory);
+            device.device.SetMemoryMb(*memory);
     }
     auto beforeBoot = [this, first] {
         for (auto& hook : setup_.services) hook();
         if (!first) return;
         for (auto& hook : setup_.beforeBoot) hook();
-        PrefsStore::Save();
+        app_.run().prefs.Save();
         if (observer_) observer_->Launched();
     };
     // Each start of the application is a new process drawing from the seed.
-    Random::Seed(setup_.seed.value_or(options_.seed));
+    app_.run().random.Seed(setup_.seed.value_or(options_.seed));
     app_.settings().seed = setup_.seed.value_or(options_.seed);
     launched_ = true;
     relaunchSetUp_ = false;

@@ -126,6 +126,8 @@ class Session {
     Outcome Running();
     Engine& engine() { return app_.engine(); }
     Application& app() { return app_; }
+    // The run's log also goes to stderr from now on, each line after the game time.
+    void StreamLog();
     // Frames of the session's step; the run stops at a scene that does not load or when
     // the game quits.
     Outcome Frames(long long count);

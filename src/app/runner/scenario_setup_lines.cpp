@@ -43,23 +43,27 @@ bool Prefs(const Words& args, Action& action, std::string& error) {
     const std::string& key = args[0].text;
     const std::string& type = args[1].text;
     const std::string& text = args[2].text;
-    std::function<void()> write;
+    std::function<void(PrefsStore&)> write;
     if (type == "int") {
         auto value = ParseWhole(text, INT32_MIN, INT32_MAX);
         if (!value) return (error = "an int value is a 32-bit whole number"), false;
-        write = [key, v = static_cast<std::int32_t>(*value)] { PrefsStore::SetInt(key, v); };
+        write = [key, v = static_cast<std::int32_t>(*value)](PrefsStore& prefs) {
+            prefs.SetInt(key, v);
+        };
     } else if (type == "float") {
         auto value = ParseNumber(text);
         if (!value || std::abs(*value) > 3.4e38)
             return (error = "a float value is a 32-bit number"), false;
-        write = [key, v = static_cast<float>(*value)] { PrefsStore::SetFloat(key, v); };
+        write = [key, v = static_cast<float>(*value)](PrefsStore& prefs) {
+            prefs.SetFloat(key, v);
+        };
     } else if (type == "text") {
-        write = [key, text] { PrefsStore::SetString(key, text); };
+        write = [key, text](PrefsStore& prefs) { prefs.SetString(key, text); };
     } else {
         return (error = "the type is int, float or text"), false;
     }
     action = [write](Session& s) {
-        s.launchSetup().beforeBoot.push_back(write);
+        s.launchSetup().beforeBoot.push_back([write, &s] { write(s.app().run().prefs); });
         return Outcome::Done();
     };
     return true;

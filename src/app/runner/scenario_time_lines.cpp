@@ -71,8 +71,8 @@ bool ClockJump(const Words& args, Action& action, std::string& error) {
         return (error = "expected +HH:MM:SS or -HH:MM:SS"), false;
     auto span = TimeSpan::Parse(args[0].text, &error);
     if (!span) return false;
-    action = [span = *span](Session&) {
-        Clock::Jump(span);
+    action = [span = *span](Session& s) {
+        s.app().run().clock.Jump(span);
         return Outcome::Done();
     };
     return true;

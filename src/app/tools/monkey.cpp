@@ -268,11 +268,11 @@ bool OfKind(const PrefsValue& value, KeyKind kind) {
 
 // Every catalogued key the store holds has its type. Indexed keys are checked up to
 // index 20, beyond every list of the game.
-std::string CheckCatalogue() {
+std::string CheckCatalogue(const PrefsStore& prefs) {
     for (const CataloguedKey& k : kCatalogue) {
         for (int i = k.prefix ? 0 : -1; i < (k.prefix ? 21 : 0); ++i) {
             const std::string key = i < 0 ? k.key : k.key + std::to_string(i);
-            const std::optional<PrefsValue> stored = PrefsStore::Find(key);
+            const std::optional<PrefsValue> stored = prefs.Find(key);
             if (stored && !OfKind(*stored, k.kind))
                 return "the store holds \"" + key + "\" with another type than the catalogue's";
         }
@@ -285,7 +285,7 @@ class Watch {
   public:
     std::string After(Session& session, const std::string& line) {
         std::string coinCause;
-        const std::vector<LogLine>& lines = Log::Lines();
+        const std::vector<LogLine>& lines = session.app().run().log.Lines();
         for (; seen_ < lines.size(); ++seen_) {
             const LogLine& line = lines[seen_];
             if (line.error && !KnownError(line.text))
@@ -294,8 +294,9 @@ class Watch {
                 if (line.text.find(cause) != std::string::npos) coinCause = line.text;
         }
         if (!frameFault_.empty()) return frameFault_;
-        if (std::string fault = CheckCatalogue(); !fault.empty()) return fault;
-        const std::int32_t coins = PrefsStore::GetInt(keys::TotalCash, 0);
+        const PrefsStore& prefs = session.app().run().prefs;
+        if (std::string fault = CheckCatalogue(prefs); !fault.empty()) return fault;
+        const std::int32_t coins = prefs.GetInt(keys::TotalCash, 0);
         if (coins < 0) return "the coins went negative: " + std::to_string(coins);
         // A crash loses what was not flushed; the coins are what the store kept.
         const bool crashed = line == "crash";
@@ -312,9 +313,9 @@ class Watch {
             frameFault_ = "the time scale is " + std::to_string(engine.timeScale);
     }
     // The log is cleared when a session starts; the coins are what the store holds.
-    void Start() {
+    void Start(Session& session) {
         seen_ = 0;
-        coins_ = PrefsStore::GetInt(keys::TotalCash, 0);
+        coins_ = session.app().run().prefs.GetInt(keys::TotalCash, 0);
     }
 
   private:
@@ -339,7 +340,6 @@ SessionResult PlaySession(const MonkeyOptions& options, std::uint64_t seed) {
     RunOptions run = options.run;
     run.seed = seed;
     g_replay = "# seed " + std::to_string(seed) + "\n";
-    Log::Clear();
     Watch watch;
     {
         Session session(run, dataDir);
@@ -356,7 +356,7 @@ SessionResult PlaySession(const MonkeyOptions& options, std::uint64_t seed) {
             return result;
         }
         result.lines.push_back("frames 1");
-        watch.Start();
+        watch.Start(session);
         for (int step = 0; step < options.steps && !session.ended(); ++step) {
             const std::string line = NextLine(player, session);
             result.lines.push_back(line);
@@ -377,12 +377,12 @@ SessionResult PlaySession(const MonkeyOptions& options, std::uint64_t seed) {
     }
     // The store the session left loads, with every catalogued key of its type.
     if (result.fault.empty()) {
-        Log::Clear();
-        PrefsStore::Open(dataDir);
-        for (const LogLine& line : Log::Lines())
+        Log log;
+        PrefsStore left(log);
+        left.Open(dataDir);
+        for (const LogLine& line : log.Lines())
             if (line.error) result.fault = "the store left behind does not load: " + line.text;
-        if (result.fault.empty()) result.fault = CheckCatalogue();
-        PrefsStore::Discard();
+        if (result.fault.empty()) result.fault = CheckCatalogue(left);
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -46,7 +46,7 @@ void DemoMode::End(Session& session, const char* why) {
 
 void DemoMode::Stop(Session& session) {
     if (!playing_) return;
-    Log::Info("Demo: the player takes over");
+    session.engine().log().Info("Demo: the player takes over");
     End(session, "You have the controls");
 }
 
@@ -59,7 +59,8 @@ void DemoMode::Play(Session& session, bool away) {
     if (!playing_) return;
     Engine& engine = session.engine();
     if (sawLevel_ && engine.activeScene().name == "MainMenu") {
-        Log::Info("Demo: the story's levels are played; back in the menu the game is the player's");
+        engine.log().Info(
+            "Demo: the story's levels are played; back in the menu the game is the player's");
         End(session, "The demo has played every level: the game is yours");
         return;
     }
@@ -74,7 +75,7 @@ void DemoMode::Play(Session& session, bool away) {
         sawLevel_ = true;
         botPlays_ = level;
         session.SetAutopilot(true);
-        Log::Info("Demo: the bot plays the level");
+        engine.log().Info("Demo: the bot plays the level");
     }
     // An open full-screen ad covers the game (and holds it in the background).
     if (engine.inBackground()) return;

@@ -181,7 +181,8 @@ void WindowControls::OpenController(int index) {
     if (controller_ || !SDL_IsGameController(index)) return;
     controller_ = SDL_GameControllerOpen(index);
     if (controller_)
-        Log::Info(std::string("Game controller: ") + SDL_GameControllerName(controller_));
+        Engine::Current().log().Info(std::string("Game controller: ") +
+                                     SDL_GameControllerName(controller_));
 }
 
 void WindowControls::Key(const SDL_KeyboardEvent& key, Engine& engine) {
@@ -208,7 +209,7 @@ void WindowControls::Key(const SDL_KeyboardEvent& key, Engine& engine) {
                 screen_.help = {};
             break;
         case SDLK_F9:
-            if (std::string error; recorder_ && !recorder_->Pin(error)) Log::Error(error);
+            if (std::string error; recorder_ && !recorder_->Pin(error)) engine.log().Error(error);
             break;
         case SDLK_F12:
             screenshot_ = true;

@@ -35,8 +35,8 @@ void AudioFileOut::Frame(std::span<const VoiceCommand> commands, double seconds)
     mixer_.Render(block_.data(), static_cast<std::size_t>(due));
     written_ += due;
     if (sf_writef_short(file_, block_.data(), due) != due) {
-        Log::Error(std::string("sound: --audio-out: cannot write, the file ends here: ") +
-                   sf_strerror(file_));
+        LogRunningError(std::string("sound: --audio-out: cannot write, the file ends here: ") +
+                        sf_strerror(file_));
         Close();
     }
 }

@@ -80,8 +80,8 @@ const ClipSamples* ClipBank::Find(const std::string& name) {
         break;
     }
     if (!clip)
-        Log::Error("sound: clip \"" + name + "\" plays as silence: " +
-                   (reason == "no such file" ? "no " + name + ".wav in " + folder_ : reason));
+        LogRunningError("sound: clip \"" + name + "\" plays as silence: " +
+                        (reason == "no such file" ? "no " + name + ".wav in " + folder_ : reason));
     const ClipSamples* found = clip.get();
     clips_.emplace(name, std::move(clip));
     return found;

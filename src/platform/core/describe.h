@@ -339,9 +339,9 @@ class Describer {
                                  // A caller that passes another kind calls nothing.
                                  const Held* value = std::get_if<Held>(&arg);
                                  if (!value)
-                                     return Log::Error(me->Type().name + "." + name + " takes " +
-                                                       ArgKindName(kind) + ", not " +
-                                                       ArgKindName(KindOf(arg)));
+                                     return LogRunningError(me->Type().name + "." + name +
+                                                            " takes " + ArgKindName(kind) +
+                                                            ", not " + ArgKindName(KindOf(arg)));
                                  if constexpr (kind == ArgKind::Object)
                                      (me->*fn)(value->get());
                                  else

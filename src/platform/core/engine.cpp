@@ -10,28 +10,46 @@
 
 namespace mobtown {
 namespace {
-Engine* g_current = nullptr;
-}
+std::vector<Engine*> g_live;  // every engine alive, oldest first
+Engine* g_running = nullptr;  // the engine whose frame, load or close is running
+}  // namespace
 
 Engine& Engine::Current() {
     // Engine code outside a run is a fault of the caller: stop with the reason rather
     // than run on through a null engine.
-    if (!g_current) {
+    Engine* current = CurrentOrNull();
+    if (!current) {
         std::fputs("mobtown: the engine was used while no engine runs\n", stderr);
         std::abort();
     }
-    return *g_current;
+    return *current;
 }
 Engine* Engine::CurrentOrNull() {
-    return g_current;
+    if (g_running) return g_running;
+    return g_live.empty() ? nullptr : g_live.back();
+}
+
+void LogRunningInfo(std::string_view text) {
+    Engine::Current().log().Info(text);
+}
+void LogRunningError(std::string_view text) {
+    Engine::Current().log().Error(text);
+}
+
+Engine::Running::Running(Engine& engine) : previous_(g_running) {
+    g_running = &engine;
+}
+Engine::Running::~Running() {
+    g_running = previous_;
 }
 
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)),
+      ownRun_(settings_.run ? nullptr : std::make_unique<RunState>()),
+      run_(settings_.run ? settings_.run : ownRun_.get()),
       activeScene_(std::make_unique<Scene>()),
       persistentScene_(std::make_unique<Scene>()) {
-    previous_ = g_current;
-    g_current = this;
+    g_live.push_back(this);
     // A fresh application run: class-level state as a new process would have it.
     TypeRegistry::ResetStatics();
     MainThreadQueue::Clear();
@@ -45,6 +63,7 @@ Engine::Engine(EngineSettings settings)
 }
 
 Engine::~Engine() {
+    Running running(*this);
     // Every object goes the way it would when the application closes, unless the
     // process died.
     if (!abandoned_)
@@ -55,14 +74,15 @@ Engine::~Engine() {
     persistentScene_->roots.clear();
     systems_.clear();
     MainThreadQueue::Clear();
-    g_current = previous_;
+    std::erase(g_live, this);
 }
 
 // ---- frames ----
 
 void Engine::Step(float dt) {
+    Running running(*this);
     realTime += dt;
-    Clock::AdvanceReal(dt);  // the device's clock goes on in the background too
+    clock().AdvanceReal(dt);  // the device's clock goes on in the background too
     for (Service* service : services_) service->Tick(realTime);
     if (inBackground_) return;
 
@@ -129,6 +149,7 @@ void Engine::FreeDestroyed() {
 }
 
 void Engine::SetBackground(bool background) {
+    Running running(*this);
     if (background == inBackground_) return;
     inBackground_ = background;
     for (auto& listener : pauseListeners) listener(background);

@@ -9,6 +9,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scheduler.h"
+#include "platform/device/run_state.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {
@@ -49,6 +50,9 @@ struct BuildEntry {
 
 struct EngineSettings {
     std::string root = MOBTOWN_ROOT;  // where scenes/, resources/ and config/ live
+    // The run this engine plays (its log, device and store), which the application keeps from
+    // launch to launch; null: the engine keeps a fresh one of its own.
+    RunState* run = nullptr;
 };
 
 // The build list of a game root: scenes/build.json, {"scenes": [{"name", "file"}...]}.
@@ -61,9 +65,18 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of the application run in progress.
+    // The engine whose frame, scene load or close is running; outside those, the
+    // newest engine alive. Several engines may live side by side, each with its own run.
     static Engine& Current();
     static Engine* CurrentOrNull();
+
+    // ---- the run: its log, the device it plays on and its save store ----
+    RunState& run() { return *run_; }
+    Log& log() { return run_->log; }
+    Clock& clock() { return run_->clock; }
+    Device& device() { return run_->device; }
+    Random& random() { return run_->random; }
+    PrefsStore& prefs() { return run_->prefs; }
 
     // ---- frames ----
     // One frame of `dt` seconds of real time (none runs while in the background).
@@ -142,6 +155,17 @@ class Engine {
     friend class GameObject;
     friend class Behaviour;
     friend class Script;
+    // While one lives, this engine is the current one.
+    class Running {
+      public:
+        explicit Running(Engine& engine);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+      private:
+        Engine* previous_;
+    };
     void OnHierarchyChanged(GameObject* top);
     void QueueStart(Script* script);
     void AddComponentTo(GameObject* object, std::shared_ptr<Component> component);
@@ -157,6 +181,8 @@ class Engine {
     void FreeDestroyed();
 
     EngineSettings settings_;
+    std::unique_ptr<RunState> ownRun_;  // when the settings name no run
+    RunState* run_;
     std::vector<BuildEntry> buildList_;
     std::string buildListError_;
     std::unique_ptr<Scene> activeScene_;
@@ -186,7 +212,6 @@ class Engine {
     bool inBackground_ = false;
     bool abandoned_ = false;
     std::string fatalError_;
-    Engine* previous_ = nullptr;
 };
 
 template <class S>

@@ -29,8 +29,8 @@ class List {
 
     const T& operator[](int index) const {
         if (index >= 0 && static_cast<size_t>(index) < items.size()) return items[index];
-        Log::Error(field_ + "[" + std::to_string(index) + "]: index outside the list of " +
-                   std::to_string(items.size()));
+        LogRunningError(field_ + "[" + std::to_string(index) + "]: index outside the list of " +
+                        std::to_string(items.size()));
         static const T empty{};
         return empty;
     }

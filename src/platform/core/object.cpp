@@ -87,8 +87,9 @@ void Script::OnEnabledChanged(bool now) {
 
 void Script::StartRoutine(const char* name, Routine routine) {
     if (!gameObject() || !gameObject()->activeInHierarchy() || IsDestroyed()) {
-        Log::Error(std::string("routine \"") + name + "\" not started: " +
-                   (gameObject() ? gameObject()->name() : std::string("?")) + " is inactive");
+        engine().log().Error(std::string("routine \"") + name + "\" not started: " +
+                             (gameObject() ? gameObject()->name() : std::string("?")) +
+                             " is inactive");
         return;
     }
     gameObject()->engine().scheduler().Start(*this, name, std::move(routine));

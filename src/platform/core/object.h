@@ -24,6 +24,8 @@ class Component : public std::enable_shared_from_this<Component> {
     virtual const TypeInfo& Type() const { return StaticType(); }
 
     GameObject* gameObject() const { return owner_; }
+    // The engine of the run the component plays in: its log, clock, store...
+    Engine& engine() const;
     bool IsDestroyed() const { return destroyed_; }
 
     template <class T>
@@ -220,6 +222,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::vector<std::shared_ptr<Component>> components_;
     Engine& engine_;
 };
+
+inline Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 template <class T>
 T* Component::GetComponent() const {

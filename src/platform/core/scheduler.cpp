@@ -8,7 +8,7 @@
 namespace mobtown {
 
 void Routine::promise_type::unhandled_exception() {
-    Log::Error("a routine stopped on an unexpected error");
+    LogRunningError("a routine stopped on an unexpected error");
 }
 
 void Wait::await_suspend(Routine::Handle h) const {
@@ -181,7 +181,8 @@ void Scheduler::RunDue() {
             if (op && op->arg == ArgKind::None)
                 op->invoke(owner, {});
             else
-                Log::Error(owner->Type().name + " has no operation \"" + name + "\" to invoke");
+                owner->engine().log().Error(owner->Type().name + " has no operation \"" + name +
+                                            "\" to invoke");
         }
     }
     for (const Entry& e : deferred_) {

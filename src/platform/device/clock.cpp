@@ -276,40 +276,21 @@ TimeSpan DateTime::operator-(DateTime other) const {
 
 // ---- Clock ----
 
-namespace {
-struct ClockState {
-    DateTime anchor = Clock::DefaultLaunch();  // the local time when real time was 0
-    double realSeconds = 0;                    // real time passed since the anchor
-};
-ClockState& State() {
-    static ClockState state;
-    return state;
-}
-}  // namespace
-
 DateTime Clock::DefaultLaunch() {
     return *DateTime::FromParts(2026, 1, 1, 12, 0, 0);
 }
 
-DateTime Clock::Now() {
-    const ClockState& s = State();
-    return s.anchor.AddSeconds(s.realSeconds);
-}
-
 void Clock::Set(DateTime now) {
-    State() = {now, 0};
+    anchor_ = now;
+    realSeconds_ = 0;
 }
 
 void Clock::AdvanceReal(double seconds) {
-    if (std::isfinite(seconds) && seconds > 0) State().realSeconds += seconds;
+    if (std::isfinite(seconds) && seconds > 0) realSeconds_ += seconds;
 }
 
 void Clock::Jump(TimeSpan offset) {
-    State().anchor = State().anchor + offset;
-}
-
-void Clock::Reset() {
-    State() = {};
+    anchor_ = anchor_ + offset;
 }
 
 }  // namespace mobtown

@@ -81,21 +81,23 @@ class DateTime {
     std::int64_t micros_ = 0;  // since 0001-01-01 00:00:00
 };
 
-// The device clock of the application run.
+// The device clock of a run: the local time at launch and the real time passed since.
 class Clock {
   public:
     // 2026-01-01 12:00:00, the launch time when the runner names none.
     static DateTime DefaultLaunch();
-    static DateTime Now();
+    DateTime Now() const { return anchor_.AddSeconds(realSeconds_); }
     // The clock reads `now` from this moment on (the runner's `clock set` at launch).
-    static void Set(DateTime now);
+    void Set(DateTime now);
     // The run's real time passed by `seconds` (also while the application is in the
     // background). Negative and non-finite amounts are ignored: real time only goes on.
-    static void AdvanceReal(double seconds);
+    void AdvanceReal(double seconds);
     // The device clock jumps by `offset`, forward or back; real time does not move.
-    static void Jump(TimeSpan offset);
-    // Back to a fresh device: the default launch time, no real time passed.
-    static void Reset();
+    void Jump(TimeSpan offset);
+
+  private:
+    DateTime anchor_ = DefaultLaunch();  // the local time when real time was 0
+    double realSeconds_ = 0;             // real time passed since the anchor
 };
 
 }  // namespace mobtown

@@ -10,16 +10,11 @@
 namespace mobtown {
 namespace {
 
-std::optional<int>& Setting() {
-    static std::optional<int> megabytes;
-    return megabytes;
-}
-
-int MachineMemoryMb() {
+int MachineMemoryMb(Log& log) {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) {
-        Log::Error("Device: the system does not report its memory size; taking 0 MB");
+        log.Error("Device: the system does not report its memory size; taking 0 MB");
         return 0;
     }
     const long long megabytes = static_cast<long long>(pages) * pageSize / (1024 * 1024);
@@ -29,14 +24,8 @@ int MachineMemoryMb() {
 
 }  // namespace
 
-int Device::MemoryMb() {
-    return Setting() ? *Setting() : MachineMemoryMb();
-}
-void Device::SetMemoryMb(int megabytes) {
-    Setting() = megabytes;
-}
-void Device::Reset() {
-    Setting().reset();
+int Device::MemoryMb() const {
+    return memoryMb_ ? *memoryMb_ : MachineMemoryMb(log_);
 }
 
 }  // namespace mobtown

@@ -32,7 +32,9 @@ constexpr const char* kNaN = "NaN";
 constexpr const char* kInfinity = "Infinity";
 constexpr const char* kMinusInfinity = "-Infinity";
 
-struct Store {
+}  // namespace
+
+struct detail::PrefsFiles {
     fs::path dir;  // empty while the store lives in memory only
     Values values;
     bool dirty = false;
@@ -41,10 +43,9 @@ struct Store {
     bool mainDamaged = false;
 };
 
-Store& Current() {
-    static Store store;
-    return store;
-}
+namespace {
+
+using Store = detail::PrefsFiles;
 
 fs::path MainFile(const fs::path& dir) {
     return dir / "prefs.json";
@@ -230,7 +231,7 @@ std::string DamagedText(const fs::path& file, const std::string& problem) {
 
 // What the store starts from when prefs.json is missing or damaged. Nothing is moved or
 // rewritten here: a kill at any moment of a start leaves the files as they were.
-Store LoadStore(const fs::path& dir) {
+Store LoadStore(const fs::path& dir, Log& log) {
     Store store;
     store.dir = dir;
     fs::path main = MainFile(dir);
@@ -244,14 +245,14 @@ Store LoadStore(const fs::path& dir) {
     if (loaded.outcome == FileLoad::kMissing && fromBackup.outcome == FileLoad::kMissing)
         return store;  // a first run
     if (loaded.outcome == FileLoad::kDamaged) {
-        Log::Error(Printable(DamagedText(main, loaded.problem)));
+        log.Error(Printable(DamagedText(main, loaded.problem)));
         store.mainDamaged = true;
     }
     // What the store starts from is not what prefs.json holds, so it is written at once.
     store.dirty = true;
     if (fromBackup.outcome == FileLoad::kLoaded) {
         store.values = std::move(fromBackup.values);
-        Log::Info(
+        log.Info(
             "Saved prefs restored from backup " + Quoted(backup) +
             (loaded.outcome == FileLoad::kMissing ? " (" + Quoted(main) + " was missing)" : ""));
         return store;
@@ -261,11 +262,11 @@ Store LoadStore(const fs::path& dir) {
         std::string error;
         bool full = false;
         fs::path aside = KeepAside(backup, error, full);
-        Log::Error(Printable(DamagedText(backup, fromBackup.problem) +
-                             (aside.empty() ? "; could not keep it aside: " + error
-                                            : "; kept as " + Quoted(aside))));
+        log.Error(Printable(DamagedText(backup, fromBackup.problem) +
+                            (aside.empty() ? "; could not keep it aside: " + error
+                                           : "; kept as " + Quoted(aside))));
     }
-    Log::Info("Saved prefs start empty: no readable backup " + Quoted(backup));
+    log.Info("Saved prefs start empty: no readable backup " + Quoted(backup));
     return store;
 }
 
@@ -328,29 +329,29 @@ std::string SyncDir(const fs::path& dir) {
 
 // Makes prefs.json.bak the current prefs.json. A second name for the same file is
 // renamed onto the backup, so prefs.json itself is never missing or partial.
-void KeepBackup(const fs::path& main) {
+void KeepBackup(const fs::path& main, Log& log) {
     fs::path backup = WithSuffix(main, ".bak");
     fs::path staged = WithSuffix(main, ".bak.tmp");
     ::unlink(staged.c_str());
     if (::link(main.c_str(), staged.c_str()) != 0) {
         if (errno != ENOENT)
-            Log::Error("Could not keep saved prefs backup " + Quoted(backup) + ": " + ErrnoText());
+            log.Error("Could not keep saved prefs backup " + Quoted(backup) + ": " + ErrnoText());
         return;
     }
     if (::rename(staged.c_str(), backup.c_str()) != 0) {
-        Log::Error("Could not keep saved prefs backup " + Quoted(backup) + ": " + ErrnoText());
+        log.Error("Could not keep saved prefs backup " + Quoted(backup) + ": " + ErrnoText());
         ::unlink(staged.c_str());
     }
 }
 
-bool Flush(Store& store) {
+bool Flush(Store& store, Log& log) {
     if (store.dir.empty() || !store.dirty) return true;
     fs::path main = MainFile(store.dir);
     const std::string bytes = DumpValues(store.values);
     if (bytes.size() > kMaxPrefsFileBytes) {
-        Log::Error("Could not save prefs to " + Quoted(main) + ": the store needs " +
-                   std::to_string(bytes.size()) + " bytes, more than the " +
-                   SizeText(kMaxPrefsFileBytes) + " a prefs file may hold");
+        log.Error("Could not save prefs to " + Quoted(main) + ": the store needs " +
+                  std::to_string(bytes.size()) + " bytes, more than the " +
+                  SizeText(kMaxPrefsFileBytes) + " a prefs file may hold");
         return false;
     }
     // The new file is whole on the device before anything else moves: until it replaces
@@ -364,34 +365,33 @@ bool Flush(Store& store) {
         bool full = false;
         fs::path aside = KeepAside(main, error, full);
         if (!aside.empty())
-            Log::Info("Damaged saved prefs file kept as " + Quoted(aside));
+            log.Info("Damaged saved prefs file kept as " + Quoted(aside));
         else if (full)  // saving matters more than one more damaged copy
-            Log::Error("Damaged saved prefs file " + Quoted(main) + " is not kept: " + error);
+            log.Error("Damaged saved prefs file " + Quoted(main) + " is not kept: " + error);
         else
             problem = "the damaged file there cannot be kept aside: " + error;
     } else if (problem.empty()) {
-        KeepBackup(main);
+        KeepBackup(main, log);
     }
     if (problem.empty() && ::rename(temp.c_str(), main.c_str()) != 0)
         problem = "cannot replace " + Quoted(main) + ": " + ErrnoText();
     if (!problem.empty()) {
         ::unlink(temp.c_str());
-        Log::Error("Could not save prefs to " + Quoted(main) + ": " + problem);
+        log.Error("Could not save prefs to " + Quoted(main) + ": " + problem);
         return false;
     }
     store.mainDamaged = false;
     // Without this the rename itself may not survive a power cut.
     problem = SyncDir(store.dir);
     if (!problem.empty()) {
-        Log::Error("Could not save prefs to " + Quoted(main) + ": " + problem);
+        log.Error("Could not save prefs to " + Quoted(main) + ": " + problem);
         return false;
     }
     store.dirty = false;
     return true;
 }
 
-void Set(std::string_view key, PrefsValue value) {
-    Store& store = Current();
+void Set(Store& store, std::string_view key, PrefsValue value) {
     auto it = store.values.find(key);
     if (it == store.values.end()) {
         store.values.emplace(std::string(key), std::move(value));
@@ -403,74 +403,77 @@ void Set(std::string_view key, PrefsValue value) {
 }
 
 template <class T>
-const T* Stored(std::string_view key) {
-    const Values& values = Current().values;
+const T* Stored(const Store& store, std::string_view key) {
+    const Values& values = store.values;
     auto it = values.find(key);
     return it == values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 }  // namespace
 
+PrefsStore::PrefsStore(Log& log) : log_(log), files_(std::make_unique<Store>()) {}
+PrefsStore::~PrefsStore() = default;
+
 void PrefsStore::Open(const std::string& dataDir) {
-    Flush(Current());
-    Current() = LoadStore(dataDir);
+    Flush(*files_, log_);
+    *files_ = LoadStore(dataDir, log_);
     // A restored store goes to the device before the game changes anything.
-    Flush(Current());
+    Flush(*files_, log_);
 }
 
 bool PrefsStore::Close() {
-    bool saved = Flush(Current());
-    Current() = Store{};
+    bool saved = Flush(*files_, log_);
+    *files_ = Store{};
     return saved;
 }
 
 void PrefsStore::Discard() {
-    Current() = Store{};
+    *files_ = Store{};
 }
 
-std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t absent) {
-    const std::int32_t* value = Stored<std::int32_t>(key);
+std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t absent) const {
+    const std::int32_t* value = Stored<std::int32_t>(*files_, key);
     return value ? *value : absent;
 }
 
-float PrefsStore::GetFloat(std::string_view key, float absent) {
-    const float* value = Stored<float>(key);
+float PrefsStore::GetFloat(std::string_view key, float absent) const {
+    const float* value = Stored<float>(*files_, key);
     return value ? *value : absent;
 }
 
-std::string PrefsStore::GetString(std::string_view key, std::string_view absent) {
-    const std::string* value = Stored<std::string>(key);
+std::string PrefsStore::GetString(std::string_view key, std::string_view absent) const {
+    const std::string* value = Stored<std::string>(*files_, key);
     return value ? *value : std::string(absent);
 }
 
-bool PrefsStore::HasKey(std::string_view key) {
-    return Current().values.contains(key);
+bool PrefsStore::HasKey(std::string_view key) const {
+    return files_->values.contains(key);
 }
 
-std::optional<PrefsValue> PrefsStore::Find(std::string_view key) {
-    const Values& values = Current().values;
+std::optional<PrefsValue> PrefsStore::Find(std::string_view key) const {
+    const Values& values = files_->values;
     auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
     return it->second;
 }
 
-std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() {
-    const Values& values = Current().values;
+std::vector<std::pair<std::string, PrefsValue>> PrefsStore::Entries() const {
+    const Values& values = files_->values;
     return {values.begin(), values.end()};
 }
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
-    Set(key, value);
+    Set(*files_, key, value);
 }
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    Set(key, value);
+    Set(*files_, key, value);
 }
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
+    Set(*files_, key, std::string(value));
 }
 
 bool PrefsStore::Save() {
-    return Flush(Current());
+    return Flush(*files_, log_);
 }
 
 }  // namespace mobtown

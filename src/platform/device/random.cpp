@@ -17,37 +17,22 @@ std::uint64_t RotateLeft(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
 
-// xoshiro256** (Blackman and Vigna).
-class Generator {
-  public:
-    explicit Generator(std::uint64_t seed) {
-        for (std::uint64_t& word : s_) word = SplitMix64(seed);
-    }
-    std::uint64_t Next() {
-        const std::uint64_t result = RotateLeft(s_[1] * 5, 7) * 9;
-        const std::uint64_t t = s_[1] << 17;
-        s_[2] ^= s_[0];
-        s_[3] ^= s_[1];
-        s_[1] ^= s_[2];
-        s_[0] ^= s_[3];
-        s_[2] ^= t;
-        s_[3] = RotateLeft(s_[3], 45);
-        return result;
-    }
-
-  private:
-    std::uint64_t s_[4];
-};
-
-Generator& State() {
-    static Generator generator(0);
-    return generator;
-}
-
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    State() = Generator(seed);
+    for (std::uint64_t& word : s_) word = SplitMix64(seed);
+}
+
+std::uint64_t Random::Next() {
+    const std::uint64_t result = RotateLeft(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = RotateLeft(s_[3], 45);
+    return result;
 }
 
 int Random::Range(int min, int maxExclusive) {
@@ -56,15 +41,15 @@ int Random::Range(int min, int maxExclusive) {
                                                           static_cast<std::int64_t>(min));
     // Draws below `threshold` would favour the low values; drawing again keeps it uniform.
     const std::uint64_t threshold = (0 - span) % span;
-    std::uint64_t draw = State().Next();
-    while (draw < threshold) draw = State().Next();
+    std::uint64_t draw = Next();
+    while (draw < threshold) draw = Next();
     return static_cast<int>(static_cast<std::int64_t>(min) +
                             static_cast<std::int64_t>(draw % span));
 }
 
 float Random::value() {
     constexpr double kSteps = (1u << 24) - 1;  // 24 bits: every step is exact in a float
-    const double step = static_cast<double>(State().Next() >> 40);
+    const double step = static_cast<double>(Next() >> 40);
     return static_cast<float>(step / kSteps);
 }
 

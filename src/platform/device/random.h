@@ -8,14 +8,19 @@ namespace mobtown {
 
 class Random {
   public:
+    Random() { Seed(0); }
     // Restarts the sequence; a fresh run starts as if seeded with 0.
-    static void Seed(std::uint64_t seed);
+    void Seed(std::uint64_t seed);
     // Uniform in [min, maxExclusive); min when maxExclusive <= min.
-    static int Range(int min, int maxExclusive);
+    int Range(int min, int maxExclusive);
     // Uniform in [min, maxInclusive] (either order of the bounds).
-    static float Range(float min, float maxInclusive);
+    float Range(float min, float maxInclusive);
     // Uniform in [0, 1], both ends included.
-    static float value();
+    float value();
+
+  private:
+    std::uint64_t Next();
+    std::uint64_t s_[4];  // xoshiro256** (Blackman and Vigna)
 };
 
 }  // namespace mobtown

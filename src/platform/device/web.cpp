@@ -76,7 +76,7 @@ void Launch(const std::string& url) {
     const int status = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (status != 0) {
-        Log::Error(std::string("Open URL: cannot start xdg-open: ") + std::strerror(status));
+        LogRunningError(std::string("Open URL: cannot start xdg-open: ") + std::strerror(status));
         return;
     }
     // The opener exits on its own; a later frame collects it (ReapOpeners).
@@ -88,11 +88,11 @@ void Launch(const std::string& url) {
 bool Web::OpenURL(std::string_view url) {
     const std::string why = Refusal(url);
     if (!why.empty()) {
-        Log::Error("Open URL refused: \"" + Printable(url) + "\": " + why);
+        LogRunningError("Open URL refused: \"" + Printable(url) + "\": " + why);
         return false;
     }
     const std::string address(url);
-    Log::Info("Open URL: " + address);
+    LogRunningInfo("Open URL: " + address);
     if (launching) Launch(address);
     return true;
 }

@@ -154,7 +154,7 @@ void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepO
 
 void EnemyAI::Shoot(Health& victim) {
     if (AudioSource* gun = gameObject()->GetComponent<AudioSource>()) gun->PlayOneShot(shotSound);
-    if (Random::value() < accuracy) victim.TakeDamage(damage);
+    if (engine().random().value() < accuracy) victim.TakeDamage(damage);
 }
 
 // A dead enemy drops where it stood and does nothing more.

@@ -125,7 +125,7 @@ Vec3 Position(const TrafficRoads& roads, const TrafficCar::Where& at) {
 
 // Picks the way on from the junction at the end of the car's lane: another road there at
 // random, or back the way it came at a dead end.
-void ChooseNext(const TrafficRoads& roads, TrafficCar::Where& at) {
+void ChooseNext(const TrafficRoads& roads, TrafficCar::Where& at, Random& random) {
     const RoadNetwork& network = *roads.network;
     const Road& current = network.roads[at.road];
     const int junction = at.forward ? current.to : current.from;
@@ -137,7 +137,7 @@ void ChooseNext(const TrafficRoads& roads, TrafficCar::Where& at) {
     at.junction = junction;
     at.nextRoad = at.road;
     at.nextForward = !at.forward;
-    for (int i = 0, pick = Random::Range(0, ways); i < network.roads.Count() && ways > 0; ++i) {
+    for (int i = 0, pick = random.Range(0, ways); i < network.roads.Count() && ways > 0; ++i) {
         const Road& r = network.roads.items[i];
         if (i == at.road || (r.from != junction && r.to != junction) || pick-- > 0) continue;
         at.nextRoad = i;
@@ -329,10 +329,11 @@ void TrafficSpawner::Spawn(const TrafficRoads& roads, const TrafficNetworkManage
     for (int attempt = 0;
          attempt < kSpawnTries && made < kSpawnsPerFrame && static_cast<int>(cars_.size()) < wanted;
          ++attempt) {
-        const int road = Random::Range(0, network.roads.Count());
-        const bool forward = Random::Range(0, 2) == 0;
-        const int lane = LaneOf(roads, road, forward, Random::Range(0, HalfLanes(roads, road)));
-        const float driven = Random::Range(0.0f, LaneLength(roads, road));
+        Random& random = engine().random();
+        const int road = random.Range(0, network.roads.Count());
+        const bool forward = random.Range(0, 2) == 0;
+        const int lane = LaneOf(roads, road, forward, random.Range(0, HalfLanes(roads, road)));
+        const float driven = random.Range(0.0f, LaneLength(roads, road));
         const float away =
             ground::Distance(LanePosition(roads, road, lane, forward, driven), focus);
         if (away >= hiddenRadius && away <= spawnRadius && Place(roads, road, lane, driven)) ++made;
@@ -462,7 +463,7 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         if (at.driven + step < length) {
             at.driven += step;
         } else {
-            if (at.junction < 0) ChooseNext(roads, at);
+            if (at.junction < 0) ChooseNext(roads, at, engine().random());
             if (JunctionFree(at.junction, &car) && LaneStartFree(at.nextRoad, at.nextLane, &car)) {
                 LayCrossing(at, LanePosition(roads, at.road, at.lane, at.forward, length), heading,
                             LanePosition(roads, at.nextRoad, at.nextLane, at.nextForward, 0),

@@ -187,7 +187,7 @@ void MobileControl::Describe(Describer<MobileControl>& d) {
 
 void MobileControl::SetMode(int mode) {
     if (mode < TouchButtons || mode > Joystick) {
-        Log::Error("MobileControl: no control mode " + std::to_string(mode));
+        Engine::Current().log().Error("MobileControl: no control mode " + std::to_string(mode));
         return;
     }
     mode_ = mode;

@@ -46,7 +46,7 @@ bool ReadBuildList(const std::string& root, std::vector<BuildEntry>& out, std::s
 
 void Engine::Fatal(const std::vector<std::string>& errors) {
     for (const std::string& e : errors) {
-        Log::Error(e);
+        log().Error(e);
         if (!fatalError_.empty()) fatalError_ += "\n";
         fatalError_ += e;
     }
@@ -60,7 +60,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadScene(const std::string& name) {
                     ? "Scene '" + name + "' couldn't be loaded because it is not in the build list"
                     : buildListError_;
     op->isDone = true;
-    Log::Error(op->error);
+    log().Error(op->error);
     return op;
 }
 
@@ -71,7 +71,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadScene(int buildIndex) {
                                                   std::to_string(buildIndex) + " couldn't be loaded"
                                             : buildListError_;
         op->isDone = true;
-        Log::Error(op->error);
+        log().Error(op->error);
         return op;
     }
     pendingScenes_.push_back({buildIndex, op});
@@ -79,6 +79,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadScene(int buildIndex) {
 }
 
 bool Engine::LoadSceneNow(int buildIndex) {
+    Running running(*this);
     auto op = LoadScene(buildIndex);
     if (op->isDone) return false;
     pendingScenes_.pop_back();
@@ -125,7 +126,7 @@ void Engine::FinishPendingLoads() {
                     op.blueprint = parsed.blueprint;
                     templates_.emplace_back(pending.path, parsed.blueprint);
                 } else {
-                    for (const auto& e : errors) Log::Error(e);
+                    for (const auto& e : errors) log().Error(e);
                     op.error = errors.front();
                 }
             }
@@ -251,9 +252,10 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
 }
 
 GameObject* Engine::Instantiate(const Blueprint& blueprint, GameObject* parent) {
+    Running running(*this);
     std::vector<GameObject*> roots;
     std::vector<std::string> errors = Build(blueprint, parent, true, &roots);
-    for (const auto& e : errors) Log::Error(e);
+    for (const auto& e : errors) log().Error(e);
     return roots.empty() ? nullptr : roots.front();
 }
 

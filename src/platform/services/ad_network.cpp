@@ -113,7 +113,7 @@ void AdNetworkCore::Show(FullScreenAd& ad, std::function<void(const AdReward&)> 
     }
     ad.shown_ = true;
     ++shown[static_cast<std::size_t>(ad.format())];
-    Log::Info("Ad shown: " + std::string(AdFormatName(ad.format())) + " " + ad.adUnitId());
+    LogRunningInfo("Ad shown: " + std::string(AdFormatName(ad.format())) + " " + ad.adUnitId());
     const std::uint64_t showing = ++showsStarted;
     const AdValue value{1000 + static_cast<std::int64_t>(random() % 49000), "USD"};
     open = OpenAd{

@@ -111,7 +111,7 @@ void AdNetworkCore::LoadBanner(BannerView& banner) {
 
 void AdNetworkCore::NoteBannerOnScreen(const BannerView& banner) {
     ++shown[static_cast<std::size_t>(AdFormat::Banner)];
-    Log::Info("Ad shown: banner " + banner.adUnitId());
+    LogRunningInfo("Ad shown: banner " + banner.adUnitId());
 }
 
 BannerSlotState AdNetworkCore::StateOf(BannerSlot slot) const {

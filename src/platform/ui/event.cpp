@@ -124,7 +124,8 @@ void Event::AddListener(Component& target, const std::string& operation) {
     binding.call = operation;
     binding.op = target.Type().FindOp(operation);
     if (!binding.op) {
-        Log::Error(binding.targetText + " has no operation \"" + operation + "\" to subscribe");
+        LogRunningError(binding.targetText + " has no operation \"" + operation +
+                        "\" to subscribe");
         return;
     }
     bindings_.push_back(std::move(binding));

@@ -60,8 +60,8 @@ bool PointerInput::Release() {
 
 const Touch& PointerInput::GetTouch(int index) const {
     if (index >= 0 && index < touchCount()) return touch_;
-    Log::Error("touch " + std::to_string(index) + " asked for with " +
-               std::to_string(touchCount()) + " on the screen");
+    engine_.log().Error("touch " + std::to_string(index) + " asked for with " +
+                        std::to_string(touchCount()) + " on the screen");
     static const Touch kNone{0, {}, {}, TouchPhase::Ended};
     return kNone;
 }
