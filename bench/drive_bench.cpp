@@ -26,7 +26,7 @@ void BM_DrivingFrame(benchmark::State& state) {
     if (!car) return state.SkipWithError("no car in play");
     // Full throttle along the avenue across the city, back at its west end every 30 s.
     const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 120); };
-    Input::Hold(Hands{{}, 1, 0, false});
+    engine.input().Hold(Hands{{}, 1, 0, false});
     toTheAvenue();
     state.counters["us_per_frame"] = MicrosecondsPerFrame(state, engine, toTheAvenue);
     state.counters["car_kmh"] = car->GetComponent<Rigidbody>()->speed() * 3.6;

@@ -41,10 +41,10 @@ void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     });
     if (!car || !traffic) return state.SkipWithError("no car in play or no traffic");
     const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 240); };
-    Input::Hold(Hands{{}, 0.6f, 0, false});
+    engine.input().Hold(Hands{{}, 0.6f, 0, false});
     toTheAvenue();
     const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
-    Input::LetGo();
+    engine.input().LetGo();
     state.counters["us_per_frame"] = microseconds;
     state.counters["traffic_cars"] = traffic->count();
     state.counters["enemies"] = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());

@@ -41,7 +41,7 @@ void BM_SoundStageInADrivingFrameWithTraffic(benchmark::State& state) {
     SoundStage stage(std::make_shared<ClipBank>());
     RingOutput speaker;
     stage.AddOutput(&speaker);
-    Input::Hold(Hands{{}, 0.6f, 0, false});
+    engine.input().Hold(Hands{{}, 0.6f, 0, false});
     ToTheAvenue(engine, *car, 240);
     // The clips are read as they are first heard; a steady frame has them all.
     for (int i = 0; i < 120; ++i) {
@@ -65,8 +65,9 @@ void BM_SoundStageInADrivingFrameWithTraffic(benchmark::State& state) {
         ++frames;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
-    Input::LetGo();
-    if (!AllocationCounterSeesAllocations()) state.SkipWithError("the allocation counter is not in the build");
+    engine.input().LetGo();
+    if (!AllocationCounterSeesAllocations())
+        state.SkipWithError("the allocation counter is not in the build");
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<long long>(frames, 1));
     state.counters["sources_on"] =

@@ -85,10 +85,6 @@ class AutopilotLaneTest : public ::testing::Test {
         run.log.Clear();
         run.random.Seed(5);
     }
-    void TearDown() override {
-        Input::LetGo();
-        MobileControl::SetMode(MobileControl::TouchButtons);
-    }
 
     // A fresh world and a fresh bot for each road.
     void Load(const std::string& objects) {
@@ -103,7 +99,7 @@ class AutopilotLaneTest : public ::testing::Test {
         std::vector<std::string> errors = engine->Build(*parsed.blueprint, nullptr, true);
         ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         car = engine->FindPath("/Car");
-        MobileControl::SetMode(scheme);  // (a new engine starts with the class's default)
+        engine->state<MobileControl>().SetMode(scheme);  // a new engine starts with the default
         engine->Step(kFrame);
     }
     GameObject* Traffic(int k) { return engine->FindPath("/TrafficCars")->children()[k].get(); }
@@ -150,7 +146,7 @@ TEST_F(AutopilotLaneTest, ItGoesRoundACarThatStandsOrCrawlsAndPullsBackIn) {
     for (const int scheme : {MobileControl::SteeringWheel, MobileControl::TouchButtons})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", scheme " + std::to_string(scheme));
-            MobileControl::SetMode(scheme);
+            this->scheme = scheme;  // the run that Load starts plays with it
             ASSERT_NO_FATAL_FAILURE(
                 Load(Road(c.lanes, c.width, -c.lane, c.cruise, East(110, -c.lane))));
             ASSERT_EQ(engine->FindPath("/TrafficCars")->children().size(), 1u);

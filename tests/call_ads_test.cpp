@@ -290,9 +290,9 @@ TEST_F(CallAdsTest, PlacementAsksTheManagerOnlyWithAllAdsAndItsOwnSwitchOn) {
             AdmobAdManager* manager = AddManager(engine);
             // Every other switch on, so only these two decide.
             for (const char* key : kSwitchKeys)
-                CallAds::StaticType().FindField(key)->assign(Arg{true});
+                CallAds::StaticType().FindField(key)->assign(&engine, Arg{true});
             CallAds::AllAds = s.allAds;
-            CallAds::StaticType().FindField(p.key)->assign(Arg{s.own});
+            CallAds::StaticType().FindField(p.key)->assign(&engine, Arg{s.own});
             engine.timeScale = 0.25f;
 
             const OpInfo* op = CallAds::StaticType().FindOp(p.operation);
@@ -375,7 +375,7 @@ TEST_F(CallAdsTest, MenuMarkersHideForSwitchedOffPlacements) {
         SCOPED_TRACE(c.name);
         Engine engine{EngineSettings{"/nonexistent", &run}};
         for (const char* key : kSwitchKeys)
-            CallAds::StaticType().FindField(key)->assign(Arg{c.on.count(key) == 1});
+            CallAds::StaticType().FindField(key)->assign(&engine, Arg{c.on.count(key) == 1});
         auto* markers = engine.CreateObject("Menu")->AddComponent<For_Ads>();
         std::vector<GameObject*> images;
         for (int i = 0; i < 7; ++i) {
@@ -389,7 +389,8 @@ TEST_F(CallAdsTest, MenuMarkersHideForSwitchedOffPlacements) {
 
 TEST_F(CallAdsTest, MenuMarkersAreNeverShownByTheSwitches) {
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    for (const char* key : kSwitchKeys) CallAds::StaticType().FindField(key)->assign(Arg{true});
+    for (const char* key : kSwitchKeys)
+        CallAds::StaticType().FindField(key)->assign(&engine, Arg{true});
     GameObject* hidden = engine.CreateObject("Marker");
     hidden->SetActive(false);
     auto* markers = engine.CreateObject("Menu")->AddComponent<For_Ads>();

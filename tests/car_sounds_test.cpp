@@ -1,12 +1,13 @@
 // The car as a player hears it: the engine loop runs with the engine and revs with speed,
 // the tyres squeal on a sideways slide, and a sudden stop is a knock or a hard crash by
 // how sudden it was.
+#include "platform/kits/car_sounds.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
-#include "platform/kits/car_sounds.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 
@@ -41,7 +42,7 @@ class CarSoundsTest : public ::testing::Test {
     }
     void Frames(int n, float throttle = 0) {
         for (int i = 0; i < n; ++i) {
-            Input::GiveDrive(throttle, 0);
+            engine.input().GiveDrive(throttle, 0);
             engine.Step(kFrame);
         }
     }

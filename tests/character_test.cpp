@@ -33,7 +33,7 @@ class CharacterTest : public ::testing::Test {
     }
     void Walk(Vec2 stick, float seconds) {
         for (int i = 0; i < std::lround(seconds / kFrame); ++i) {
-            Input::GiveMove(stick, false);
+            engine.input().GiveMove(stick, false);
             engine.Step(kFrame);
         }
     }
@@ -112,16 +112,16 @@ TEST_F(CharacterTest, TheHudStickGivesWhatTheHandHoldsOnlyWhileShown) {
     GameObject* hud = engine.CreateObject("PlayerHUD");
     auto* canvas = hud->AddComponent<Canvas>();
     hud->AddComponent<OnFootControls>();
-    Input::Hold(Hands{{0, 1}, 0, 0, true});
+    engine.input().Hold(Hands{{0, 1}, 0, 0, true});
     engine.Step(kFrame);
-    EXPECT_EQ(Input::move(), (Vec2{0, 1}));
-    EXPECT_TRUE(Input::fire());
+    EXPECT_EQ(engine.input().move(), (Vec2{0, 1}));
+    EXPECT_TRUE(engine.input().fire());
     for (int i = 0; i < 60; ++i) engine.Step(kFrame);
     EXPECT_GT(player->position().x, 4);
     canvas->SetEnabled(false);  // in the car
     engine.Step(kFrame);
-    EXPECT_EQ(Input::move(), (Vec2{0, 0}));
-    EXPECT_FALSE(Input::fire());
+    EXPECT_EQ(engine.input().move(), (Vec2{0, 0}));
+    EXPECT_FALSE(engine.input().fire());
 }
 
 }  // namespace

@@ -98,13 +98,13 @@ TEST_F(DemoWithoutWindow, AFailedLevelIsPlayedAgainAndTheTakeOverLetsGo) {
     EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of RestartFn"), 1);
     EXPECT_EQ(LevelSelection::LevelNo, 0);
     // The bot walks the character to the car until the person takes over.
-    ASSERT_TRUE(PlayUntil([] { return Input::Held().move != Vec2{}; }, 10));
+    ASSERT_TRUE(PlayUntil([this] { return session_->engine().input().Held().move != Vec2{}; }, 10));
     demo_.Stop(*session_);
     EXPECT_FALSE(demo_.playing());
     EXPECT_EQ(demo_.Notice(session_->engine().realTime), "You have the controls");
     const int taps = Count(session_->app().run().log, "taps the button");
     ASSERT_FALSE(PlayUntil([] { return false; }, 5));
-    EXPECT_EQ(Input::Held().move, Vec2{});
+    EXPECT_EQ(session_->engine().input().Held().move, Vec2{});
     EXPECT_EQ(Count(session_->app().run().log, "taps the button"), taps);
 }
 

@@ -357,7 +357,7 @@ TEST_F(GameManagerTest, AFirstLevelStartWithAnEmptyStoreAppliesAndSavesTheDefaul
     ASSERT_NO_FATAL_FAILURE(StartLevel(0));
 
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
-    EXPECT_EQ(MobileControl::Mode(), MobileControl::SteeringWheel);
+    EXPECT_EQ(engine().state<MobileControl>().Mode(), MobileControl::SteeringWheel);
     EXPECT_EQ(engine().qualityLevel, 0);
     for (const char* slider : {"/Canvas/MusicSlider", "/Canvas/SoundSlider",
                                "/Canvas/MusicSliderSetting", "/Canvas/SoundSliderSetting"})
@@ -408,7 +408,7 @@ TEST_F(GameManagerTest, SavedSettingsAreRestoredAtSetUp) {
         EXPECT_EQ(Active("/Canvas/MusicOffSetting"), c.musicMuted);
         EXPECT_EQ(Active("/Canvas/SoundOff"), c.soundMuted);
         EXPECT_EQ(Active("/Canvas/SoundOffSetting"), c.soundMuted);
-        EXPECT_EQ(MobileControl::Mode(), c.mode);
+        EXPECT_EQ(engine().state<MobileControl>().Mode(), c.mode);
         EXPECT_EQ(engine().qualityLevel, c.graphics);
         EXPECT_EQ(run.prefs.Find(keys::Music), PrefsValue{c.music});
     }
@@ -477,7 +477,7 @@ TEST_F(GameManagerTest, SoundDraggedToZeroSilencesEverythingAndShowsBothMarks) {
 TEST_F(GameManagerTest, TheControlCycleButtonGoesTouchTiltWheelFromAFreshScene) {
     run.prefs.SetInt(keys::Control, 2);  // the cycle does not start from the saved scheme
     ASSERT_NO_FATAL_FAILURE(StartLevel(0));
-    EXPECT_EQ(MobileControl::Mode(), MobileControl::Tilt);
+    EXPECT_EQ(engine().state<MobileControl>().Mode(), MobileControl::Tilt);
     struct Step {
         int mode, saved;
     } steps[] = {{MobileControl::TouchButtons, 1},
@@ -486,7 +486,7 @@ TEST_F(GameManagerTest, TheControlCycleButtonGoesTouchTiltWheelFromAFreshScene) 
     for (const Step& s : steps) {
         SCOPED_TRACE("saved " + std::to_string(s.saved));
         gm->ChangeControlForGp();
-        EXPECT_EQ(MobileControl::Mode(), s.mode);
+        EXPECT_EQ(engine().state<MobileControl>().Mode(), s.mode);
         EXPECT_EQ(gm->ControlCng, s.saved);
         EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{s.saved});
         EXPECT_EQ(ActiveOf(Numbered("/Canvas/Controls/Mark", 3)),
@@ -503,14 +503,14 @@ TEST_F(GameManagerTest, ChangeControlSetsTheSchemeMarksAndSavesIt) {
                  {0, MobileControl::SteeringWheel}};
     for (const Case& c : cases) {
         gm->ChangeControl(c.index);
-        EXPECT_EQ(MobileControl::Mode(), c.mode) << c.index;
+        EXPECT_EQ(engine().state<MobileControl>().Mode(), c.mode) << c.index;
         EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{c.index});
         EXPECT_EQ(ActiveOf(Numbered("/Canvas/Controls/Mark", 3)),
                   std::vector<std::string>{"/Canvas/Controls/Mark" + std::to_string(c.index)});
     }
     // No scheme has index 3 (the kit's joystick is never chosen): the mode stays.
     gm->ChangeControl(3);
-    EXPECT_EQ(MobileControl::Mode(), MobileControl::SteeringWheel);
+    EXPECT_EQ(engine().state<MobileControl>().Mode(), MobileControl::SteeringWheel);
     EXPECT_TRUE(ActiveOf(Numbered("/Canvas/Controls/Mark", 3)).empty());
 }
 
@@ -519,7 +519,7 @@ TEST_F(GameManagerTest, ACycleButtonPositionOutsideTheSchemesChangesNothing) {
     gm->ControlCng = 5;
     gm->ChangeControlForGp();
     EXPECT_EQ(gm->ControlCng, 5);
-    EXPECT_EQ(MobileControl::Mode(), MobileControl::SteeringWheel);
+    EXPECT_EQ(engine().state<MobileControl>().Mode(), MobileControl::SteeringWheel);
     EXPECT_EQ(run.prefs.Find(keys::Control), PrefsValue{0});
     EXPECT_TRUE(run.log.Contains("ControlCng 5"));
 }

@@ -223,10 +223,11 @@ TEST_F(KitsTest, ControlModeTakesTheFourSchemesOnly) {
     } cases[] = {{INT_MIN, false}, {-1, false}, {0, true},  {1, true},
                  {2, true},        {3, true},   {4, false}, {INT_MAX, false}};
     for (const Case& c : cases) {
-        MobileControl::SetMode(MobileControl::Tilt);
+        engine.state<MobileControl>().SetMode(MobileControl::Tilt);
         run.log.Clear();
-        MobileControl::SetMode(c.mode);
-        EXPECT_EQ(MobileControl::Mode(), c.accepted ? c.mode : MobileControl::Tilt) << c.mode;
+        engine.state<MobileControl>().SetMode(c.mode);
+        EXPECT_EQ(engine.state<MobileControl>().Mode(), c.accepted ? c.mode : MobileControl::Tilt)
+            << c.mode;
         EXPECT_EQ(LoggedError("no control mode " + std::to_string(c.mode)), !c.accepted) << c.mode;
     }
 }
@@ -234,12 +235,12 @@ TEST_F(KitsTest, ControlModeTakesTheFourSchemesOnly) {
 TEST_F(KitsTest, ControlModeIsClassLevelAndStartsAsTouchButtonsWithEachRun) {
     const FieldInfo* described = TypeRegistry::Find("MobileControl")->FindField("mode");
     ASSERT_NE(described, nullptr);
-    MobileControl::SetMode(MobileControl::Joystick);
+    engine.state<MobileControl>().SetMode(MobileControl::Joystick);
     EXPECT_TRUE(described->isStatic);
-    EXPECT_TRUE(Same(described->read(nullptr), Value::Of(MobileControl::Joystick)));
+    EXPECT_TRUE(Same(described->read(&engine), Value::Of(MobileControl::Joystick)));
     {
         Engine next{EngineSettings{"/nonexistent", &run}};
-        EXPECT_EQ(MobileControl::Mode(), MobileControl::TouchButtons);
+        EXPECT_EQ(next.state<MobileControl>().Mode(), MobileControl::TouchButtons);
     }
 }
 

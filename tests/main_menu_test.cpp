@@ -49,10 +49,10 @@ TEST_F(MainMenuTest, OnlyWebAddressesAreOpened) {
 
 TEST_F(MainMenuTest, AControlIndexOutsideTheTableLeavesTheKitAlone) {
     menu->ChangeControl(2);
-    ASSERT_EQ(MobileControl::Mode(), MobileControl::Tilt);
+    ASSERT_EQ(engine_->state<MobileControl>().Mode(), MobileControl::Tilt);
     run.log.Clear();
     menu->ChangeControl(3);
-    EXPECT_EQ(MobileControl::Mode(), MobileControl::Tilt);
+    EXPECT_EQ(engine_->state<MobileControl>().Mode(), MobileControl::Tilt);
     for (const ObjRef& image : menu->ControlChangeImages) EXPECT_FALSE(image.get()->activeSelf());
     EXPECT_TRUE(run.log.Contains("ControlChangeImages[3]"));
 }

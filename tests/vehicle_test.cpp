@@ -37,13 +37,13 @@ TestCar MakeCar(Engine& engine) {
 // Degrees a car turns over `metres` at a steady `kmh` with full lock.
 float TurnOver(Engine& engine, const TestCar& car, float kmh, float metres) {
     while (car.body->speed() * kKmh < kmh) {
-        Input::GiveDrive(1, 0);
+        engine.input().GiveDrive(1, 0);
         engine.Step(kFrame);
     }
     float turned = 0, travelled = 0, yaw = ground::Yaw(*car.object);
     while (travelled < metres) {
         const Vec3 before = car.object->position();
-        Input::GiveDrive(car.body->speed() * kKmh < kmh ? 0.3f : 0, 1);
+        engine.input().GiveDrive(car.body->speed() * kKmh < kmh ? 0.3f : 0, 1);
         engine.Step(kFrame);
         const Vec3 step = car.object->position() - before;
         travelled += std::hypot(step.x, step.z);
@@ -66,7 +66,7 @@ class VehicleTest : public ::testing::Test {
     // Frames with the pedals and steering as the HUD hands them on.
     void Drive(float throttle, float steer, float seconds) {
         for (int i = 0; i < std::lround(seconds / kFrame); ++i) {
-            Input::GiveDrive(throttle, steer);
+            engine.input().GiveDrive(throttle, steer);
             engine.Step(kFrame);
             topSeen = std::max(topSeen, body->speed());
         }
@@ -104,7 +104,7 @@ TEST_F(VehicleTest, EachSpeedProfileReachesItsTopSpeedAndNoMore) {
         Rigidbody* rb = made.body;
         float top = 0;
         for (int i = 0; i < 60 * 20; ++i) {
-            Input::GiveDrive(1, 0);
+            run.input().GiveDrive(1, 0);
             run.Step(kFrame);
             top = std::max(top, rb->speed() * kKmh);
         }
@@ -120,7 +120,7 @@ TEST_F(VehicleTest, AStrongerProfilePullsHarder) {
         Rigidbody* rb = MakeCar(run, p).body;
         int frames = 0;
         while (rb->speed() * kKmh < 30 && frames < 6000) {
-            Input::GiveDrive(1, 0);
+            run.input().GiveDrive(1, 0);
             run.Step(kFrame);
             ++frames;
         }
@@ -150,12 +150,12 @@ TEST_F(VehicleTest, MoreGripSlidesLess) {
         CarController* c = made.controller;
         c->grip = grip;
         while (rb->speed() * kKmh < 55) {
-            Input::GiveDrive(1, 0);
+            run.input().GiveDrive(1, 0);
             run.Step(kFrame);
         }
         float worst = 0;
         for (int i = 0; i < 60; ++i) {
-            Input::GiveDrive(0, 1);
+            run.input().GiveDrive(0, 1);
             run.Step(kFrame);
             const Vec3 v = rb->velocity();
             const float sideways =
@@ -228,31 +228,31 @@ TEST_F(VehicleTest, TheHudHandsOnTheHandsByTheSchemeAndNothingOffScreen) {
     GameObject* hud = engine.CreateObject("UI");
     hud->AddComponent<Canvas>();
     hud->AddComponent<DrivingControls>();
-    Input::Hold(Hands{{}, 0.6f, 0.5f, false});
+    engine.input().Hold(Hands{{}, 0.6f, 0.5f, false});
     const auto steerAfter = [&](int mode, int frames) {
-        MobileControl::SetMode(mode);
-        Input::Hold(Hands{{}, 0.6f, 0, false});
+        engine.state<MobileControl>().SetMode(mode);
+        engine.input().Hold(Hands{{}, 0.6f, 0, false});
         for (int i = 0; i < 60; ++i) engine.Step(kFrame);
-        Input::Hold(Hands{{}, 0.6f, 0.5f, false});
+        engine.input().Hold(Hands{{}, 0.6f, 0.5f, false});
         for (int i = 0; i < frames; ++i) engine.Step(kFrame);
-        return Input::steer();
+        return engine.input().steer();
     };
     EXPECT_FLOAT_EQ(steerAfter(MobileControl::TouchButtons, 30), 1);  // an arrow is all or nothing
     EXPECT_FLOAT_EQ(steerAfter(MobileControl::SteeringWheel, 30), 0.5f);
     EXPECT_LT(steerAfter(MobileControl::SteeringWheel, 3), 0.5f);  // the wheel takes a moment
     EXPECT_NEAR(steerAfter(MobileControl::Tilt, 60), 0.5f, 0.01f);
     EXPECT_LT(steerAfter(MobileControl::Tilt, 3), 0.3f);
-    EXPECT_FLOAT_EQ(Input::throttle(), 0.6f);
+    EXPECT_FLOAT_EQ(engine.input().throttle(), 0.6f);
 
     hud->GetComponent<Canvas>()->SetEnabled(false);
     engine.Step(kFrame);
-    EXPECT_EQ(Input::throttle(), 0);
+    EXPECT_EQ(engine.input().throttle(), 0);
     hud->GetComponent<Canvas>()->SetEnabled(true);
     engine.Step(kFrame);
-    EXPECT_FLOAT_EQ(Input::throttle(), 0.6f);
+    EXPECT_FLOAT_EQ(engine.input().throttle(), 0.6f);
     hud->SetActive(false);
-    EXPECT_EQ(Input::throttle(), 0);
-    EXPECT_EQ(Input::steer(), 0);
+    EXPECT_EQ(engine.input().throttle(), 0);
+    EXPECT_EQ(engine.input().steer(), 0);
 }
 
 TEST_F(VehicleTest, TheChaseCameraSettlesBehindItsCar) {

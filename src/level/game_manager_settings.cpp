@@ -163,7 +163,8 @@ void GameManager::MusicAndSoundGet() {
 // ---- control scheme and graphics level ----
 
 void GameManager::ChangeControl(int index) {
-    if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
+    if (index >= 0 && index < kControlSchemes)
+        engine().state<MobileControl>().SetMode(kControlModes[index]);
     SetAllShown(ControlChangeImages, false);
     SetShown(ControlChangeImages[index], true);
     engine().prefs().SetInt(keys::Control, index);
@@ -177,7 +178,7 @@ void GameManager::ChangeControlForGp() {
                              " is no control scheme");
         return;
     }
-    MobileControl::SetMode(kControlModes[ControlCng]);
+    engine().state<MobileControl>().SetMode(kControlModes[ControlCng]);
     ControlCng = (ControlCng + 1) % kControlSchemes;
     engine().prefs().SetInt(keys::Control, ControlCng);
     ChangeControl(engine().prefs().GetInt(keys::Control, 0));

@@ -161,7 +161,8 @@ void MainMenu::ChangeSound(float /*SoundValue*/) {
 // ---- control scheme and graphics level ----
 
 void MainMenu::ChangeControl(int index) {
-    if (index >= 0 && index < kControlSchemes) MobileControl::SetMode(kControlModes[index]);
+    if (index >= 0 && index < kControlSchemes)
+        engine().state<MobileControl>().SetMode(kControlModes[index]);
     SetAllShown(ControlChangeImages, false);
     SetShown(ControlChangeImages[index], true);
     engine().prefs().SetInt(keys::Control, index);

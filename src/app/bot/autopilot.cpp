@@ -20,9 +20,9 @@
 namespace mobtown {
 namespace {
 
-constexpr double kReaction = 0.5;     // seconds from a button's appearing to the tap
-constexpr double kLookEvery = 2.0;    // seconds between fresh looks at the whole scene
-constexpr int kTollPrice = 1000;      // coins the toll booth asks
+constexpr double kReaction = 0.5;   // seconds from a button's appearing to the tap
+constexpr double kLookEvery = 2.0;  // seconds between fresh looks at the whole scene
+constexpr int kTollPrice = 1000;    // coins the toll booth asks
 
 // The buttons it ever taps, by the operation their click calls, in the order it would.
 const char* const kTaps[] = {"InsPnlOk",   "CarEnterFn",      "EngineBtnCor",
@@ -37,7 +37,7 @@ void Autopilot::Do(const char* what) {
 }
 
 void Autopilot::LetGo() {
-    Input::LetGo();
+    if (Engine* engine = Engine::CurrentOrNull()) engine->input().LetGo();
     Do("waiting");
 }
 
@@ -163,7 +163,7 @@ void Autopilot::Play(Engine& engine, float dt) {
     } else {
         Do("watching");
     }
-    Input::Hold(hands);
+    engine.input().Hold(hands);
 }
 
 }  // namespace mobtown

@@ -165,7 +165,7 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
     // Steer for the point ahead in that lane.
     const float turn = TurnTo(heading, Unit(aim - here));
     hands.steer = std::clamp(turn / 30.0f, -1.0f, 1.0f);
-    if (MobileControl::Mode() == MobileControl::TouchButtons)
+    if (car.engine().state<MobileControl>().Mode() == MobileControl::TouchButtons)
         hands.steer = Arrows(hands.steer, car.steer());
     if (std::fabs(turn) > 40) wanted = std::min(wanted, kBendSpeed);
     // And the pace the traffic on that way lets it go at.

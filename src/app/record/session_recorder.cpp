@@ -188,7 +188,7 @@ void SessionRecorder::Launched() {
 void SessionRecorder::FrameStarts(double seconds) {
     inFrame_ = true;
     if (acting_) return;
-    const Hands held = Input::Held();
+    const Hands held = session_.engine().input().Held();
     if (held.move.x != hands_.move.x || held.move.y != hands_.move.y)
         Add("input move " + Number(held.move.x) + " " + Number(held.move.y));
     if (held.throttle != hands_.throttle || held.steer != hands_.steer)

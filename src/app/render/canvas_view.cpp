@@ -226,9 +226,10 @@ void DrawImage(Context& c, const Image& image, Box b) {
         p.Ring(m, std::min(b.w, b.h) / 2, 3 * unit + 1, {235, 235, 240, 200});
         // The knob shows what the hands give: the stick pushed, the wheel turned.
         const float reach = std::min(b.w, b.h) / 3;
+        const Input& input = c.engine.input();
         const Vec2 knob = Has(name, "Joystick")
-                              ? Vec2{m.x + Input::move().x * reach, m.y - Input::move().y * reach}
-                              : Vec2{m.x + Input::steer() * reach, m.y};
+                              ? Vec2{m.x + input.move().x * reach, m.y - input.move().y * reach}
+                              : Vec2{m.x + input.steer() * reach, m.y};
         p.FillCircle(knob, std::min(b.w, b.h) / 6, {235, 235, 240, 160});
         Label(p, name, {b.x, b.y + b.h, b.w, 24 * unit}, TextSize(24 * unit, 24), kLabel,
               Align::Center);

@@ -23,7 +23,7 @@ const std::vector<std::pair<std::string, Reader>>& EngineState() {
         {"qualityLevel", [](Engine& e) { return Value::Of(e.qualityLevel); }},
         {"listenerVolume", [](Engine& e) { return Value::Of(e.listenerVolume); }},
         // The vehicle kit's control scheme, kept for the whole application run.
-        {"controlMode", [](Engine&) { return Value::Of(MobileControl::Mode()); }},
+        {"controlMode", [](Engine& e) { return Value::Of(e.state<MobileControl>().Mode()); }},
     };
     return state;
 }
@@ -169,8 +169,8 @@ bool Near(const Words& args, Action& action, std::string& error, bool wantNear) 
         const Vec3 apart = first->position() - second->position();
         const double distance = std::hypot(apart.x, apart.z);
         if ((distance <= metres) == wantNear) return Outcome::Done();
-        return Outcome::Fail("found them " + FormatValue(Value::Of(static_cast<float>(distance)),
-                                                         false) +
+        return Outcome::Fail("found them " +
+                             FormatValue(Value::Of(static_cast<float>(distance)), false) +
                              " m apart");
     };
     return true;

@@ -22,10 +22,10 @@ bool TwoAxes(const Words& args, const char* what, float& a, float& b, std::strin
 bool Move(const Words& args, Action& action, std::string& error) {
     float x = 0, y = 0;
     if (!TwoAxes(args, "X Y", x, y, error)) return false;
-    action = [x, y](Session&) {
-        Hands hands = Input::Held();
+    action = [x, y](Session& s) {
+        Hands hands = s.engine().input().Held();
         hands.move = {x, y};
-        Input::Hold(hands);
+        s.engine().input().Hold(hands);
         return Outcome::Done();
     };
     return true;
@@ -34,11 +34,11 @@ bool Move(const Words& args, Action& action, std::string& error) {
 bool Drive(const Words& args, Action& action, std::string& error) {
     float throttle = 0, steer = 0;
     if (!TwoAxes(args, "THROTTLE STEER", throttle, steer, error)) return false;
-    action = [throttle, steer](Session&) {
-        Hands hands = Input::Held();
+    action = [throttle, steer](Session& s) {
+        Hands hands = s.engine().input().Held();
         hands.throttle = throttle;
         hands.steer = steer;
-        Input::Hold(hands);
+        s.engine().input().Hold(hands);
         return Outcome::Done();
     };
     return true;
@@ -47,10 +47,10 @@ bool Drive(const Words& args, Action& action, std::string& error) {
 bool Fire(const Words& args, Action& action, std::string& error) {
     if (args.size() != 1 || args[0].quoted || (args[0].text != "on" && args[0].text != "off"))
         return (error = "expected on or off"), false;
-    action = [down = args[0].text == "on"](Session&) {
-        Hands hands = Input::Held();
+    action = [down = args[0].text == "on"](Session& s) {
+        Hands hands = s.engine().input().Held();
         hands.fire = down;
-        Input::Hold(hands);
+        s.engine().input().Hold(hands);
         return Outcome::Done();
     };
     return true;

@@ -162,7 +162,7 @@ Outcome Session::CheckStart() {
 
 Outcome Session::StartScene() {
     startPending_ = false;
-    levelNo_->assign(Arg(setup_.startLevel));
+    levelNo_->assign(&engine(), Arg(setup_.startLevel));
     auto load = engine().LoadScene(*setup_.startScene);
     if (load->isDone && !load->error.empty())
         return End({Status::Fatal, "a scene did not load:\n" + load->error});
@@ -218,8 +218,7 @@ std::optional<Outcome> Session::TooManyFrames(const char* line, double seconds) 
     char step[32];
     std::snprintf(step, sizeof step, "%g", options_.step);
     return Outcome::Invalid(std::string(line) + " " + FormatSeconds(seconds) + " at a step of " +
-                            step + " s is " +
-                            std::to_string(static_cast<long long>(frames)) +
+                            step + " s is " + std::to_string(static_cast<long long>(frames)) +
                             " frames, more than the " + std::to_string(options_.maxFrames) +
                             " one line may run (raise it with --max-frames N, or take a longer "
                             "--step)");

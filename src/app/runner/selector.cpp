@@ -268,7 +268,8 @@ Component* LiveComponent(const TypeInfo& type, const Engine& engine, std::string
     }
     if (!type.instanceField.empty())
         if (const FieldInfo* instance = type.FindField(type.instanceField))
-            if (Value v = instance->read(nullptr); v.component) return v.component;
+            if (Value v = instance->read(const_cast<Engine*>(&engine)); v.component)
+                return v.component;
     std::vector<Component*> active, all;
     engine.ForEachObject([&](GameObject* object) {
         for (const auto& c : object->components())
@@ -326,7 +327,7 @@ bool Resolve(const Selector& s, const Engine& engine, Selected& out, std::string
                                          ? nullptr
                                          : s.type->FindField(s.steps[0].name);
             if (field && field->isStatic) {
-                out.value = field->read(nullptr);
+                out.value = field->read(const_cast<Engine*>(&engine));
                 first = 1;
                 break;
             }

@@ -48,7 +48,7 @@ bool SameHands(const Hands& a, const Hands& b) {
 
 }  // namespace
 
-void WindowControls::HoldHands() {
+void WindowControls::HoldHands(Engine& engine) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     Hands hands;
     // While a field takes typing, the letters are text, not steps.
@@ -81,7 +81,7 @@ void WindowControls::HoldHands() {
         hands = Together(hands, HeldOn(thumb_, widget->rect, thumbAt_));
     if (SameHands(hands, held_)) return;
     held_ = hands;
-    Input::Hold(hands);
+    engine.input().Hold(hands);
 }
 
 const ScreenInput& WindowControls::screen() {

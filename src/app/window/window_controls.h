@@ -37,7 +37,7 @@ class WindowControls {
     // Before each frame: what the held keys and the pad's sticks say reaches the game as
     // the player's hands, whenever it changes (so a scenario's autopilot keeps the wheel
     // while the player keeps off the keys).
-    void HoldHands();
+    void HoldHands(Engine& engine);
 
     // F12 asked for a picture of this frame: where to write it (empty: none asked).
     std::string TakeScreenshotRequest();

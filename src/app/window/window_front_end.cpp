@@ -240,7 +240,7 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
                     owed = 0;
                     break;
                 }
-                controls.HoldHands();
+                if (session.app().running()) controls.HoldHands(session.engine());
                 if (demo) demo->Play(session, away);
                 if (Outcome frame = session.Frames(1); frame.status != Status::Ok) {
                     err << "a scene did not load:\n" << frame.message << "\n";

@@ -300,9 +300,28 @@ class Describer {
         f.reset = [variable, initial] { *variable = initial; };
         if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> ||
                       std::is_same_v<F, float> || std::is_same_v<F, std::string>)
-            f.assign = [variable](const Arg& arg) {
+            f.assign = [variable](void*, const Arg& arg) {
                 const F* value = std::get_if<F>(&arg);
                 if (value) *variable = *value;
+                return value != nullptr;
+            };
+        type_.fields.push_back(std::move(f));
+    }
+
+    // A field that the run holds rather than one object (each engine its own, fresh when
+    // it starts), found in the engine by `at`; the runner reads it, and sets plain values,
+    // as a class-level field of this class.
+    template <class F>
+    void RunField(const char* name, F& (*at)(Engine&)) {
+        FieldInfo f;
+        f.name = name;
+        f.isStatic = true;
+        f.read = [at](void* run) { return Codec<F>::Read(at(*static_cast<Engine*>(run))); };
+        if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> ||
+                      std::is_same_v<F, float> || std::is_same_v<F, std::string>)
+            f.assign = [at](void* run, const Arg& arg) {
+                const F* value = std::get_if<F>(&arg);
+                if (value) at(*static_cast<Engine*>(run)) = *value;
                 return value != nullptr;
             };
         type_.fields.push_back(std::move(f));

@@ -9,6 +9,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/scheduler.h"
+#include "platform/device/input.h"
 #include "platform/device/run_state.h"
 #include "platform/services/run_services.h"
 
@@ -77,6 +78,14 @@ class Engine {
     Device& device() { return run_->device; }
     Random& random() { return run_->random; }
     PrefsStore& prefs() { return run_->prefs; }
+
+    // ---- state of this engine's run that crosses scenes, fresh when the engine starts ----
+    // The player's input as the front ends hold it and the controls on screen give it.
+    Input& input() { return input_; }
+    // The run's one T (the vehicle kit's control mode, the game's choices...), made on
+    // first use; another engine has its own.
+    template <class T>
+    T& state();
 
     // ---- frames ----
     // One frame of `dt` seconds of real time (none runs while in the background).
@@ -207,6 +216,8 @@ class Engine {
     std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
     std::vector<Service*> services_;
     RunServices runServices_;
+    Input input_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> states_;
     Scheduler scheduler_;
     std::uint64_t frameCount_ = 0;
     bool inBackground_ = false;
@@ -220,6 +231,16 @@ S& Engine::GetSystem() {
         if (type == std::type_index(typeid(S))) return static_cast<S&>(*system);
     systems_.emplace_back(std::type_index(typeid(S)), std::make_unique<S>(*this));
     return static_cast<S&>(*systems_.back().second);
+}
+
+template <class T>
+T& Engine::state() {
+    for (auto& [type, held] : states_)
+        if (type == std::type_index(typeid(T))) return *static_cast<T*>(held.get());
+    auto made = std::make_shared<T>();
+    T& kept = *made;
+    states_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return kept;
 }
 
 namespace detail {

@@ -18,6 +18,7 @@ namespace mobtown {
 
 using Json = nlohmann::json;
 class Component;
+class Engine;
 class GameObject;
 class LoadContext;
 struct TypeInfo;
@@ -85,14 +86,16 @@ std::string Printable(std::string_view text);
 struct FieldInfo {
     std::string name;
     bool isStatic = false;
-    // `self` is the component (as Component*) or the record; ignored for statics.
+    // `self` is the component (as Component*) or the record; for class-level fields, the
+    // engine of the run (as Engine*), which the fields of the run read from.
     std::function<void(void* self, const Json&, LoadContext&)> load;  // empty: read-only
     std::function<Value(void* self)> read;
     // Lists (and records holding lists): gives them the name their index errors show.
     std::function<void(void* self, const std::string& location)> label;
     std::function<void()> reset;  // statics: back to the value of a fresh application run
-    // Statics of plain values: set from outside a scene (a scenario's `start ... level N`).
-    std::function<bool(const Arg&)> assign;
+    // Class-level fields of plain values: set from outside a scene (a scenario's
+    // `start ... level N`); `run` is the engine whose run holds the field.
+    std::function<bool(void* run, const Arg&)> assign;
 };
 
 struct OpInfo {

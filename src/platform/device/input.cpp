@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 namespace {
@@ -20,26 +21,20 @@ Vec2 Stick(Vec2 stick) {
 
 }  // namespace
 
-float Input::heldMoveX_ = 0, Input::heldMoveY_ = 0, Input::heldThrottle_ = 0,
-      Input::heldSteer_ = 0;
-bool Input::heldFire_ = false;
-float Input::moveX_ = 0, Input::moveY_ = 0, Input::throttle_ = 0, Input::steer_ = 0;
-bool Input::fire_ = false;
-
 MOBTOWN_TYPE(Input)
 
 void Input::Describe(Describer<Input>& d) {
-    // Class-level, fresh with each application run; the given values read as fields.
-    d.Static("heldMoveX", &Input::heldMoveX_, 0.0f);
-    d.Static("heldMoveY", &Input::heldMoveY_, 0.0f);
-    d.Static("heldThrottle", &Input::heldThrottle_, 0.0f);
-    d.Static("heldSteer", &Input::heldSteer_, 0.0f);
-    d.Static("heldFire", &Input::heldFire_, false);
-    d.Static("moveX", &Input::moveX_, 0.0f);
-    d.Static("moveY", &Input::moveY_, 0.0f);
-    d.Static("throttle", &Input::throttle_, 0.0f);
-    d.Static("steer", &Input::steer_, 0.0f);
-    d.Static("fire", &Input::fire_, false);
+    // Each engine's own, fresh when it starts; the given values read as fields.
+    d.RunField("heldMoveX", +[](Engine& e) -> float& { return e.input().heldMoveX_; });
+    d.RunField("heldMoveY", +[](Engine& e) -> float& { return e.input().heldMoveY_; });
+    d.RunField("heldThrottle", +[](Engine& e) -> float& { return e.input().heldThrottle_; });
+    d.RunField("heldSteer", +[](Engine& e) -> float& { return e.input().heldSteer_; });
+    d.RunField("heldFire", +[](Engine& e) -> bool& { return e.input().heldFire_; });
+    d.RunField("moveX", +[](Engine& e) -> float& { return e.input().moveX_; });
+    d.RunField("moveY", +[](Engine& e) -> float& { return e.input().moveY_; });
+    d.RunField("throttle", +[](Engine& e) -> float& { return e.input().throttle_; });
+    d.RunField("steer", +[](Engine& e) -> float& { return e.input().steer_; });
+    d.RunField("fire", +[](Engine& e) -> bool& { return e.input().fire_; });
 }
 
 void Input::Hold(const Hands& hands) {
@@ -51,7 +46,7 @@ void Input::Hold(const Hands& hands) {
     heldFire_ = hands.fire;
 }
 
-Hands Input::Held() {
+Hands Input::Held() const {
     return Hands{{heldMoveX_, heldMoveY_}, heldThrottle_, heldSteer_, heldFire_};
 }
 

@@ -23,25 +23,25 @@ class Input {
 
     // Front ends: what the hands hold from now on (axes are kept to -1..1, the stick to
     // the unit circle).
-    static void Hold(const Hands& hands);
-    static Hands Held();
-    static void LetGo() { Hold(Hands{}); }
+    void Hold(const Hands& hands);
+    Hands Held() const;
+    void LetGo() { Hold(Hands{}); }
 
     // The controls on screen: what they give this frame.
-    static void GiveMove(Vec2 stick, bool fire);
-    static void GiveDrive(float throttle, float steer);
+    void GiveMove(Vec2 stick, bool fire);
+    void GiveDrive(float throttle, float steer);
 
     // Game and kit code.
-    static Vec2 move() { return {moveX_, moveY_}; }
-    static bool fire() { return fire_; }
-    static float throttle() { return throttle_; }
-    static float steer() { return steer_; }
+    Vec2 move() const { return {moveX_, moveY_}; }
+    bool fire() const { return fire_; }
+    float throttle() const { return throttle_; }
+    float steer() const { return steer_; }
 
   private:
-    static float heldMoveX_, heldMoveY_, heldThrottle_, heldSteer_;
-    static bool heldFire_;
-    static float moveX_, moveY_, throttle_, steer_;
-    static bool fire_;
+    float heldMoveX_ = 0, heldMoveY_ = 0, heldThrottle_ = 0, heldSteer_ = 0;
+    bool heldFire_ = false;
+    float moveX_ = 0, moveY_ = 0, throttle_ = 0, steer_ = 0;
+    bool fire_ = false;
 };
 
 }  // namespace mobtown

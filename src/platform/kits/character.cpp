@@ -61,7 +61,7 @@ void CharacterMovement::OnDisable() {
 void CharacterMovement::FixedStep(float dt) {
     Rigidbody* body = GetComponent<Rigidbody>();
     if (!body || body->isKinematic) return;
-    const Vec2 stick = Input::move();
+    const Vec2 stick = engine().input().move();
     const float push = std::hypot(stick.x, stick.y);
     if (push < kStandingPush) {
         body->SetVelocity({});
@@ -90,15 +90,15 @@ void OnFootControls::Update() {
         OnDisable();
         return;
     }
-    const Hands hands = Input::Held();
-    Input::GiveMove(hands.move, hands.fire);
+    const Hands hands = engine().input().Held();
+    engine().input().GiveMove(hands.move, hands.fire);
     giving_ = true;
 }
 
 void OnFootControls::OnDisable() {
     if (!giving_) return;
     giving_ = false;
-    Input::GiveMove({}, false);
+    engine().input().GiveMove({}, false);
 }
 
 MOBTOWN_TYPE(HitMarker)

@@ -38,7 +38,7 @@ void Shooter::OnDisable() {
 
 void Shooter::Update() {
     cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
-    if (!(triggerHeld_ || Input::fire()) || !HasGun() || cooldown_ > kShotSlack ||
+    if (!(triggerHeld_ || engine().input().fire()) || !HasGun() || cooldown_ > kShotSlack ||
         !(gun_.fireRate > 0))
         return;
     cooldown_ = 1 / gun_.fireRate;

@@ -66,8 +66,8 @@ void CarController::StopEngine() {
 
 void CarController::FixedStep(float dt) {
     Rigidbody* body = GetComponent<Rigidbody>();
-    throttle_ = engineRunning_ ? Input::throttle() : 0;
-    steer_ = engineRunning_ ? Input::steer() : 0;
+    throttle_ = engineRunning_ ? engine().input().throttle() : 0;
+    steer_ = engineRunning_ ? engine().input().steer() : 0;
     if (!body || body->isKinematic) return;
     const float mass = std::max(body->mass, 1e-3f);
     const float yaw = ground::Yaw(*gameObject());
@@ -147,9 +147,9 @@ void DrivingControls::Update() {
         OnDisable();
         return;
     }
-    const Hands hands = Input::Held();
+    const Hands hands = engine().input().Held();
     const float dt = Time::unscaledDeltaTime();
-    switch (MobileControl::Mode()) {
+    switch (engine().state<MobileControl>().Mode()) {
         case MobileControl::TouchButtons: {
             const float pressed = std::fabs(hands.steer) < kArrowThreshold ? 0.0f
                                   : hands.steer < 0                        ? -1.0f
@@ -166,7 +166,7 @@ void DrivingControls::Update() {
         default:
             steer_ = hands.steer;
     }
-    Input::GiveDrive(hands.throttle, steer_);
+    engine().input().GiveDrive(hands.throttle, steer_);
     giving_ = true;
 }
 
@@ -174,20 +174,18 @@ void DrivingControls::OnDisable() {
     steer_ = 0;
     if (!giving_) return;
     giving_ = false;
-    Input::GiveDrive(0, 0);
+    engine().input().GiveDrive(0, 0);
 }
-
-int MobileControl::mode_ = MobileControl::TouchButtons;
 
 MOBTOWN_TYPE(MobileControl)
 
 void MobileControl::Describe(Describer<MobileControl>& d) {
-    d.Static("mode", &MobileControl::mode_, MobileControl::TouchButtons);
+    d.RunField("mode", +[](Engine& e) -> int& { return e.state<MobileControl>().mode_; });
 }
 
 void MobileControl::SetMode(int mode) {
     if (mode < TouchButtons || mode > Joystick) {
-        Engine::Current().log().Error("MobileControl: no control mode " + std::to_string(mode));
+        LogRunningError("MobileControl: no control mode " + std::to_string(mode));
         return;
     }
     mode_ = mode;

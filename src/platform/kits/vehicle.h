@@ -66,7 +66,8 @@ class DrivingControls : public Script {
     bool giving_ = false;
 };
 
-// The control scheme of the driving HUD, one for every car, for the whole application run.
+// The control scheme of the driving HUD, one for every car of a run
+// (`engine.state<MobileControl>()`).
 class MobileControl {
   public:
     MOBTOWN_RECORD(MobileControl)
@@ -76,12 +77,12 @@ class MobileControl {
     static constexpr int SteeringWheel = 2;
     static constexpr int Joystick = 3;
 
-    static int Mode() { return mode_; }
+    int Mode() const { return mode_; }
     // A number that names no scheme is refused with an error line; the scheme stays.
-    static void SetMode(int mode);
+    void SetMode(int mode);
 
   private:
-    static int mode_;
+    int mode_ = TouchButtons;
 };
 
 }  // namespace mobtown
