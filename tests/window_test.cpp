@@ -235,11 +235,12 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     Xdotool("key Escape");
     const fs::path resumed = Screenshot();
     ASSERT_FALSE(paused.empty() || resumed.empty());
-    // The pause panel covers the middle of the window and goes again.
-    const Rgb before = PixelOf(playing, 0.5f, 0.5f), during = PixelOf(paused, 0.5f, 0.5f);
+    // The pause panel covers the middle of the window and goes again (off the route, whose
+    // line pulses).
+    const Rgb before = PixelOf(playing, 0.45f, 0.5f), during = PixelOf(paused, 0.45f, 0.5f);
     EXPECT_FALSE(Same(before, during, 10));
-    EXPECT_TRUE(Same(during, PixelOf(paused, 0.72f, 0.2f), 24));
-    EXPECT_TRUE(Same(PixelOf(resumed, 0.5f, 0.5f), before, 10));
+    EXPECT_TRUE(Same(during, PixelOf(paused, 0.65f, 0.35f), 24));
+    EXPECT_TRUE(Same(PixelOf(resumed, 0.45f, 0.5f), before, 10));
 
     // E gets in (the chase camera puts the red car in the middle), E starts the engine,
     // and W drives: the city slides past the car.
@@ -252,7 +253,7 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     const fs::path driven = Screenshot();
     ASSERT_FALSE(inCar.empty() || standing.empty() || stillStanding.empty() || driven.empty());
     const Rgb middle = PixelOf(inCar, 0.5f, 0.5f);
-    EXPECT_TRUE(middle.r > 150 && middle.g < 90 && middle.b < 90)
+    EXPECT_TRUE(middle.r > 90 && middle.r > 3 * middle.g && middle.r > 3 * middle.b)
         << middle.r << "," << middle.g << "," << middle.b;
     EXPECT_LT(ChangedShare(standing, stillStanding), 0.02);
     EXPECT_GT(ChangedShare(standing, driven), 0.05);

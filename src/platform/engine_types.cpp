@@ -24,6 +24,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/drag.h"
+#include "platform/ui/look.h"
 #include "platform/ui/sprite_renderer.h"
 #include "platform/ui/ui.h"
 
@@ -44,6 +45,7 @@ void RegisterEngineTypes() {
              &DragArea::StaticType(),
              &Camera::StaticType(),
              &SpriteRenderer::StaticType(),
+             &Look::StaticType(),
              &AudioSource::StaticType(),
              &AudioListener::StaticType(),
              &Rigidbody2D::StaticType(),

@@ -1,8 +1,8 @@
 #pragma once
 // Every shown widget of every enabled canvas, in hierarchy order (later ones on top), from
-// its screen rectangle: panels and images as tinted boxes named after their objects,
-// labels in DejaVu Sans, buttons lit under the pointer, sliders, input fields and the
-// minimap.
+// its screen rectangle: panels, pictures and buttons drawn as their looks say (art, icon,
+// label), labels in the game's faces, buttons lit under the pointer and pressed down by a
+// tap, sliders, input fields and the minimap.
 #include "app/render/canvas_space.h"
 #include "app/render/painter.h"
 #include "app/render/screen_input.h"
@@ -11,8 +11,5 @@
 namespace mobtown {
 
 void DrawCanvases(Engine& engine, Painter& painter, const ScreenInput& input);
-
-// "PayCoinsButton" -> "Pay Coins": what a button without a label of its own says.
-std::string ButtonCaption(const std::string& objectName);
 
 }  // namespace mobtown

@@ -191,7 +191,7 @@ void Painter::Line(Vec2 a, Vec2 b, float thickness, Color color) {
 bool Painter::Art(std::string_view name, float x, float y, float w, float h, Color tint, float turn,
                   float border) {
     if (w < 1 || h < 1) return true;
-    const std::uint32_t packed = tint == Color{} ? 0xFFFFFFFFu : Packed(tint);
+    const std::uint32_t packed = Packed(tint);
     if (border > 0 && (w > 3 * border || h > 3 * border)) {
         // Nine slices from one square drawing whose outer thirds are the corners and edges.
         const int side = std::max(3, static_cast<int>(std::lround(border * 3)));
@@ -309,13 +309,7 @@ void Painter::Text(std::string_view text, float x, float y, float w, float h, in
 }
 
 void DrawPadlock(Painter& painter, Vec2 centre, float size) {
-    if (painter.Art("icon_lock", centre.x - size / 2, centre.y - size / 2, size, size)) return;
-    const Color gold{245, 200, 60, 255}, dark{60, 44, 10, 255};
-    const float half = size / 2;
-    painter.Ring({centre.x, centre.y - half * 0.25f}, half * 0.5f, std::max(2.0f, size * 0.12f),
-                 dark);
-    painter.FillRoundRect(centre.x - half * 0.8f, centre.y - half * 0.1f, size * 0.8f, half,
-                          size * 0.1f, gold);
+    painter.Art("icon_lock", centre.x - size / 2, centre.y - size / 2, size, size);
 }
 
 }  // namespace mobtown

@@ -23,6 +23,9 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
+// Art multiplied by white keeps its colours.
+inline constexpr Color kWhite{255, 255, 255, 255};
+
 class FontCache;
 class ArtCache;
 
@@ -71,7 +74,7 @@ class Painter {
     // The art `name` filling the box, turned by `turn` radians about the box's middle and
     // multiplied by `tint`; false when there is no such art. With `border`, the art is a
     // nine-slice panel: its corners keep `border` pixels, its edges and middle stretch.
-    bool Art(std::string_view name, float x, float y, float w, float h, Color tint = {},
+    bool Art(std::string_view name, float x, float y, float w, float h, Color tint = kWhite,
              float turn = 0, float border = 0);
 
     // Text of `size` pixels in the box (x, y, w, h), vertically centred and cut at the

@@ -1,8 +1,7 @@
 #pragma once
-// Flat pictures (the fortune wheel's face, segments, pins, rim lights and pointer) drawn as
-// stand-in shapes where they stand on the screen: a disc for a square picture, a box
-// turned with its object otherwise, tinted by the image's name, so a lit rim light reads
-// apart from an unlit one.
+// Flat pictures (the fortune wheel's face, segments, pins, rim lights and pointer) drawn
+// where they stand on the screen from the art their sprite names, turned with their
+// object, so a lit rim light reads apart from an unlit one.
 #include "app/render/canvas_space.h"
 #include "app/render/painter.h"
 #include "platform/core/object.h"

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
+#include "app/render/look_art.h"
 #include "level/game_manager.h"
 #include "menu/camera_motion_control.h"
 #include "menu/mouse_orbit_script.h"
@@ -17,32 +19,35 @@
 #include "platform/kits/waypoint_follower.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/look.h"
 
 namespace mobtown {
 namespace {
 
-constexpr Color kGrass{70, 104, 64, 255};
+constexpr Color kGrass{78, 112, 66, 255};
 constexpr Color kMapGround{44, 52, 46, 255};
-constexpr Color kWater{46, 98, 160, 255};
-constexpr Color kBuilding{128, 118, 108, 255};
-constexpr Color kRoof{160, 150, 138, 255};
+constexpr Color kAsphalt{58, 60, 66, 255};
+constexpr Color kPavement{150, 148, 140, 255};
+constexpr Color kKerb{196, 192, 180, 255};
+constexpr Color kWall{118, 110, 102, 255};
+constexpr Color kRoof{150, 142, 132, 255};
 constexpr Color kShowroomFloor{34, 38, 48, 255};
-// The paint of each player vehicle, in the garage's order: the same car in the showroom
-// and on the road.
-constexpr Color kVehiclePaints[] = {{210, 40, 40, 255}, {240, 186, 30, 255}, {150, 70, 205, 255}};
-constexpr Color kTrafficCar{70, 130, 200, 255};
-constexpr Color kGlass{40, 50, 70, 255};
-constexpr Color kTyre{22, 22, 26, 255};
-constexpr Color kCharacter{40, 120, 255, 255};
-constexpr Color kEnemy{225, 50, 50, 255};
-constexpr Color kRing{255, 214, 40, 255};
-constexpr Color kEnd{60, 220, 90, 255};
-constexpr Color kToll{255, 140, 30, 255};
+constexpr Color kMapCar{255, 214, 40, 255};
+constexpr Color kMapTraffic{120, 170, 230, 255};
 // A box this wide or wider is the ground the city stands on, not a building on it.
 constexpr float kTerrainSize = 300;
+// Pavement each side of a road, in metres.
+constexpr float kPavementWidth = 2.6f;
+// How high above the street the picture is seen from: buildings lean away from the
+// middle of the screen by their height over this.
+constexpr float kEyeHeight = 90;
 
 Vec2 Ground(Vec3 p) {
     return {p.x, p.z};
+}
+
+float Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 // The pose of an object on the ground plane: where it stands and which way it faces.
@@ -68,6 +73,13 @@ class Projection {
                 v_.box.y + v_.box.h / 2 - ahead * v_.pixelsPerMetre};
     }
     float Metres(float m) const { return m * v_.pixelsPerMetre; }
+    // The screen turn of a ground direction: 0 when it points up the picture.
+    float Turn(Vec2 forward) const {
+        const float right = forward.x * v_.up.y - forward.y * v_.up.x;
+        const float ahead = forward.x * v_.up.x + forward.y * v_.up.y;
+        return std::atan2(right, ahead);
+    }
+    Vec2 Middle() const { return {v_.box.x + v_.box.w / 2, v_.box.y + v_.box.h / 2}; }
     // Whether a thing of `radius` metres around `ground` may show in the box.
     bool Sees(Vec2 ground, float radius) const {
         const Vec2 s = (*this)(ground);
@@ -94,41 +106,39 @@ std::array<Vec2, 4> Footprint(const Collider& collider) {
     return out;
 }
 
-enum class Kind { Terrain, Water, Building, Marker, Car, Figure };
+enum class Kind { Terrain, Flat, Building, Marker, Car, Figure };
 
 struct Item {
     Kind kind;
     const GameObject* object;
     const Collider* collider;  // the shape, when the thing has one
-    int paint = -1;            // a player vehicle's index in the garage's order
+    const Look* look;          // how it is drawn; the traffic's spawner holds its cars' look
+    int pick = 0;              // which of the look's models it shows
     bool locked = false;       // a vehicle on show that the player does not own yet
 };
 
-// A player vehicle as the garage lists it: its display model or its car in the level.
-struct Listed {
-    const GameObject* object;
-    int paint;
-    bool locked;
+bool UnderAny(const GameObject& object, const std::vector<const GameObject*>& parents) {
+    return object.parent() &&
+           std::find(parents.begin(), parents.end(), object.parent()) != parents.end();
+}
+
+// What one frame gathers, kept between frames so a steady frame allocates nothing.
+struct Scratch {
+    std::vector<Item> items;
+    std::vector<const GameObject*> trafficParents;
+    std::vector<const Look*> trafficLooks;
+    std::vector<std::pair<const GameObject*, bool>> shown;  // garage models, locked or not
 };
 
-bool Named(const GameObject& object, const char* part) {
-    return object.name().find(part) != std::string::npos;
-}
-
-bool ParentNamed(const GameObject& object, const char* name) {
-    return object.parent() && object.parent()->name() == name;
-}
-
-bool UnderAny(const GameObject& object, const std::vector<const GameObject*>& parents) {
-    for (const GameObject* at = object.parent(); at; at = at->parent())
-        if (std::find(parents.begin(), parents.end(), at) != parents.end()) return true;
-    return false;
+Scratch& FrameScratch() {
+    static Scratch scratch;
+    return scratch;
 }
 
 class WorldPicture {
   public:
     WorldPicture(const Engine& engine, Painter& painter, const WorldView& view)
-        : engine_(engine), p_(painter), view_(view), at_(view) {}
+        : engine_(engine), p_(painter), view_(view), at_(view), s_(FrameScratch()) {}
 
     void Draw() {
         p_.FillRect(view_.box.x, view_.box.y, view_.box.w, view_.box.h,
@@ -137,40 +147,26 @@ class WorldPicture {
                                     : kGrass);
         Collect();
         if (view_.showroom) DrawShowroomFloor();
-        for (Kind kind : {Kind::Terrain, Kind::Water}) DrawAll(kind);
+        DrawAll(Kind::Terrain);
+        DrawAll(Kind::Flat);
         DrawRoads();
-        DrawAll(Kind::Building);
         DrawRoute();
-        for (Kind kind : {Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
+        if (view_.minimap) {
+            for (Kind kind : {Kind::Building, Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
+            return;
+        }
+        DrawAll(Kind::Marker);
+        for (const Item& item : s_.items)
+            if (item.kind == Kind::Building) DrawShadow(item);
+        for (Kind kind : {Kind::Car, Kind::Figure}) DrawAll(kind);
+        // Walls and roofs stand over what moves on the street beside them.
+        DrawAll(Kind::Building);
     }
 
   private:
     void DrawAll(Kind kind) {
-        for (const Item& item : items_)
+        for (const Item& item : s_.items)
             if (item.kind == kind) DrawItem(item);
-    }
-
-    // Asphalt first, then the marks, so crossings stay clean.
-    void DrawRoads() {
-        const RoadNetwork* network = RoadNetwork::Active(engine_);
-        if (!network) return;
-        const Color asphalt = view_.minimap ? Color{120, 124, 128, 255} : Color{62, 64, 70, 255};
-        for (const Road& road : network->roads.items) {
-            if (!ValidRoad(*network, road)) continue;
-            const Vec2 a = Ground(network->Junction(road.from)),
-                       b = Ground(network->Junction(road.to));
-            const float width = at_.Metres(std::max(1.0f, road.width));
-            p_.Line(at_(a), at_(b), width, asphalt);
-            p_.FillCircle(at_(a), width / 2, asphalt);
-            p_.FillCircle(at_(b), width / 2, asphalt);
-        }
-        if (view_.minimap) return;
-        for (const Road& road : network->roads.items) {
-            if (!ValidRoad(*network, road) || road.lanes < 2) continue;
-            const Vec2 a = Ground(network->Junction(road.from)),
-                       b = Ground(network->Junction(road.to));
-            DrawLaneMarks(a, b, road);
-        }
     }
 
     static bool ValidRoad(const RoadNetwork& network, const Road& road) {
@@ -179,20 +175,56 @@ class WorldPicture {
                road.from != road.to;
     }
 
+    // Pavements with their kerbs first, then asphalt over them, then the marks, so
+    // junctions stay clean.
+    void DrawRoads() {
+        const RoadNetwork* network = RoadNetwork::Active(engine_);
+        if (!network) return;
+        if (view_.minimap) {
+            for (const Road& road : network->roads.items)
+                if (ValidRoad(*network, road)) Stretch(*network, road, 0, {120, 124, 128, 255});
+            return;
+        }
+        const float kerb = 0.35f;
+        for (const Road& road : network->roads.items)
+            if (ValidRoad(*network, road)) Stretch(*network, road, 2 * kPavementWidth, kPavement);
+        for (const Road& road : network->roads.items)
+            if (ValidRoad(*network, road)) Stretch(*network, road, 2 * kerb, kKerb);
+        for (const Road& road : network->roads.items)
+            if (ValidRoad(*network, road)) Stretch(*network, road, 0, kAsphalt);
+        for (const Road& road : network->roads.items) {
+            if (!ValidRoad(*network, road)) continue;
+            const Vec2 a = Ground(network->Junction(road.from)),
+                       b = Ground(network->Junction(road.to));
+            DrawLaneMarks(a, b, road);
+        }
+    }
+
+    // The road's strip widened by `extra` metres, with round ends that fill its junctions.
+    void Stretch(const RoadNetwork& network, const Road& road, float extra, Color color) {
+        const Vec2 a = Ground(network.Junction(road.from)), b = Ground(network.Junction(road.to));
+        const float width = at_.Metres(std::max(1.0f, road.width) + extra);
+        if (!at_.Sees((a + b) * 0.5f, Length(b - a) / 2 + road.width + extra)) return;
+        p_.Line(at_(a), at_(b), width, color);
+        p_.FillRect(at_(a).x - width / 2, at_(a).y - width / 2, width, width, color);
+        p_.FillRect(at_(b).x - width / 2, at_(b).y - width / 2, width, width, color);
+    }
+
     // A solid yellow line between the two directions, dashed white lines between lanes of
-    // one direction; the marks stop short of the junctions.
+    // one direction, zebra crossings where the road meets a junction.
     void DrawLaneMarks(Vec2 a, Vec2 b, const Road& road) {
         const Vec2 d = b - a;
-        const float length = std::sqrt(d.x * d.x + d.y * d.y);
-        const float keepClear = road.width * 0.6f;
-        if (length <= 2 * keepClear) return;
+        const float length = Length(d);
+        const float keepClear = road.width * 0.9f;
+        if (length <= 2 * keepClear || !at_.Sees((a + b) * 0.5f, length / 2 + road.width)) return;
         const Vec2 along = d * (1 / length);
         const Vec2 across{along.y, -along.x};
         const Vec2 from = a + along * keepClear;
         const Vec2 to = b - along * keepClear;
         const float thin = std::max(1.0f, at_.Metres(0.15f));
-        p_.Line(at_(from), at_(to), std::max(1.5f, at_.Metres(0.25f)), {235, 200, 60, 255});
-        const float laneWidth = road.width / static_cast<float>(road.lanes);
+        if (road.lanes >= 2)
+            p_.Line(at_(from), at_(to), std::max(1.5f, at_.Metres(0.25f)), {235, 200, 60, 255});
+        const float laneWidth = road.width / static_cast<float>(std::max(1, road.lanes));
         const int perSide = road.lanes / 2;
         for (int k = 1; k < perSide; ++k)
             for (float side : {-1.0f, 1.0f}) {
@@ -202,18 +234,29 @@ class WorldPicture {
                             at_(from + offset + along * std::min(s + 3, length - 2 * keepClear)),
                             thin, {235, 235, 235, 255});
             }
+        // Zebra stripes across the road's end at both junctions.
+        const float stripe = 0.6f;
+        for (const auto& [end, inward] : {std::pair{a, along}, std::pair{b, along * -1.0f}}) {
+            const Vec2 base = end + inward * (road.width * 0.55f);
+            for (float s = -road.width / 2 + 0.5f; s < road.width / 2 - 0.3f; s += 2 * stripe)
+                p_.Line(at_(base + across * s), at_(base + across * s + inward * 2.2f),
+                        at_.Metres(stripe), {230, 230, 225, 220});
+        }
     }
 
-    // The route the minimap shows, from where the player is to where the level wants them.
+    // The route the minimap shows, from where the player is to where the level wants them;
+    // on the street it pulses gently.
     void DrawRoute() {
+        const float pulse = 0.75f + 0.25f * static_cast<float>(std::sin(engine_.realTime * 4.0));
         engine_.ForEachObject([&](GameObject* object) {
             const RouteDrawer* route = object->GetComponent<RouteDrawer>();
             if (!route || !route->isActiveAndEnabled()) return;
             const auto& points = route->path().items;
-            const float width = view_.minimap ? 3.0f : std::max(2.0f, at_.Metres(0.8f));
+            const float width = view_.minimap ? 3.0f : std::max(3.0f, at_.Metres(0.9f));
+            const auto alpha = static_cast<unsigned char>(view_.minimap ? 255 : 150 * pulse);
             for (size_t i = 0; i + 1 < points.size(); ++i)
                 p_.Line(at_(Ground(points[i])), at_(Ground(points[i + 1])), width,
-                        {60, 170, 255, static_cast<unsigned char>(view_.minimap ? 255 : 150)});
+                        {60, 170, 255, alpha});
         });
     }
 
@@ -231,41 +274,40 @@ class WorldPicture {
         }
         if (!garageOpen_) return;
         const Vec2 stand = at_(view_.centre);
+        p_.Glow(stand, at_.Metres(4.5f), {255, 230, 160, 70});
         p_.FillCircle(stand, at_.Metres(2.8f), kShowroomFloor.Lighter(0.16f));
         p_.Ring(stand, at_.Metres(2.8f), std::max(2.0f, at_.Metres(0.12f)),
                 kShowroomFloor.Lighter(0.4f));
     }
 
-    // The display models of the open garage and the level's player cars, each with its
-    // vehicle index. A closed garage's models stay out of the menus' backdrop.
-    std::vector<Listed> PlayerVehicles() {
-        std::vector<Listed> out;
+    // The display models of the open garage, locked while they are for sale. A closed
+    // garage's models stay out of the menus' backdrop.
+    void GarageModels() {
+        s_.shown.clear();
         engine_.ForEachObject([&](GameObject* object) {
-            if (const auto* garage = object->GetComponent<VehicleSelectionN>();
-                garage && garage->isActiveAndEnabled()) {
-                garageOpen_ = true;
-                const GameObject* buy = garage->buyButton.get();
-                const bool forSale = buy && buy->activeInHierarchy();
-                for (int i = 0; i < garage->Vehicle.Count(); ++i)
-                    if (const GameObject* model = garage->Vehicle.items[i].get())
-                        out.push_back({model, i, forSale});
-            }
-            if (const auto* level = object->GetComponent<GameManager>())
-                for (int i = 0; i < level->PlayerCars.Count(); ++i)
-                    if (const GameObject* car = level->PlayerCars.items[i].get())
-                        out.push_back({car, i, false});
+            const auto* garage = object->GetComponent<VehicleSelectionN>();
+            if (!garage || !garage->isActiveAndEnabled()) return;
+            garageOpen_ = true;
+            const GameObject* buy = garage->buyButton.get();
+            const bool forSale = buy && buy->activeInHierarchy();
+            for (int i = 0; i < garage->Vehicle.Count(); ++i)
+                if (const GameObject* model = garage->Vehicle.items[i].get())
+                    s_.shown.push_back({model, forSale});
         });
-        return out;
     }
 
     void Collect() {
-        std::vector<const GameObject*> trafficParents;
+        s_.items.clear();
+        s_.trafficParents.clear();
+        s_.trafficLooks.clear();
         engine_.ForEachObject([&](GameObject* object) {
             if (const auto* spawner = object->GetComponent<TrafficSpawner>())
-                if (const GameObject* parent = spawner->carsParent.get())
-                    trafficParents.push_back(parent);
+                if (const GameObject* parent = spawner->carsParent.get()) {
+                    s_.trafficParents.push_back(parent);
+                    s_.trafficLooks.push_back(object->GetComponent<Look>());
+                }
         });
-        const std::vector<Listed> vehicles = PlayerVehicles();
+        GarageModels();
         engine_.ForEachObject([&](GameObject* object) {
             // Widgets belong to the screen's canvases, not to the ground.
             if (!object->activeInHierarchy() || object->GetComponent<UIElement>()) return;
@@ -274,39 +316,38 @@ class WorldPicture {
                 if (auto* box = dynamic_cast<const Collider*>(c.get());
                     box && box->enabled() && !collider)
                     collider = box;
-            const bool traffic = UnderAny(*object, trafficParents) && object->parent() &&
-                                 std::find(trafficParents.begin(), trafficParents.end(),
-                                           object->parent()) != trafficParents.end();
-            const auto listed =
-                std::find_if(vehicles.begin(), vehicles.end(),
-                             [&](const Listed& vehicle) { return vehicle.object == object; });
-            if (listed != vehicles.end()) {
-                items_.push_back({Kind::Car, object, collider, listed->paint, listed->locked});
-            } else if (object->GetComponent<CarController>() || traffic) {
-                items_.push_back(
-                    {Kind::Car, object, collider, object->GetComponent<CarController>() ? 0 : -1});
-            } else if (object->GetComponent<Health>() || ParentNamed(*object, "DummyEnemies") ||
-                       ParentNamed(*object, "Actors") || object->GetComponent<WaypointFollower>()) {
-                items_.push_back({Kind::Figure, object, collider});
-            } else if (ParentNamed(*object, "PickUpGuns") || ParentNamed(*object, "Arrows") ||
-                       object->name() == "Destination") {
-                items_.push_back({Kind::Marker, object, collider});
-            } else if (collider && collider->isTrigger) {
-                if (!collider->attachedRigidbody() || object->CompareTag("CarEnterRing"))
-                    items_.push_back({Kind::Marker, object, collider});
-            } else if (collider && !collider->attachedRigidbody()) {
+            const Look* look = object->GetComponent<Look>();
+            const auto onShow = std::find_if(s_.shown.begin(), s_.shown.end(),
+                                             [&](const auto& m) { return m.first == object; });
+            if (onShow != s_.shown.end()) {
+                items_push({Kind::Car, object, collider, look, 0, onShow->second});
+            } else if (UnderAny(*object, s_.trafficParents)) {
+                const size_t at =
+                    static_cast<size_t>(std::find(s_.trafficParents.begin(),
+                                                  s_.trafficParents.end(), object->parent()) -
+                                        s_.trafficParents.begin());
+                const TrafficCar* car = object->GetComponent<TrafficCar>();
+                items_push(
+                    {Kind::Car, object, collider, s_.trafficLooks[at], car ? car->serial : 0});
+            } else if (object->GetComponent<CarController>()) {
+                items_push({Kind::Car, object, collider, look});
+            } else if (object->GetComponent<Health>() || object->GetComponent<WaypointFollower>() ||
+                       (look && look->figure)) {
+                items_push({Kind::Figure, object, collider, look});
+            } else if (collider && !collider->isTrigger && !collider->attachedRigidbody() &&
+                       !(look && look->flat)) {
                 const bool wide = std::abs(collider->size.x) >= kTerrainSize ||
                                   std::abs(collider->size.z) >= kTerrainSize;
-                const bool water = Named(*object, "Water") || Named(*object, "Sea");
-                items_.push_back({water  ? Kind::Water
-                                  : wide ? Kind::Terrain
-                                         : Kind::Building,
-                                  object, collider});
-            } else if (Named(*object, "Water") || Named(*object, "Sea")) {
-                items_.push_back({Kind::Water, object, nullptr});
+                items_push({wide ? Kind::Terrain : Kind::Building, object, collider, look});
+            } else if (look && look->flat) {
+                items_push({Kind::Flat, object, collider, look});
+            } else if (look) {
+                items_push({Kind::Marker, object, collider, look});
             }
         });
     }
+
+    void items_push(const Item& item) { s_.items.push_back(item); }
 
     void Polygon(const std::array<Vec2, 4>& ground, Color color) {
         std::array<Vec2, 4> screen;
@@ -314,42 +355,34 @@ class WorldPicture {
         p_.FillPolygon(screen, color);
     }
 
-    // A box of `length` by `width` metres facing `pose.forward`.
-    std::array<Vec2, 4> Oriented(const Pose& pose, float length, float width) const {
-        const Vec2 f = pose.forward * (length / 2);
-        const Vec2 s = Vec2{pose.forward.y, -pose.forward.x} * (width / 2);
-        return {pose.at - f - s, pose.at + f - s, pose.at + f + s, pose.at - f + s};
+    // The look's art laid over a ground box of `length` by `width` metres facing `forward`.
+    bool ArtOnGround(const Look& look, int pick, Vec2 centre, Vec2 forward, float length,
+                     float width, Color tint = kWhite) {
+        const Vec2 m = at_(centre);
+        const float w = at_.Metres(width), h = at_.Metres(length);
+        return DrawLookArt(p_, look, pick, m.x - w / 2, m.y - h / 2, w, h, tint, at_.Turn(forward));
+    }
+
+    float Radius(const Item& item) const {
+        return item.collider
+                   ? std::max(std::abs(item.collider->size.x), std::abs(item.collider->size.z)) + 10
+                   : 10;
     }
 
     void DrawItem(const Item& item) {
         const GameObject& object = *item.object;
         const Pose pose = PoseOf(object);
-        if (!at_.Sees(pose.at, item.collider ? std::max(std::abs(item.collider->size.x),
-                                                        std::abs(item.collider->size.z)) +
-                                                   10
-                                             : 10))
-            return;
+        if (!at_.Sees(pose.at, Radius(item))) return;
         switch (item.kind) {
             case Kind::Terrain:
                 if (!view_.minimap) Polygon(Footprint(*item.collider), kGrass.Darker(0.05f));
                 break;
-            case Kind::Water:
-                if (item.collider)
-                    Polygon(Footprint(*item.collider), kWater);
-                else
-                    p_.FillCircle(at_(pose.at), at_.Metres(120), kWater);
+            case Kind::Flat:
+                DrawFlat(item, pose);
                 break;
-            case Kind::Building: {
-                const auto corners = Footprint(*item.collider);
-                Polygon(corners, view_.minimap ? Color{90, 94, 96, 255} : kBuilding);
-                if (!view_.minimap) {
-                    std::array<Vec2, 4> roof;
-                    const Vec2 middle = (corners[0] + corners[2]) * 0.5f;
-                    for (int i = 0; i < 4; ++i) roof[i] = middle + (corners[i] - middle) * 0.8f;
-                    Polygon(roof, kRoof);
-                }
+            case Kind::Building:
+                DrawBuilding(item, pose);
                 break;
-            }
             case Kind::Marker:
                 DrawMarker(item, pose);
                 break;
@@ -357,140 +390,238 @@ class WorldPicture {
                 DrawCar(item, pose);
                 break;
             case Kind::Figure:
-                DrawFigure(object, pose);
+                DrawFigure(item, pose);
                 break;
         }
     }
 
-    // A part of a car: a box of `length` by `width` metres, `along` metres ahead of the
-    // car's middle and `across` to its right.
-    std::array<Vec2, 4> Part(const Pose& pose, float along, float across, float length,
-                             float width) const {
-        const Vec2 side{pose.forward.y, -pose.forward.x};
-        return Oriented({pose.at + pose.forward * along + side * across, pose.forward}, length,
-                        width);
+    // Ground art (the sea): the look's art repeated over the collider's box, drifting.
+    void DrawFlat(const Item& item, const Pose& pose) {
+        if (!item.collider) return;
+        const auto corners = Footprint(*item.collider);
+        Polygon(corners, {42, 94, 156, 255});
+        if (view_.minimap || !item.look) return;
+        const float tile = 16;
+        const float drift = static_cast<float>(std::fmod(engine_.realTime * 0.6, tile));
+        const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre / 2 + tile;
+        std::array<Vec2, 4> screen;
+        for (int i = 0; i < 4; ++i) screen[i] = at_(corners[i]);
+        cairo_t* cr = p_.cairo();
+        cairo_save(cr);
+        cairo_move_to(cr, screen[0].x, screen[0].y);
+        for (int i = 1; i < 4; ++i) cairo_line_to(cr, screen[i].x, screen[i].y);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+        const Vec2 origin{std::floor(view_.centre.x / tile) * tile,
+                          std::floor(view_.centre.y / tile) * tile};
+        for (float x = -reach; x <= reach; x += tile)
+            for (float z = -reach; z <= reach; z += tile)
+                ArtOnGround(*item.look, 0, origin + Vec2{x + drift, z}, {0, 1}, tile + 0.1f,
+                            tile + 0.1f);
+        cairo_restore(cr);
+        (void)pose;
     }
 
-    // Tyres, the body with its corners taken off, the roof between windscreen and rear
-    // window, the lamps and, on the road, the beam that shows which way the car faces.
+    float HeightOf(const Item& item) const {
+        return std::clamp(std::abs(item.collider->size.y), 2.0f, 60.0f);
+    }
+
+    // Where the top of a point `height` metres above the ground shows: pushed away from
+    // the middle of the picture, as from a camera looking straight down.
+    Vec2 Raised(Vec2 screen, float height) const {
+        const Vec2 m = at_.Middle();
+        const float rise = height / kEyeHeight;
+        return screen + (screen - m) * rise;
+    }
+
+    void DrawShadow(const Item& item) {
+        const auto corners = Footprint(*item.collider);
+        const float h = HeightOf(item);
+        if (!at_.Sees(PoseOf(*item.object).at, Radius(item) + h)) return;
+        // The low sun stands to the upper left: shadows fall to the lower right.
+        const Vec2 cast{h * 0.35f, -h * 0.35f};
+        std::array<Vec2, 6> shade;
+        const Vec2 o[6] = {corners[0],        corners[1],        corners[1] + cast,
+                           corners[2] + cast, corners[3] + cast, corners[3]};
+        for (int i = 0; i < 6; ++i) shade[i] = at_(o[i]);
+        p_.FillPolygon(shade, {0, 0, 0, 60});
+        std::array<Vec2, 4> moved;
+        for (int i = 0; i < 4; ++i) moved[i] = at_(corners[i] + cast);
+        p_.FillPolygon(moved, {0, 0, 0, 60});
+    }
+
+    // Walls that lean away from the middle of the picture under a roof of the look's art.
+    void DrawBuilding(const Item& item, const Pose& pose) {
+        const auto corners = Footprint(*item.collider);
+        if (view_.minimap) {
+            Polygon(corners, {90, 94, 96, 255});
+            return;
+        }
+        const float h = HeightOf(item);
+        std::array<Vec2, 4> base, top;
+        for (int i = 0; i < 4; ++i) {
+            base[i] = at_(corners[i]);
+            top[i] = Raised(base[i], h);
+        }
+        const Color wall = item.look ? TintOf(item.look->tint) : kWall;
+        const Color tone = wall == kWhite ? kWall : wall;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const Vec2 face[4] = {base[i], base[j], top[j], top[i]};
+            // Faces turned towards the light are lighter: shade by the wall's direction.
+            const Vec2 edge = base[j] - base[i];
+            const float light = 0.5f + 0.5f * (edge.x - edge.y) / std::max(1.0f, Length(edge));
+            p_.FillPolygon(face, tone.Darker(0.32f - 0.22f * light));
+            // Storeys: a line of windows every few metres up the wall.
+            for (float storey = 3; storey < h - 1; storey += 3.5f) {
+                const float share = storey / h;
+                p_.Line(base[i] + (top[i] - base[i]) * share, base[j] + (top[j] - base[j]) * share,
+                        std::max(1.0f, at_.Metres(0.5f) * (1 + share * h / kEyeHeight)),
+                        {255, 226, 150, 60});
+            }
+        }
+        // The roof: the footprint raised, drawn with the look's art when it has one.
+        const Vec2 mid = (top[0] + top[2]) * 0.5f;
+        const float wide = Length(top[1] - top[0]), deep = Length(top[3] - top[0]);
+        const float turn = std::atan2(top[1].y - top[0].y, top[1].x - top[0].x);
+        const bool drawn = item.look && !item.look->art.empty() &&
+                           p_.Art(ModelOf(*item.look, 0), mid.x - wide / 2, mid.y - deep / 2, wide,
+                                  deep, kWhite, turn);
+        if (!drawn) p_.FillPolygon(top, kRoof);
+        (void)pose;
+    }
+
     void DrawCar(const Item& item, const Pose& pose) {
         const float length = item.collider ? std::max(2.0f, std::abs(item.collider->size.z)) : 4.4f;
         const float width = item.collider ? std::max(1.2f, std::abs(item.collider->size.x)) : 2.0f;
-        const Color body =
-            item.paint < 0 ? kTrafficCar : kVehiclePaints[item.paint % std::size(kVehiclePaints)];
+        const CarController* drive = item.object->GetComponent<CarController>();
         if (view_.minimap) {
-            p_.FillCircle(at_(pose.at), std::max(3.0f, at_.Metres(3)), body);
+            p_.FillCircle(at_(pose.at), std::max(3.0f, at_.Metres(3)),
+                          drive ? kMapCar : kMapTraffic);
             return;
         }
-        const float l = length, w = width;
-        for (float along : {-0.3f * l, 0.3f * l})
-            for (float across : {-0.46f * w, 0.46f * w})
-                Polygon(Part(pose, along, across, 0.17f * l, 0.2f * w), kTyre);
         const Vec2 side{pose.forward.y, -pose.forward.x};
-        const float corner = 0.16f * w;
-        Vec2 shell[8];
-        const float ends[8][2] = {{l / 2, w / 2 - corner},   {l / 2 - corner, w / 2},
-                                  {-l / 2 + corner, w / 2},  {-l / 2, w / 2 - corner},
-                                  {-l / 2, -w / 2 + corner}, {-l / 2 + corner, -w / 2},
-                                  {l / 2 - corner, -w / 2},  {l / 2, -w / 2 + corner}};
-        for (int i = 0; i < 8; ++i)
-            shell[i] = at_(pose.at + pose.forward * ends[i][0] + side * ends[i][1]);
-        p_.FillPolygon(shell, body);
-        Polygon(Part(pose, 0.17f * l, 0, 0.15f * l, 0.8f * w), kGlass);
-        Polygon(Part(pose, -0.27f * l, 0, 0.09f * l, 0.74f * w), kGlass);
-        for (float across : {-0.42f * w, 0.42f * w})
-            Polygon(Part(pose, -0.05f * l, across, 0.3f * l, 0.07f * w), kGlass);
-        Polygon(Part(pose, -0.05f * l, 0, 0.3f * l, 0.72f * w), body.Darker(0.15f));
-        for (float across : {-0.32f * w, 0.32f * w}) {
-            Polygon(Part(pose, 0.48f * l, across, 0.04f * l, 0.22f * w), {255, 240, 170, 255});
-            Polygon(Part(pose, -0.48f * l, across, 0.03f * l, 0.2f * w), {150, 20, 24, 255});
+        // A shadow under the body, cast to the lower right as the buildings' are.
+        const Vec2 cast{0.35f, -0.35f};
+        Polygon({pose.at + cast + pose.forward * (length * 0.48f) + side * (width * 0.48f),
+                 pose.at + cast + pose.forward * (length * 0.48f) - side * (width * 0.48f),
+                 pose.at + cast - pose.forward * (length * 0.48f) - side * (width * 0.48f),
+                 pose.at + cast - pose.forward * (length * 0.48f) + side * (width * 0.48f)},
+                {0, 0, 0, 70});
+        const float steer = drive ? drive->steer() * 0.5f : 0;
+        // Wheels first, the front pair turned with the steering.
+        for (float along : {-0.3f * length, 0.3f * length})
+            for (float across : {-0.44f * width, 0.44f * width}) {
+                const Vec2 at = pose.at + pose.forward * along + side * across;
+                const float turn = along > 0 ? steer : 0;
+                const Vec2 f{pose.forward.x * std::cos(turn) - pose.forward.y * std::sin(turn),
+                             pose.forward.x * std::sin(turn) + pose.forward.y * std::cos(turn)};
+                const Vec2 s = at_(at);
+                const float ww = at_.Metres(0.32f * width), wl = at_.Metres(0.19f * length);
+                p_.Art("car_wheel", s.x - ww / 2, s.y - wl / 2, ww, wl, kWhite, at_.Turn(f));
+            }
+        if (!item.look || !ArtOnGround(*item.look, item.pick, pose.at, pose.forward, length, width))
+            p_.FillPolygon(
+                std::array<Vec2, 4>{
+                    at_(pose.at + pose.forward * (length / 2) + side * (width / 2)),
+                    at_(pose.at + pose.forward * (length / 2) - side * (width / 2)),
+                    at_(pose.at - pose.forward * (length / 2) - side * (width / 2)),
+                    at_(pose.at - pose.forward * (length / 2) + side * (width / 2))},
+                {140, 140, 150, 255});
+        if (drive && !view_.showroom) {
+            // Brake lamps light on the brake and in reverse; the headlights throw a beam
+            // while the engine runs.
+            if (drive->throttle() < -0.05f)
+                for (float across : {-0.3f * width, 0.3f * width})
+                    p_.Glow(at_(pose.at - pose.forward * (length * 0.5f) + side * across),
+                            at_.Metres(0.9f), {255, 40, 30, 230});
+            if (drive->engineRunning())
+                for (float across : {-0.3f * width, 0.3f * width})
+                    p_.Glow(at_(pose.at + pose.forward * (length * 0.62f) + side * across),
+                            at_.Metres(1.4f), {255, 245, 190, 110});
         }
-        if (!view_.showroom) {
-            const Vec2 nose[3] = {
-                at_(pose.at + pose.forward * (length * 0.5f + 0.6f)),
-                at_(pose.at + pose.forward * (length * 0.38f) + side * (width * 0.3f)),
-                at_(pose.at + pose.forward * (length * 0.38f) - side * (width * 0.3f))};
-            p_.FillPolygon(nose, {255, 240, 170, 255});
-        }
-        if (item.locked) DrawPadlock(p_, at_(pose.at), at_.Metres(w * 0.8f));
+        if (item.locked) DrawPadlock(p_, at_(pose.at), at_.Metres(width * 0.8f));
     }
 
-    void DrawFigure(const GameObject& object, const Pose& pose) {
+    // Legs that stride with the figure's speed, arms that swing or hold the gun up, the
+    // torso and the head on top; the dead lie where they fell.
+    void DrawFigure(const Item& item, const Pose& pose) {
+        const GameObject& object = *item.object;
         const Health* health = object.GetComponent<Health>();
-        Color color = object.CompareTag("Enemy") ? kEnemy : kCharacter;
-        if (!health)  // the stand-ins before the fight, and the people of the cutscenes
-            color = ParentNamed(object, "DummyEnemies") ? Color{150, 110, 110, 255}
-                                                        : Color{215, 180, 120, 255};
+        const bool dead = health && health->IsDead();
         const Vec2 m = at_(pose.at);
-        const float r = std::max(view_.minimap ? 2.5f : 4.0f, at_.Metres(0.6f));
-        if (health && health->IsDead()) {
-            p_.Line({m.x - r, m.y - r}, {m.x + r, m.y + r}, std::max(2.0f, r / 3),
-                    {60, 20, 20, 255});
-            p_.Line({m.x - r, m.y + r}, {m.x + r, m.y - r}, std::max(2.0f, r / 3),
-                    {60, 20, 20, 255});
+        if (view_.minimap) {
+            const bool enemy = object.CompareTag("Enemy");
+            p_.FillCircle(m, 3, enemy ? Color{230, 50, 40, 255} : Color{80, 170, 255, 255});
             return;
         }
-        p_.FillCircle(m, r, color);
-        if (view_.minimap) return;
-        p_.Ring(m, r, std::max(1.5f, r / 4), color.Darker(0.5f));
-        p_.Line(m, at_(pose.at + pose.forward * 1.2f), std::max(2.0f, r / 3), {255, 255, 255, 230});
+        const Look* look = item.look;
+        if (!look || look->art.empty()) return;
+        const std::string_view set = ModelOf(*look, 0);
+        const float unit = at_.Metres(1);  // pixels of one metre
+        p_.Glow(m, unit * 0.9f, {0, 0, 0, 90});
+        const Rigidbody* body = object.GetComponent<Rigidbody>();
+        const float speed = body ? body->speed() : 0;
+        const float stride =
+            dead ? 0
+                 : std::clamp(speed / 4, 0.0f, 1.0f) *
+                       static_cast<float>(std::sin(engine_.realTime * (4 + speed * 1.6)));
+        float turn = at_.Turn(pose.forward);
+        cairo_t* cr = p_.cairo();
+        cairo_save(cr);
+        cairo_translate(cr, m.x, m.y);
+        if (dead) {
+            // Fallen on the back, across the way it faced.
+            turn += std::numbers::pi_v<float> / 2;
+            cairo_translate(cr, unit * 0.4f, 0);
+        }
+        cairo_rotate(cr, turn);
+        Part(set, "_leg", -0.2f, stride * 0.35f, 0.26f, 0.62f, 0);
+        Part(set, "_leg", 0.2f, -stride * 0.35f, 0.26f, 0.62f, 0);
+        const bool armed = object.GetComponent<Health>() && !dead;
+        Part(set, "_arm", -0.48f, armed ? -0.25f : -stride * 0.3f, 0.22f, 0.6f, 0);
+        Part(set, "_arm", 0.48f, armed ? -0.3f : stride * 0.3f, 0.22f, 0.6f, armed ? -0.5f : 0);
+        if (armed) Part("gun_pistol", "", 0.36f, -0.75f, 0.2f, 0.5f, 0);
+        Part(set, "_torso", 0, 0, 1.0f, 0.6f, 0);
+        Part(set, "_head", 0, -0.05f, 0.62f, 0.62f, 0);
+        cairo_restore(cr);
+        (void)unit;
+    }
+
+    // One part of a figure in the figure's own frame: `x` metres to its right and `y`
+    // ahead (negative), `w` by `h` metres, turned by `turn`.
+    void Part(std::string_view set, std::string_view part, float x, float y, float w, float h,
+              float turn) {
+        partName_.assign(set);
+        partName_.append(part);
+        const float unit = at_.Metres(1);
+        p_.Art(partName_, (x - w / 2) * unit, (y - h / 2) * unit, w * unit, h * unit, kWhite, turn);
     }
 
     void DrawMarker(const Item& item, const Pose& pose) {
-        const GameObject& object = *item.object;
-        const Vec2 m = at_(pose.at);
-        if (object.CompareTag("CarEnterRing")) {
-            p_.Ring(m, std::max(6.0f, at_.Metres(2.2f)), std::max(2.0f, at_.Metres(0.35f)), kRing);
-        } else if (object.CompareTag("TpsEndPos") || object.name() == "Destination") {
-            const float r = std::max(5.0f, at_.Metres(3));
-            p_.FillCircle(m, r, kEnd.WithAlpha(90));
-            p_.Ring(m, r, std::max(2.0f, at_.Metres(0.4f)), kEnd);
-            p_.Line(m, {m.x, m.y - r * 1.4f}, 2, {240, 240, 240, 255});
-            const Vec2 flag[3] = {
-                {m.x, m.y - r * 1.4f}, {m.x + r * 0.8f, m.y - r * 1.15f}, {m.x, m.y - r * 0.9f}};
-            p_.FillPolygon(flag, kEnd);
-        } else if (object.CompareTag("ToolTax")) {
-            const auto corners = item.collider ? Footprint(*item.collider) : Oriented(pose, 4, 8);
-            Polygon(corners, kToll.WithAlpha(120));
-            // The barrier across the road, striped as at a real booth.
-            for (int i = 0; i < 6; ++i) {
-                const float a = i / 6.0f, b = (i + 0.5f) / 6.0f;
-                const Vec2 from = corners[0] + (corners[1] - corners[0]) * a;
-                const Vec2 to = corners[0] + (corners[1] - corners[0]) * b;
-                p_.Line(at_(from), at_(to), std::max(3.0f, at_.Metres(0.6f)), {250, 250, 250, 255});
-            }
-            if (!view_.minimap)
-                p_.Text("TOLL", m.x - 30, m.y - 10, 60, 20, 14, {255, 255, 255, 255},
-                        Align::Center);
-        } else if (object.CompareTag("Fail")) {
-            if (item.collider) Polygon(Footprint(*item.collider), Color{220, 40, 40, 60});
-        } else if (ParentNamed(object, "PickUpGuns")) {
-            const float r = std::max(5.0f, at_.Metres(0.9f));
-            const Vec2 diamond[4] = {
-                {m.x, m.y - r}, {m.x + r, m.y}, {m.x, m.y + r}, {m.x - r, m.y}};
-            p_.FillPolygon(diamond, {250, 220, 60, 255});
-            if (!view_.minimap)
-                p_.Text(object.name(), m.x - 40, m.y + r, 80, 16, 12, {255, 255, 255, 255},
-                        Align::Center);
-        } else if (ParentNamed(object, "Arrows")) {
-            const Vec2 side{pose.forward.y, -pose.forward.x};
-            const float s = 1.6f;
-            const Vec2 arrow[3] = {at_(pose.at + pose.forward * s),
-                                   at_(pose.at - pose.forward * s + side * s),
-                                   at_(pose.at - pose.forward * s - side * s)};
-            p_.FillPolygon(arrow, kRing);
-        } else if (item.collider) {
-            const auto corners = Footprint(*item.collider);
-            for (int i = 0; i < 4; ++i)
-                p_.Line(at_(corners[i]), at_(corners[(i + 1) % 4]), 1.5f, {255, 255, 255, 120});
+        const Look& look = *item.look;
+        if (view_.minimap) {
+            if (item.object->GetComponent<MinimapMarker>() || item.object->CompareTag("TpsEndPos"))
+                p_.FillCircle(at_(pose.at), 4, {60, 220, 90, 255});
+            return;
         }
+        float length = look.size > 0 ? look.size : 4, width = length;
+        if (item.collider && look.size <= 0) {
+            length = std::max(1.0f, std::abs(item.collider->size.z));
+            width = std::max(1.0f, std::abs(item.collider->size.x));
+        }
+        // Rings and markers breathe so the eye finds them.
+        const float pulse =
+            look.pulse ? 1 + 0.08f * static_cast<float>(std::sin(engine_.realTime * 5.0)) : 1;
+        ArtOnGround(look, 0, pose.at, pose.forward, length * pulse, width * pulse);
     }
 
     const Engine& engine_;
     Painter& p_;
     const WorldView& view_;
     Projection at_;
-    std::vector<Item> items_;
+    Scratch& s_;
+    std::string partName_;
     bool garageOpen_ = false;
 };
 
@@ -535,20 +666,32 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
     if (const GameObject* spot = OrbitTarget(object)) {
         view.showroom = true;
         view.centre = Ground(spot->position());
-        view.pixelsPerMetre = height / 11.0f;
+        view.pixelsPerMetre = height / 8.5f;
         // The side of the display that faces the camera is at the bottom of the picture.
         const Vec2 look = view.centre - Ground(object.position());
-        const float length = std::sqrt(look.x * look.x + look.y * look.y);
+        const float length = Length(look);
         if (length > 1e-3f) view.up = look * (1 / length);
         return view;
     }
     const ChaseCamera* chase = object.GetComponent<ChaseCamera>();
     if (const CarController* car = chase && chase->enabled() ? chase->target.get() : nullptr) {
-        view.centre = Ground(car->gameObject()->position());
-        view.pixelsPerMetre = height / 70.0f;
+        // Ahead of the car by where it will be in a moment, and further out the faster it
+        // goes: at a crawl the car fills a fair share of the screen.
+        const GameObject& driven = *car->gameObject();
+        const Rigidbody* body = driven.GetComponent<Rigidbody>();
+        const Vec3 velocity = body ? body->velocity() : Vec3{};
+        const float speed = Length(Ground(velocity));
+        view.centre = Ground(driven.position()) + Ground(velocity) * 0.45f;
+        view.pixelsPerMetre = height / (34.0f + std::min(speed, 30.0f) * 0.8f);
     } else {
-        view.centre = LookedAt(object);
-        view.pixelsPerMetre = height / 45.0f;
+        // On foot the camera comes close, so the character is a figure, not a dot, and
+        // looks a little ahead: the character stands below the crosshair, which marks
+        // where the shots go.
+        const Vec3 view3 = object.rotation().Rotate({0, 0, 1});
+        const Vec2 ahead = Ground(view3);
+        const float length = Length(ahead);
+        view.centre = LookedAt(object) + (length > 1e-3f ? ahead * (3.0f / length) : Vec2{});
+        view.pixelsPerMetre = height / 20.0f;
     }
     return view;
 }

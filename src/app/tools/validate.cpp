@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/tools/validate_city.h"
+#include "app/tools/validate_looks.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 
@@ -39,7 +40,20 @@ std::vector<std::string> TemplatePaths(const std::string& root, std::vector<std:
     return paths;
 }
 
-void CheckNamedFile(Engine& engine, const std::string& path, std::vector<std::string>& errors) {
+// The looks of a file that reads and parses; the file checks report one that does not.
+void CheckLooksOf(const std::string& root, const std::string& path, const std::string& shownName,
+                  std::vector<std::string>& errors) {
+    std::string text;
+    Json doc;
+    std::vector<std::string> ignored;
+    if (!ReadTextFile(path, shownName, text, ignored) || !ParseJson(text, shownName, doc, ignored))
+        return;
+    std::vector<std::string> faults = CheckLooks(root, shownName, doc);
+    errors.insert(errors.end(), faults.begin(), faults.end());
+}
+
+void CheckNamedFile(Engine& engine, const std::string& root, const std::string& path,
+                    std::vector<std::string>& errors) {
     std::string text;
     Json doc;
     std::vector<std::string> parseErrors;
@@ -50,6 +64,8 @@ void CheckNamedFile(Engine& engine, const std::string& path, std::vector<std::st
     const FileKind kind =
         doc.is_object() && doc.contains("template") ? FileKind::Template : FileKind::Scene;
     Check(engine, ParseText(text, path, kind), errors);
+    std::vector<std::string> faults = CheckLooks(root, path, doc);
+    errors.insert(errors.end(), faults.begin(), faults.end());
 }
 
 }  // namespace
@@ -62,7 +78,7 @@ std::vector<std::string> ValidateFiles(const std::string& root,
     checked = 0;
     if (!files.empty()) {
         for (const std::string& file : files) {
-            CheckNamedFile(engine, file, errors);
+            CheckNamedFile(engine, root, file, errors);
             ++checked;
         }
         return errors;
@@ -72,10 +88,14 @@ std::vector<std::string> ValidateFiles(const std::string& root,
     if (!ReadBuildList(root, scenes, listError)) errors.push_back(listError);
     for (const BuildEntry& scene : scenes) {
         Check(engine, ParseSceneFile(root, scene.file, scene.name), errors);
+        CheckLooksOf(root, (fs::path(root) / "scenes" / scene.file).string(),
+                     "scenes/" + scene.file, errors);
         ++checked;
     }
     for (const std::string& path : TemplatePaths(root, errors)) {
         Check(engine, ParseTemplateFile(root, path), errors);
+        CheckLooksOf(root, (fs::path(root) / "resources" / (path + ".json")).string(),
+                     "resources/" + path + ".json", errors);
         ++checked;
     }
     // The map is checked once its files are good.

@@ -351,6 +351,7 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
     object->SetActive(false);  // the body takes its shape before it joins the world
     auto* car = object->AddComponent<TrafficCar>();
     car->where = where;
+    car->serial = made_;
     object->AddComponent<Rigidbody>()->isKinematic = true;
     object->AddComponent<Collider>()->size = {TrafficCar::kWidth, 1.5f, TrafficCar::kLength};
     if (!engineSound.empty()) {

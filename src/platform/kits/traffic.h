@@ -71,6 +71,7 @@ class TrafficCar : public Component {
 
     float speed = 0;  // m/s
     Where where;
+    int serial = 0;  // the order the car was made in: which of the traffic's looks it wears
 };
 
 class TrafficSpawner : public Script {

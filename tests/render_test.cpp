@@ -1,0 +1,197 @@
+// The renderer as a player meets it: what the screens say is never an object's name, the
+// car and the character are big enough to follow, a scenario draws the same pictures
+// every time, and a look that names no art is a validate error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/render/screen_renderer.h"
+#include "app/render/world_view.h"
+#include "app/runner/scenario.h"
+#include "platform/kits/vehicle.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/look.h"
+#include "platform/ui/ui.h"
+
+namespace mobtown {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRoot = MOBTOWN_ROOT;
+
+// What every picture of a run showed in words, every object name there was, and every
+// text the scenes give their labels (a label may say what an object is called: "Garage").
+struct Seen {
+    std::vector<std::pair<std::string, std::string>> texts;  // picture, text
+    std::set<std::string> names;
+    std::set<std::string> labels;
+};
+Seen g_seen;
+
+// A picture writer that reads instead of writing: the texts the painter drew.
+bool ReadTexts(Engine& engine, int width, int height, const std::string& path, std::string& error) {
+    DrawingKit* kit = SharedKit(error);
+    Picture picture;
+    if (!kit || !picture.Make(width, height, error)) return false;
+    std::vector<std::string> texts;
+    Painter painter(picture, kit->fonts, kit->art);
+    painter.ReportTexts(&texts);
+    ScreenInput input;
+    DrawScreen(engine, painter, input);
+    for (std::string& text : texts) g_seen.texts.push_back({fs::path(path).stem(), text});
+    engine.ForEachObject([](GameObject* object) {
+        g_seen.names.insert(object->name());
+        if (const Text* text = object->GetComponent<Text>()) g_seen.labels.insert(text->text);
+        if (const Look* look = object->GetComponent<Look>()) g_seen.labels.insert(look->label);
+    });
+    return true;
+}
+
+fs::path NewFolder() {
+    char pattern[] = "/tmp/mobtown-render-XXXXXX";
+    return ::mkdtemp(pattern) ? fs::path(pattern) : fs::path();
+}
+
+TEST(Screens, NoScreenOfTheWalkthroughShowsAnObjectsName) {
+    const fs::path shots = NewFolder();
+    ASSERT_FALSE(shots.empty());
+    g_seen = {};
+    RunOptions options;
+    options.shotsDir = shots.string();
+    options.writeShot = ReadTexts;
+    const ScenarioResult result =
+        RunScenarioFile(options, kRoot + "/scenarios/screens_walkthrough.scn");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // The walkthrough's screens have words on them, and none is what an object is called.
+    EXPECT_GT(g_seen.texts.size(), 100u);
+    EXPECT_GT(g_seen.names.size(), 300u);
+    for (const auto& [shot, text] : g_seen.texts)
+        EXPECT_FALSE(g_seen.names.count(text) && !g_seen.labels.count(text))
+            << shot << " shows \"" << text << "\"";
+    fs::remove_all(shots);
+}
+
+bool Play(Session& session, const std::string& line) {
+    Words words;
+    PreparedLine prepared;
+    std::string error;
+    return SplitWords(line, words, error) && PrepareLine(words, prepared, error) &&
+           session.Run(prepared).status == Status::Ok;
+}
+
+const GameObject* Find(Engine& engine, const std::string& path) {
+    const GameObject* found = nullptr;
+    engine.ForEachObject([&](GameObject* object) {
+        if (!found && object->Path() == path) found = object;
+    });
+    return found;
+}
+
+// At 1280 x 720 the car at a crawl is at least 64 pixels long and the character on foot
+// stands at least 28 pixels tall (its figure spans a metre head to heel).
+TEST(Screens, TheCarAndTheCharacterAreBigEnoughToFollow) {
+    const fs::path folder = NewFolder();
+    ASSERT_FALSE(folder.empty());
+    {
+        Session session(RunOptions{}, folder.string());
+        for (const char* line :
+             {"start \"Gangster Mode\" level 0",
+              "until active AnimationsHandler.SkipBton within 10", "wait 1",
+              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "press GameManager.InsPnlOk", "wait 1.5"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        Engine& engine = session.engine();
+        std::optional<WorldView> onFoot = CameraView(engine, 1280, 720);
+        ASSERT_TRUE(onFoot);
+        EXPECT_GE(onFoot->pixelsPerMetre * 1.0f, 28);
+        for (const char* line : {"enter /Player GameManager.PlayerCarScript.EnterRing", "frames 1",
+                                 "press GameManager.CarEnterFn", "press GameManager.EngineBtnCor",
+                                 "frames 5", "expect active GameManager.ChaseCamera"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        std::optional<WorldView> driving = CameraView(engine, 1280, 720);
+        ASSERT_TRUE(driving);
+        const GameObject* car = Find(engine, "/World/PlayerCars/Car1");
+        ASSERT_NE(car, nullptr);
+        const Collider* body = car->GetComponent<Collider>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_GE(driving->pixelsPerMetre * std::abs(body->size.z), 64);
+    }
+    fs::remove_all(folder);
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Screens, OneScenarioDrawsTheSamePicturesEveryTime) {
+    const fs::path first = NewFolder(), second = NewFolder();
+    ASSERT_FALSE(first.empty() || second.empty());
+    for (const fs::path& shots : {first, second}) {
+        RunOptions options;
+        options.shotsDir = shots.string();
+        options.writeShot = WriteShot;
+        const ScenarioResult result =
+            RunScenarioFile(options, kRoot + "/scenarios/screens_walkthrough.scn");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+    }
+    int compared = 0;
+    for (const auto& entry : fs::directory_iterator(first)) {
+        const std::string a = Bytes(entry.path()), b = Bytes(second / entry.path().filename());
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << entry.path().filename() << " differs between two runs";
+        ++compared;
+    }
+    EXPECT_GE(compared, 20);
+    fs::remove_all(first);
+    fs::remove_all(second);
+}
+
+TEST(Looks, ValidateNamesEveryLookWithoutItsArt) {
+    std::string words[] = {"mobtown", "validate", kRoot + "/tests/fixtures/looks/bad_looks.json"};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data()};
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCommandLine(3, argv, out, err), 1);
+    const std::string file = words[2];
+    EXPECT_EQ(out.str(),
+              file +
+                  ": /Canvas/Missing:Look.art: names no art: resources/art/no_such_panel.svg "
+                  "is missing\n" +
+                  file +
+                  ": /Canvas/Missing:Look.icon: names no art: resources/art/"
+                  "icon_nowhere.svg is missing\n" +
+                  file +
+                  ": /Canvas/Missing:Look.tint: \"gold\" is no colour (#RRGGBB or "
+                  "#RRGGBBAA)\n" +
+                  file +
+                  ": /Canvas/Escaping:Look.art: \"../../etc/passwd\" is no art name "
+                  "(lower-case letters, digits, _)\n" +
+                  file +
+                  ": /Canvas/Escaping:Look.follows: \"mouse\" is neither \"stick\" nor "
+                  "\"steering\"\n" +
+                  file +
+                  ": /Walker:Look.art: names no art: resources/art/stranger_head.svg is "
+                  "missing\n" +
+                  file +
+                  ": /Walker:Look.art: names no art: resources/art/stranger_torso.svg is "
+                  "missing\n" +
+                  file +
+                  ": /Walker:Look.art: names no art: resources/art/stranger_arm.svg is "
+                  "missing\n" +
+                  file +
+                  ": /Walker:Look.art: names no art: resources/art/stranger_leg.svg is "
+                  "missing\n" +
+                  file +
+                  ": /Dot:SpriteRenderer.sprite: \"DotOff\" is no art name (lower-case "
+                  "letters, digits, _)\n");
+}
+
+}  // namespace
+}  // namespace mobtown
