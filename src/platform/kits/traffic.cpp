@@ -237,6 +237,7 @@ void TrafficSpawner::Describe(Describer<TrafficSpawner>& d) {
     MOBTOWN_FIELD(d, manager);
     MOBTOWN_FIELD(d, carsParent);
     MOBTOWN_FIELD_IN_RANGE(d, maxCars, 0, 1000);
+    MOBTOWN_FIELD(d, engineSound);
     MOBTOWN_FIELD(d, character);
     MOBTOWN_FIELD(d, crowd);
     MOBTOWN_FIELD(d, playerCars);
@@ -384,6 +385,15 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
     car->serial = made_;
     object->AddComponent<Rigidbody>()->isKinematic = true;
     object->AddComponent<Collider>()->size = {TrafficCar::kWidth, 1.5f, TrafficCar::kLength};
+    if (!engineSound.empty()) {
+        auto* hum = object->AddComponent<AudioSource>();
+        hum->clip = engineSound;
+        hum->loop = true;
+        hum->volume = 0.15f;
+        hum->minDistance = 3;
+        hum->spatialBlend = 1;
+        hum->maxDistance = 50;
+    }
     Pose(roads, *car);
     object->SetActive(true);
     cars_.emplace_back(car);
@@ -507,6 +517,8 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
     if (wanted < 0.2f) wanted = 0;  // close enough: it stands
     car.speed = wanted > car.speed ? std::min(wanted, car.speed + kAcceleration * dt)
                                    : std::max(wanted, car.speed - kBraking * dt);
+    if (AudioSource* hum = car.gameObject()->GetComponent<AudioSource>())
+        hum->pitch = 0.6f + car.speed * 0.07f;
     const float step = car.speed * dt;
 
     if (!at.crossing) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "platform/core/list.h"
 #include "platform/core/object.h"
 #include "platform/kits/traffic_signals.h"
@@ -92,6 +93,7 @@ class TrafficSpawner : public Script {
     Ref<TrafficNetworkManager> manager;
     ObjRef carsParent;
     int maxCars = 24;
+    AudioClip engineSound;  // each car's engine hum, a loop played faster as it goes faster
     ObjRef character;           // the player on foot
     Ref<CrowdSpawner> crowd;    // the walkers on the crosswalks, whom cars wait for
     List<ObjRef> playerCars;    // the player's cars; the active one is in play
