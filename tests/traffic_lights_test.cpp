@@ -58,7 +58,6 @@ class TrafficLightsTest : public ::testing::Test {
         run.log.Clear();
         run.random.Seed(5);
     }
-    RunState run;
 };
 
 TEST_F(TrafficLightsTest, ACarStopsBehindTheStopLineOnRedAndGoesOnGreen) {
