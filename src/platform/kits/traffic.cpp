@@ -325,7 +325,7 @@ void TrafficSpawner::CollectObstacles() {
         if (!car || !car->activeInHierarchy()) continue;
         const CarController* controller = car->GetComponent<CarController>();
         driving = driving || (controller && controller->enabled());
-        obstacles_.push_back({car->position(), ground::Forward(car->rotation()), 2.4f, 1.1f});
+        obstacles_.push_back({car->position(), ground::Forward(car->rotation()), 2.4f, 1.1f, true});
     }
     const GameObject* person = character.get();
     if (!driving && person && person->activeInHierarchy())
@@ -453,6 +453,15 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
     return true;
 }
 
+bool TrafficSpawner::OntoThePlayer(Vec3 at, Vec3 heading) const {
+    for (const Obstacle& o : obstacles_)
+        if (o.neverOnto && ground::BoxesOverlap(at, heading, TrafficCar::kLength / 2,
+                                                TrafficCar::kWidth / 2, o.at, o.heading,
+                                                o.halfLength, o.halfWidth, 0))
+            return true;
+    return false;
+}
+
 Lamp TrafficSpawner::LampAhead(const TrafficCar::Where& at) const {
     if (!signals_ || at.road < 0) return Lamp::None;
     const Road& road = roads_.network->roads[at.road];
@@ -556,10 +565,12 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         }
     }
     // A move that would touch another car or the player's does not happen (unless the car
-    // is caught already, when moving is the way out).
+    // is caught already, when moving is the way out); onto the player's car it never does:
+    // the traffic waits for the player, it does not push.
     placed.at = Position(roads, at);
     placed.heading = Heading(roads, at);
-    if (!Clear(&car, placed.at, placed.heading, 0.2f) && Clear(&car, here, heading, 0.2f)) {
+    if (OntoThePlayer(placed.at, placed.heading) ||
+        (!Clear(&car, placed.at, placed.heading, 0.2f) && Clear(&car, here, heading, 0.2f))) {
         at = before;
         car.speed = 0;
         placed.at = here;

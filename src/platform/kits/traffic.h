@@ -112,6 +112,9 @@ class TrafficSpawner : public Script {
         Vec3 at;
         Vec3 heading;  // zero for a person
         float halfLength, halfWidth;
+        // The player's car: a traffic car is never set down on it, even one caught against
+        // it already (a kinematic body set onto it would shove it).
+        bool neverOnto = false;
     };
 
     void Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic, Vec3 focus);
@@ -122,6 +125,8 @@ class TrafficSpawner : public Script {
     void CollectObstacles();
     float Gap(const TrafficCar& car, Vec3 at, Vec3 heading) const;
     bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
+    // Whether a car standing there would overlap the player's car.
+    bool OntoThePlayer(Vec3 at, Vec3 heading) const;
     // Whether the car waiting at the end of its lane may go into the junction now.
     bool MayEnter(const TrafficCar& car) const;
     bool LightLetsGo(const TrafficCar& car) const;
