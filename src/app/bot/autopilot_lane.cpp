@@ -207,16 +207,18 @@ DrivingLane::Held DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float spe
     const Vec3 right = RightOf(heading);
     const float aimAhead = std::max(Dot(aim - here, heading), 1.0f);
     const float aimAside = Dot(aim - here, right);
-    // The moment's reach of its box: what stands there, it brakes for.
+    // The moment's reach of its front half: what stands there, it brakes for (a car beside
+    // its tail is not in its way).
     const float reach = speed * 0.4f + 0.5f;
-    const Vec3 front = here + heading * (reach / 2);
+    const float frontHalf = (kHalfLength + reach) / 2;
+    const Vec3 front = here + heading * frontHalf;
     Held held;
     const auto across = [&](const Other& car) { return Dot(car.heading, heading) < 0.7f; };
     const float near =
         kHalfLength * 2 + reach / 2 + kHalfWidth * 2 + 0.3f;  // farther, no box meets
     for (const Other& car : others_) {
         if (ground::DistanceSquared(front, car.at) < near * near &&
-            ground::BoxesOverlap(front, heading, kHalfLength + reach / 2, kHalfWidth, car.at,
+            ground::BoxesOverlap(front, heading, frontHalf, kHalfWidth, car.at,
                                  car.heading, kHalfLength, kHalfWidth, 0.3f)) {
             return Held{0, true, across(car)};
         }

@@ -123,10 +123,10 @@ class TrafficSpawner : public Script {
     // Where the player is (the car in play, else the character), and what traffic stops for.
     bool Focus(Vec3& at);
     void CollectObstacles();
-    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading) const;
+    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading, bool playerOnly = false) const;
     bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
-    // Whether a car standing there would overlap the player's car.
-    bool OntoThePlayer(Vec3 at, Vec3 heading) const;
+    // The player's car that a car standing there would overlap, if any.
+    const Obstacle* OntoThePlayer(Vec3 at, Vec3 heading) const;
     // Whether the car waiting at the end of its lane may go into the junction now.
     bool MayEnter(const TrafficCar& car) const;
     bool LightLetsGo(const TrafficCar& car) const;
