@@ -220,7 +220,7 @@ DrivingLane::Held DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float spe
         if (ground::DistanceSquared(front, car.at) < near * near &&
             ground::BoxesOverlap(front, heading, frontHalf, kHalfWidth, car.at,
                                  car.heading, kHalfLength, kHalfWidth, 0.3f)) {
-            return Held{0, true, across(car)};
+            return Held{0, true, across(car), Dot(car.at - here, heading)};
         }
         // On the way it steers along (it bends from straight ahead to the aim)?
         const Vec3 d = car.at - here;
@@ -233,6 +233,7 @@ DrivingLane::Held DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float spe
         if (pace < held.pace) {
             held.pace = pace;
             held.across = across(car);
+            held.ahead = ahead;
         }
     }
     return held;

@@ -32,6 +32,7 @@ class DrivingLane {
         // The car that holds it stands across or against its way: one that may be
         // waiting for it in turn.
         bool across = false;
+        float ahead = 1e9f;   // metres to it, centre to centre
     };
     // How the traffic on its way to `aim` holds the car.
     Held Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed) const;

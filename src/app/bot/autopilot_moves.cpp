@@ -27,6 +27,7 @@ constexpr float kArrivalSpeed = 8;   // m/s near the end of the route
 constexpr float kStuckAfter = 1.5f;  // seconds pushing at a standstill before backing out
 constexpr float kBackingTime = 1.5f;
 constexpr float kGiveWayAfter = 1.0f;  // seconds standing before a car in its way
+constexpr float kNoseToNose = 7;       // metres, centre to centre, of a car it gives way to
 constexpr float kKnotAfter = 8;        // ... before a standing car going its way
 constexpr float kEdgingPace = 2;       // m/s round a car that waits for it, boxed in
 constexpr float kLightsAhead = 60;   // metres ahead it looks for a stop line
@@ -223,8 +224,9 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
     // Standing nose to nose with a car that may wait for it in turn (a traffic car in the
     // junction with this car across its way, or one right at its nose): it backs straight
     // off to let it by, then goes on; boxed in, it edges round it.
-    // A knot of cars that all wait: it gives way too, later.
-    if (held.pace < 0.3f && speed < 0.5f)
+    // A knot of cars that all wait: it gives way too, later. (Behind a car it stopped for
+    // at its distance, it waits.)
+    if (held.pace < 0.3f && held.ahead < kNoseToNose && speed < 0.5f)
         givingWayFor_ += dt;
     else
         givingWayFor_ = 0;
