@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,9 +12,12 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "app/render/canvas_view.h"
 #include "app/render/screen_renderer.h"
 #include "app/render/world_view.h"
 #include "app/runner/scenario.h"
+#include "platform/kits/character.h"
+#include "platform/kits/enemy_ai.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/look.h"
@@ -122,6 +126,41 @@ TEST(Screens, TheCarAndTheCharacterAreBigEnoughToFollow) {
         const Collider* body = car->GetComponent<Collider>();
         ASSERT_NE(body, nullptr);
         EXPECT_GE(driving->pixelsPerMetre * std::abs(body->size.z), 64);
+    }
+    fs::remove_all(folder);
+}
+
+// The hit marker flashes over the enemy the shot hit, wherever that stands on the screen,
+// not over the player who fired.
+TEST(Screens, TheHitMarkerShowsOnWhatWasHit) {
+    const fs::path folder = NewFolder();
+    ASSERT_FALSE(folder.empty());
+    {
+        Session session(RunOptions{}, folder.string());
+        for (const char* line :
+             {"device memory-mb 8192", "start \"Gangster Mode\" level 4",
+              "until active AnimationsHandler.SkipBton within 10", "wait 1",
+              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "autopilot on", "until field /Player:Shooter.hits >= 1 within 240"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        Engine& engine = session.engine();
+        const GameObject* markerObject = Find(engine, "/Canvas/PlayerHUD/HitMarker");
+        ASSERT_NE(markerObject, nullptr);
+        const HitMarker* marker = markerObject->GetComponent<HitMarker>();
+        ASSERT_TRUE(marker && marker->showing());
+        const GameObject* hit = marker->target();
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->GetComponent<EnemyAI>()) << hit->Path();
+        const std::optional<WorldView> view = CameraView(engine, 1280, 720);
+        ASSERT_TRUE(view);
+        const Image* image = markerObject->GetComponent<Image>();
+        const Box shown = ShownAt(engine, *image, {0, 0, 60, 60}, 1280, 720);
+        const Vec2 enemy = OnPicture(*view, hit->position());
+        const Vec2 player = OnPicture(*view, Find(engine, "/Player")->position());
+        EXPECT_NEAR(shown.x + shown.w / 2, enemy.x, 1);
+        EXPECT_NEAR(shown.y + shown.h / 2, enemy.y, 1);
+        EXPECT_GT(std::hypot(enemy.x - player.x, enemy.y - player.y), view->pixelsPerMetre * 2)
+            << "the enemy stands apart from the player on the screen";
     }
     fs::remove_all(folder);
 }

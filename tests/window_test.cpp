@@ -209,6 +209,27 @@ class WindowUnderXvfb : public ::testing::Test {
     pid_t xvfb_ = -1, game_ = -1;
 };
 
+TEST_F(WindowUnderXvfb, TakesTheKeysFromTheStartWithThePointerElsewhere) {
+    game_ = Start({MOBTOWN_BINARY, "window", "--silent", "--data-dir", (dir_ / "data").string(),
+                   "--size", "640x360"},
+                  (dir_ / "game.log").string(), {"DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0"});
+    for (int tries = 0; tries < 80 && !GameWindow(); ++tries) std::this_thread::sleep_for(250ms);
+    ASSERT_NE(GameWindow(), 0u) << "no window";
+    // The pointer in a corner of the screen, off the window (in the middle of it): with no
+    // window manager, keys would go to the window under the pointer unless ours has the focus.
+    Xdotool("mousemove 2 2");
+    const std::set<fs::path> before = Screenshots();
+    bool wrote = false;
+    for (int tries = 0; tries < 40 && !wrote; ++tries) {
+        if (tries % 10 == 0) Xdotool("key F12");
+        std::this_thread::sleep_for(250ms);
+        wrote = Screenshots().size() > before.size();
+    }
+    EXPECT_TRUE(wrote) << "F12 reached the game without a click";
+    ASSERT_TRUE(SendWindowClose(display_, GameWindow()));
+    EXPECT_EQ(WaitFor(game_, 10s), 0);
+}
+
 TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     const fs::path scenario = dir_ / "on_foot.scn";
     // On foot in the first level; the pause's interstitial is closed at once. The character

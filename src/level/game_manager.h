@@ -123,6 +123,8 @@ class GameManager : public Script {
     // ---- lifecycle ----
     void Awake() override;     // the scene load: ad badges
     void OnEnable() override;  // every enable; the first one also sets the level up
+    void Update() override;    // the pause menu or the settings panel open holds the level
+    void OnDisable() override;
 
     // ---- set-up (game_manager.cpp) ----
     void PrefsGet();
@@ -133,6 +135,7 @@ class GameManager : public Script {
 
     // ---- pause, settings and speed (game_manager_settings.cpp) ----
     void PauseFn();
+    void HoldWhileMenusOpen();  // the level held from the moment either opens
     void SettingFn();
     void ResumeFn();
     void ChangeSettingBtons(int index);

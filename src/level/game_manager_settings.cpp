@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
+#include "platform/kits/play_hold.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 
@@ -69,6 +70,24 @@ void GameManager::SetCarDrag(float drag) {
     if (Rigidbody* body = ComponentOf<Rigidbody>(AllCars)) body->drag = drag;
 }
 
+void GameManager::Update() {
+    HoldWhileMenusOpen();
+}
+
+void GameManager::HoldWhileMenusOpen() {
+    const auto open = [](const ObjRef& panel) {
+        const GameObject* shown = panel.get();
+        return shown && shown->activeInHierarchy();
+    };
+    const bool held = Panels.Count() > kSettingsPanel &&
+                      (open(Panels[kPauseMenu]) || open(Panels[kSettingsPanel]));
+    engine().GetSystem<PlayHold>().Set(held);
+}
+
+void GameManager::OnDisable() {
+    engine().GetSystem<PlayHold>().Set(false);
+}
+
 void GameManager::PauseFn() {
     SetShown(Bgmusic, false);
     SetShown(CharacterBGM, false);
@@ -78,11 +97,13 @@ void GameManager::PauseFn() {
         ads.Pause();
         ads.showAdMobRectangleBannerBottomLeft();
     });
+    HoldWhileMenusOpen();
 }
 
 void GameManager::SettingFn() {
     SetCarDrag(kBrakingDrag);
     SetShown(Panels[kSettingsPanel], true);
+    HoldWhileMenusOpen();
 }
 
 void GameManager::ResumeFn() {
@@ -93,6 +114,7 @@ void GameManager::ResumeFn() {
         body->isKinematic = false;
     }
     SetAllShown(Panels, false);
+    HoldWhileMenusOpen();
 }
 
 void GameManager::ChangeSettingBtons(int index) {

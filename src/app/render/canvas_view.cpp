@@ -194,6 +194,7 @@ void DrawHealthBar(Context& c, const Image& image, Box b) {
 }
 
 void DrawImage(Context& c, const Image& image, Box b) {
+    b = ShownAt(c.engine, image, b, c.painter.width(), c.painter.height());
     const GameObject& object = *image.gameObject();
     if (image.GetComponent<HealthBar>()) return DrawHealthBar(c, image, b);
     const Look* look = object.GetComponent<Look>();
@@ -249,6 +250,16 @@ void Visit(Context& c, GameObject& object, bool inCanvas) {
 }
 
 }  // namespace
+
+Box ShownAt(const Engine& engine, const Image& image, Box rect, int width, int height) {
+    const HitMarker* marker = image.GetComponent<HitMarker>();
+    const GameObject* hit = marker ? marker->target() : nullptr;
+    if (!hit) return rect;
+    const std::optional<WorldView> view = CameraView(engine, width, height);
+    if (!view) return rect;
+    const Vec2 at = OnPicture(*view, hit->position());
+    return {at.x - rect.w / 2, at.y - rect.h / 2, rect.w, rect.h};
+}
 
 void DrawCanvases(Engine& engine, Painter& painter, const ScreenInput& input) {
     const Button* hovered =

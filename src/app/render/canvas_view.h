@@ -11,5 +11,8 @@
 namespace mobtown {
 
 void DrawCanvases(Engine& engine, Painter& painter, const ScreenInput& input);
+// Where a picture of `rect` (on the screen) is drawn: over what a hit marker's shot hit,
+// as the camera shows it; else where its rectangle lies.
+Box ShownAt(const Engine& engine, const Image& image, Box rect, int width, int height);
 
 }  // namespace mobtown

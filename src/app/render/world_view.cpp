@@ -792,6 +792,10 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
     return view;
 }
 
+Vec2 OnPicture(const WorldView& view, Vec3 world) {
+    return Projection(view)(Ground(world));
+}
+
 WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box box) {
     // The map keeps the player in its middle: the route starts where the player is, on
     // foot or at the wheel, as the camera shown would follow them.

@@ -25,5 +25,7 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
 // The minimap display's view: around the minimap camera it shows.
 WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box box);
 void DrawWorld(const Engine& engine, Painter& painter, const WorldView& view);
+// Where on the picture a point of the world shows.
+Vec2 OnPicture(const WorldView& view, Vec3 world);
 
 }  // namespace mobtown

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -26,6 +27,16 @@ namespace {
 constexpr double kDrawInterval = 1.0 / 60;
 // After a stall (a dragged window, a slow disk) the game does not race to catch up.
 constexpr int kMostStepsPerDraw = 5;
+
+// The machine's local date and time now, in the runner's "yyyy-MM-ddTHH:mm:ss".
+std::string LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
 
 // One line of the scenario language on the session, through the recording when there is one.
 Outcome RunLine(Session& session, SessionRecorder* recorder, std::string line) {
@@ -114,6 +125,10 @@ class Window {
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
         }
+        // The keys reach the game from the start, not after a first click into the window
+        // (a desktop without a window manager gives a new window no focus of its own).
+        SDL_RaiseWindow(window_);
+        SDL_SetWindowInputFocus(window_);
         kit_ = SharedKit(error);
         return kit_ != nullptr;
     }
@@ -213,9 +228,12 @@ int RunWindow(const WindowOptions& options, std::ostream& err) {
         std::unique_ptr<SessionRecorder> recorder;
         if (!options.record.empty())
             recorder = std::make_unique<SessionRecorder>(session, options.record);
-        // The demo's start is set-up: it goes in before the launch.
-        Outcome started =
-            options.demo ? RunLine(session, nullptr, DemoMode::kStartLine) : Outcome::Done();
+        // A person's window keeps the device's own time (the daily spin comes back the next
+        // day); the runner keeps its fixed launch time. Both are set-up: before the launch.
+        Outcome started = RunLine(session, recorder.get(), "clock set " + LocalTimeNow());
+        // The demo's start is set-up too.
+        if (started.status == Status::Ok && options.demo)
+            started = RunLine(session, nullptr, DemoMode::kStartLine);
         if (started.status == Status::Ok) started = session.Running();
         if (started.status != Status::Ok) {
             err << Printable(started.message) << "\n";

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
 #include "platform/kits/ground_plane.h"
+#include "platform/kits/play_hold.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -61,7 +62,7 @@ void CharacterMovement::OnDisable() {
 void CharacterMovement::FixedStep(float dt) {
     Rigidbody* body = GetComponent<Rigidbody>();
     if (!body || body->isKinematic) return;
-    const Vec2 stick = engine().input().move();
+    const Vec2 stick = LevelHeld(*this) ? Vec2{} : engine().input().move();
     const float push = std::hypot(stick.x, stick.y);
     if (push < kStandingPush) {
         body->SetVelocity({});
@@ -115,8 +116,14 @@ void HitMarker::Awake() {
 
 void HitMarker::Flash() {
     if (!isActiveAndEnabled()) return;
+    target_.reset();
     left_ = flashTime;
     Show(showing());
+}
+
+void HitMarker::FlashOn(GameObject& hit) {
+    Flash();
+    if (isActiveAndEnabled()) target_ = &hit;
 }
 
 void HitMarker::Update() {

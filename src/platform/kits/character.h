@@ -66,13 +66,17 @@ class HitMarker : public Script {
     void OnDisable() override;
 
     void Flash();
+    // Flashes over `hit` (what the shot hit), wherever it goes while the marker shows.
+    void FlashOn(GameObject& hit);
     bool showing() const { return left_ > 0; }
+    const GameObject* target() const { return target_.get(); }
 
     float flashTime = 0.2f;  // seconds of scaled time
 
   private:
     void Show(bool on);
     float left_ = 0;
+    ObjRef target_;  // none: it shows where its rectangle lies
 };
 
 // The HUD's health bar: each frame, after the frame's hits, the Image on its object fills

@@ -7,6 +7,7 @@
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
 #include "platform/kits/nav_grid.h"
+#include "platform/kits/play_hold.h"
 #include "platform/kits/weapon.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast.h"
@@ -80,6 +81,7 @@ void EnemyAI::Update() {
     GameObject* self = gameObject();
     if (state_ == State::Dead) return;
     if (!IsAlive()) return Die(*self);
+    if (LevelHeld(*this)) return;  // the player holds the level: it stands, its gun quiet
 
     GameObject* foe = target.get();
     Health* victim = foe ? foe->GetComponent<Health>() : nullptr;

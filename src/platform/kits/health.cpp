@@ -1,6 +1,7 @@
 #include "platform/kits/health.h"
 
 #include "platform/core/describe.h"
+#include "platform/kits/play_hold.h"
 
 namespace mobtown {
 
@@ -16,6 +17,10 @@ void Health::Describe(Describer<Health>& d) {
 }
 
 void Health::TakeDamage(float amount) {
+    if (!LevelHeld(*this)) Lose(amount);  // a held level harms no one
+}
+
+void Health::Lose(float amount) {
     if (dead_ || !(amount > 0)) return;
     currentHealth -= amount;
     if (currentHealth > 0) return;
@@ -26,7 +31,7 @@ void Health::TakeDamage(float amount) {
 
 void Health::Kill() {
     // A health already at 0 that never died still dies: the death is what counts.
-    if (!dead_) TakeDamage(currentHealth > 0 ? currentHealth : 1);
+    if (!dead_) Lose(currentHealth > 0 ? currentHealth : 1);
 }
 
 }  // namespace mobtown

@@ -14,13 +14,16 @@ class Health : public Component {
     float currentHealth = 100;
     Event onDeath;
 
-    // Takes `amount` (more than 0) off the health of a living owner, down to 0 at most.
+    // Takes `amount` (more than 0) off the health of a living owner, down to 0 at most;
+    // nothing while the player holds the level.
     void TakeDamage(float amount);
     bool IsDead() const { return dead_; }
     // All the health is lost at once.
     void Kill();
 
   private:
+    void Lose(float amount);
+
     bool dead_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/health.h"
+#include "platform/kits/play_hold.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/raycast.h"
 
@@ -37,6 +38,7 @@ void Shooter::OnDisable() {
 }
 
 void Shooter::Update() {
+    if (LevelHeld(*this)) return;
     cooldown_ = std::max(0.0f, cooldown_ - Time::deltaTime());
     if (!(triggerHeld_ || engine().input().fire()) || !HasGun() || cooldown_ > kShotSlack ||
         !(gun_.fireRate > 0))
@@ -78,7 +80,7 @@ void Shooter::Fire() {
     GameObject* self = gameObject();
     self->SetRotation(ground::Facing(self->position(), enemy->gameObject()->position()));
     ++hits_;
-    hitMarker.Call(&HitMarker::Flash);
+    hitMarker.With([&](HitMarker& marker) { marker.FlashOn(*enemy->gameObject()); });
     hitSound.Call(&AudioSource::Play);
     if (Health* health = enemy->GetComponent<Health>()) health->TakeDamage(gun_.damage);
 }

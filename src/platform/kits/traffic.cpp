@@ -9,6 +9,7 @@
 #include "platform/device/random.h"
 #include "platform/kits/crowd.h"
 #include "platform/kits/ground_plane.h"
+#include "platform/kits/play_hold.h"
 #include "platform/kits/road_network.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
@@ -299,6 +300,7 @@ void TrafficSpawner::Update() {
             body->SetEnabled(!watched ||
                              ground::DistanceSquared(at, focus) < kSolidRadius * kSolidRadius);
     }
+    if (LevelHeld(*this)) return;  // the player holds the level: no car joins or drives
     Spawn(roads_, *traffic, watched ? focus : gameObject()->position());
     const float dt = Time::deltaTime();
     for (Placed& car : placed_) Drive(roads_, car, traffic->cruiseSpeed, dt);
