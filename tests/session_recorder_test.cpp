@@ -139,6 +139,27 @@ TEST_F(SessionRecorderTest, ARecordedSessionReplaysWithEveryPinHolding) {
     EXPECT_NE(replay.output.find(" passed, 0 failed"), std::string::npos) << replay.output;
 }
 
+TEST_F(SessionRecorderTest, TheHandbrakeIsRecordedAndTheReplayEndsWhereThePlayDid) {
+    // The drive of the session with the handbrake pulled in the turn.
+    std::string session = kSession;
+    const std::string turn = "input drive 1 0.4\n";
+    session.replace(session.find(turn), turn.size(),
+                    turn + "input handbrake on\nwait 0.5\ninput handbrake off\n");
+    const fs::path file = dir_ / "handbrake.scn";
+    Play(session, file);
+    const std::string recording = Read(file);
+    for (const char* line : {"input handbrake on\nframes 30\n", "input handbrake off\n"})
+        EXPECT_NE(recording.find(line), std::string::npos) << line << " in\n" << recording;
+    // The pins check where the car went: without the handbrake it ends elsewhere.
+    const ScenarioResult replay = Replay(file);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    std::string without = recording;
+    for (const char* line : {"input handbrake on\n", "input handbrake off\n"})
+        without.erase(without.find(line), std::string(line).size());
+    std::ofstream(dir_ / "without.scn") << without;
+    EXPECT_NE(Replay(dir_ / "without.scn").exitCode, 0) << "the handbrake changed the drive";
+}
+
 TEST_F(SessionRecorderTest, TwoReplaysEndInTheSameState) {
     const fs::path file = dir_ / "session.scn";
     Play(kSession, file);

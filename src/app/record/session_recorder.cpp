@@ -200,6 +200,8 @@ void SessionRecorder::FrameStarts(double seconds) {
     if (held.throttle != hands_.throttle || held.steer != hands_.steer)
         Add("input drive " + Number(held.throttle) + " " + Number(held.steer));
     if (held.fire != hands_.fire) Add(std::string("input fire ") + (held.fire ? "on" : "off"));
+    if (held.handbrake != hands_.handbrake)
+        Add(std::string("input handbrake ") + (held.handbrake ? "on" : "off"));
     hands_ = held;
     if (seconds == session_.options().step) {
         ++pendingFrames_;

@@ -44,16 +44,25 @@ bool Drive(const Words& args, Action& action, std::string& error) {
     return true;
 }
 
-bool Fire(const Words& args, Action& action, std::string& error) {
+// A button held down ("on") or let go ("off"): which one, `button` says.
+bool Button(const Words& args, Action& action, std::string& error, bool Hands::*button) {
     if (args.size() != 1 || args[0].quoted || (args[0].text != "on" && args[0].text != "off"))
         return (error = "expected on or off"), false;
-    action = [down = args[0].text == "on"](Session& s) {
+    action = [down = args[0].text == "on", button](Session& s) {
         Hands hands = s.engine().input().Held();
-        hands.fire = down;
+        hands.*button = down;
         s.engine().input().Hold(hands);
         return Outcome::Done();
     };
     return true;
+}
+
+bool Fire(const Words& args, Action& action, std::string& error) {
+    return Button(args, action, error, &Hands::fire);
+}
+
+bool Handbrake(const Words& args, Action& action, std::string& error) {
+    return Button(args, action, error, &Hands::handbrake);
 }
 
 }  // namespace
@@ -67,6 +76,8 @@ std::vector<LineHandler> InputLines() {
          "the pedals (below 0 brakes, then reverses) and steering (-1..1), held until changed",
          Drive},
         {"input fire", plays, "input fire on|off", "the fire button held down or let go", Fire},
+        {"input handbrake", plays, "input handbrake on|off",
+         "the handbrake pulled or let go (at the wheel)", Handbrake},
     };
 }
 

@@ -13,6 +13,7 @@ ThumbControl ThumbControlOf(const UIElement& widget) {
     if (name == "SteeringWheel") return ThumbControl::SteeringWheel;
     if (name == "Accelerator") return ThumbControl::Accelerator;
     if (name == "Brake") return ThumbControl::Brake;
+    if (name == "Handbrake") return ThumbControl::Handbrake;
     return ThumbControl::None;
 }
 
@@ -39,6 +40,9 @@ Hands HeldOn(ThumbControl control, const Rect& rect, Vec2 at) {
             break;
         case ThumbControl::Brake:
             hands.throttle = -1;
+            break;
+        case ThumbControl::Handbrake:
+            hands.handbrake = true;
             break;
         case ThumbControl::None:
             break;
