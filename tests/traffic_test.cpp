@@ -299,6 +299,29 @@ TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCarEvenCaughtAgainstIt) {
     }
 }
 
+TEST_F(TrafficTest, ACarWithThePlayersCarAtItsTailDrivesOff) {
+    ASSERT_NO_FATAL_FAILURE(Load(kCrossroads));
+    for (int i = 0; i < 60; ++i) engine.Step(kFrame);
+    ASSERT_EQ(Cars().size(), 1u);
+    const TrafficCar* car = Cars()[0];
+    ASSERT_FALSE(car->where.crossing);
+    const GameObject& traffic = *car->gameObject();
+    const Vec3 way = ground::Forward(traffic.rotation());
+    GameObject* playerCar = engine.FindPath("/Cars/Car1");
+    // Nose to its tail, 5 cm off, as a player who drove up behind it.
+    const Vec3 at = traffic.position() - way * (TrafficCar::kLength / 2 + 2.25f + 0.05f);
+    playerCar->SetPositionAndRotation(at, ground::Facing(at, at + way));
+    engine.Step(kFrame);
+    const Vec3 setAt = playerCar->position(), from = traffic.position();
+    float moved = 0;
+    for (int i = 0; i < 60 * 3; ++i) {
+        engine.Step(kFrame);
+        moved = std::max(moved, ground::Distance(playerCar->position(), setAt));
+    }
+    EXPECT_GT(ground::Distance(traffic.position(), from), 5) << "it drives on, not held by the player";
+    EXPECT_LT(moved, 0.01f) << "metres the player's car was moved";
+}
+
 TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {
     std::string block = kBlock;
     const std::string far = R"("hiddenRadius": 0, "spawnRadius": 1000, "despawnRadius": 5000)";

@@ -580,7 +580,11 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
     // the traffic waits for the player, it does not push.
     placed.at = Position(roads, at);
     placed.heading = Heading(roads, at);
-    if (const Obstacle* player = OntoThePlayer(placed.at, placed.heading)) {
+    const Obstacle* player = OntoThePlayer(placed.at, placed.heading);
+    // Straight on along a lane, away from the player's car at its tail, it drives off.
+    if (player && !at.crossing && !before.crossing && Dot(player->at - here, heading) < 0)
+        player = nullptr;
+    if (player) {
         // Where it would stand the player's car is (it came on, or backs into it): it backs
         // off along its way where that leaves the player's car clear, or straight back from
         // it on a lane; else it stands.
