@@ -15,6 +15,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
@@ -47,10 +48,10 @@ class LevelPlayTest : public StoreRunTest {
         engine_.reset();  // one run at a time
         run.prefs.Discard();
         engine_ = std::make_unique<Engine>(EngineSettings{.run = &run});
-        CallAds::AllAds = rewardedAdsOn;
-        CallAds::reward_Scene_2 = rewardedAdsOn;
-        LevelSelection::LevelNo = level;
-        VehicleSelectionN::_index = 0;
+        GameOf(*engine_).AllAds = rewardedAdsOn;
+        GameOf(*engine_).reward_Scene_2 = rewardedAdsOn;
+        GameOf(*engine_).LevelNo = level;
+        GameOf(*engine_)._index = 0;
         ASSERT_TRUE(engine_->LoadSceneNow(kGameplayScene));
         GameObject* managers = engine_->FindPath("/Managers/Director");
         director = managers ? managers->GetComponent<AnimationsHandler>() : nullptr;
@@ -210,7 +211,7 @@ TEST_F(LevelPlayTest, TheTollAdPaysOnlyWhenWatchedEvenWithAdsOff) {
     Drive();
     car->OnTriggerEnter(*Volume("TollBooth"));
     gm->WatchAdToPayTax();
-    EXPECT_EQ(AdmobAdManager::Reward, reward_kind::PayTax);
+    EXPECT_EQ(GameOf(*engine_).Reward, reward_kind::PayTax);
     EXPECT_TRUE(On(gm->ToolPayTax)) << "ads off: the toll ad grants nothing";
     EXPECT_TRUE(RewardGrants::Run(reward_kind::PayTax));
     EXPECT_FALSE(On(gm->ToolPayTax));
@@ -309,7 +310,7 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
                     gm->After_3_Reward();
                     break;
             }
-            EXPECT_EQ(AdmobAdManager::Reward, 5 + c.offer);
+            EXPECT_EQ(GameOf(*engine_).Reward, 5 + c.offer);
             if (adsOn) {
                 EXPECT_TRUE(On(offer)) << "nothing before the reward";
                 EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 100);
@@ -356,9 +357,9 @@ TEST_F(LevelPlayTest, SkippingALevelUnlocksItAndMovesOnOnceWithoutCoins) {
     EXPECT_EQ(run.prefs.GetInt(keys::UnlockLevel(1), 0), 1);
     EXPECT_TRUE(On(gm->Loading));
     Seconds(2.9f);
-    EXPECT_EQ(LevelSelection::LevelNo, 1);
+    EXPECT_EQ(GameOf(*engine_).LevelNo, 1);
     Seconds(0.2f);
-    EXPECT_EQ(LevelSelection::LevelNo, 2);
+    EXPECT_EQ(GameOf(*engine_).LevelNo, 2);
     EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 300);
 }
 
