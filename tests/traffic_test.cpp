@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -110,6 +112,43 @@ TEST_F(TrafficTest, TrafficKeepsItsDistanceAndNeverOverlaps) {
     EXPECT_GT(crossings, 0) << "cars go on through the junctions";
 }
 
+// A traffic car is carried by its kit, not pushed by the physics; its body still reads the
+// speed it goes at: the way it was carried in the frame before (when the physics step saw
+// the move), which on a lane is the speed the kit drove it at. Across a junction the
+// curve's pace differs a little from the kit's figure, and a car that pulls up to a stop
+// line in a frame reads 0 for it: the body reads what the car really did.
+TEST_F(TrafficTest, ATrafficCarsBodyReadsTheSpeedItDrives) {
+    ASSERT_NO_FATAL_FAILURE(Load(kBlock));
+    struct Seen {
+        int frames = 0;  // on the road
+        Vec3 at, atBefore;  // after the frame before, and the one before that
+        float speed = 0;    // the kit's, in the frame before
+    };
+    std::map<const TrafficCar*, Seen> seen;
+    double bodies = 0, kits = 0;  // m/s summed over the car-frames seen
+    int driving = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine.Step(kFrame);
+        std::map<const TrafficCar*, Seen> now;
+        for (TrafficCar* car : Cars()) {
+            const Seen was = seen[car];
+            now[car] = {was.frames + 1, car->gameObject()->position(), was.at, car->speed};
+            // Set down on its lane in the frame it joined, it has driven from there since.
+            if (was.frames < 2) continue;
+            const Rigidbody* body = car->gameObject()->GetComponent<Rigidbody>();
+            ASSERT_NE(body, nullptr);
+            ASSERT_NEAR(body->speed(), ground::Distance(was.atBefore, was.at) / kFrame, 0.01f)
+                << car->gameObject()->name() << " at frame " << frame;
+            bodies += body->speed();
+            kits += was.speed;
+            driving += was.speed > 2;
+        }
+        seen = std::move(now);
+    }
+    EXPECT_GT(driving, 1000) << "car-frames seen driving";
+    EXPECT_NEAR(bodies / kits, 1, 0.01) << "the bodies' speeds against the kit's";
+}
+
 // One straight road, the player's car on it with `carComponents` and the player on foot
 // off the road; one traffic car joins the lane behind the player's car.
 std::string OneRoadBehindThePlayersCar(const std::string& carComponents) {
@@ -180,8 +219,84 @@ TEST_F(TrafficTest, ThePlayersCarBumpsIntoATrafficCarNearIt) {
         body->SetVelocity({-6, 0, 0});
         engine.Step(kFrame);
     }
-    EXPECT_NEAR(playerCar->position().x, waiting + TrafficCar::kLength / 2 + 2.4f, 0.3f)
+    const float yielded = Cars()[0]->gameObject()->position().x;
+    EXPECT_NEAR(playerCar->position().x, yielded + TrafficCar::kLength / 2 + 2.4f, 0.3f)
         << "the player's car stopped against the traffic car";
+    EXPECT_LT(yielded, waiting - 1) << "which backed off to give it room";
+}
+
+// A crossroads with no lights: a traffic car comes from the west and goes on across it
+// whichever way it picks; the player's car (a real body) waits off the road.
+constexpr const char* kCrossroads = R"([
+  {"name": "City", "components": [{"type": "RoadNetwork",
+    "junctions": [[0, 0, 0], [-80, 0, 0], [80, 0, 0], [0, 0, 80], [0, 0, -80]],
+    "roads": [{"from": 1, "to": 0}, {"from": 0, "to": 2}, {"from": 0, "to": 3}, {"from": 0, "to": 4}]}]},
+  {"name": "Player", "position": [40, 0, 40]},
+  {"name": "Cars", "children": [
+    {"name": "Car1", "position": [30, 0, 30], "components": [{"type": "CarController"},
+      {"type": "Rigidbody", "mass": 1200}, {"type": "Collider", "size": [2, 1.5, 4.5]}]}]},
+  {"name": "TrafficCars"},
+  {"name": "Start", "position": [-60, 0, -2], "rotation": [0, 90, 0]},
+  {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
+    "spawnPoints": ["/Start"]}]},
+  {"name": "Spawner", "components": [{"type": "TrafficSpawner",
+    "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
+    "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
+])";
+
+TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCarEvenCaughtAgainstIt) {
+    // Where the player's car is set down against the traffic car as it crosses: its sides
+    // 5 cm off either flank (it turns into one of them, or brushes it going on), and across
+    // its way 10 cm before its nose.
+    struct Case {
+        const char* where;
+        float ahead, right, turn;  // metres from the traffic car's middle; degrees off its way
+    };
+    const Case cases[] = {{"off its left flank", 0, -(TrafficCar::kWidth + 0.05f), 0},
+                          {"off its right flank", 0, TrafficCar::kWidth + 0.05f, 0},
+                          {"across its nose", TrafficCar::kLength / 2 + 1.1f, 0, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        RunState caseRun;
+        caseRun.random.Seed(5);
+        Engine city{EngineSettings{"/nonexistent", &caseRun}};
+        ParseResult parsed =
+            ParseText(std::string(R"({"scene": "Traffic", "objects": )") + kCrossroads + "}",
+                      "traffic.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint);
+        ASSERT_TRUE(city.Build(*parsed.blueprint, nullptr, true).empty());
+        const TrafficCar* car = nullptr;
+        for (int i = 0; i < 60 * 30 && !(car && car->where.crossing && car->where.driven > 2); ++i) {
+            city.Step(kFrame);
+            for (const auto& child : city.FindPath("/TrafficCars")->children())
+                if (!car) car = child->GetComponent<TrafficCar>();
+        }
+        ASSERT_TRUE(car && car->where.crossing) << "the traffic car reached the crossroads";
+        const GameObject& traffic = *car->gameObject();
+        const Vec3 way = ground::Forward(traffic.rotation());
+        const Vec3 right{way.z, 0, -way.x};
+        GameObject* playerCar = city.FindPath("/Cars/Car1");
+        const Vec3 at = traffic.position() + way * c.ahead + right * c.right;
+        playerCar->SetPositionAndRotation(
+            at, ground::Facing(at, at + (c.turn == 0 ? way : right)));
+        city.Step(kFrame);
+        const Vec3 setAt = playerCar->position();
+        const float setYaw = ground::Yaw(*playerCar);
+        float moved = 0, turned = 0;
+        for (int i = 0; i < 60 * 5; ++i) {
+            city.Step(kFrame);
+            moved = std::max(moved, ground::Distance(playerCar->position(), setAt));
+            turned = std::max(turned, std::fabs(ground::DeltaAngle(ground::Yaw(*playerCar), setYaw)));
+        }
+        EXPECT_LT(moved, 0.01f) << "metres the player's car was shoved";
+        EXPECT_LT(turned, 0.5f) << "degrees it was turned";
+
+        // The player drives off: the traffic car goes on its way.
+        playerCar->SetPosition({30, 0, 30});
+        const Vec3 waited = traffic.position();
+        for (int i = 0; i < 60 * 3; ++i) city.Step(kFrame);
+        EXPECT_GT(ground::Distance(traffic.position(), waited), 3) << "it was waiting, not stuck";
+    }
 }
 
 TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {

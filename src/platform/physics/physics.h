@@ -52,7 +52,9 @@ class Rigidbody : public Component {
     void MovePosition(Vec3 position);
     void MoveRotation(Quat rotation);
 
-    // On the ground plane, m/s (y is 0). A kinematic body, or one not in the world, reads 0.
+    // On the ground plane, m/s (y is 0). A kinematic body reads the pace its object was
+    // carried at over the frame before (0 when it was not moved, or was set down farther
+    // than anything drives in a frame); one not in the world reads 0.
     Vec3 velocity() const;
     float speed() const;
     void SetVelocity(Vec3 velocity);
@@ -62,6 +64,10 @@ class Rigidbody : public Component {
     // Newtons at the body's center for the coming step; an impulse changes the velocity at once.
     void AddForce(Vec3 force);
     void AddImpulse(Vec3 impulse);
+    // Which way the fixed world it touches (solid colliders of no body: buildings, walls)
+    // pushes it, as the last step left it: the mean of those contacts' normals, pointing
+    // away from them, of length up to 1; zero when it touches none.
+    Vec3 wallContactNormal() const;
 
     // Its row in the world's table while its object is active; empty otherwise.
     BodyId handle() const { return body_; }
@@ -133,6 +139,7 @@ class PhysicsWorld : public System {
     void SetYawRate(BodyId body, float degreesPerSecond);
     void AddForce(BodyId body, Vec3 force);
     void AddImpulse(BodyId body, Vec3 impulse);
+    Vec3 WallContactNormal(BodyId body) const;
     // `driver` is the component `owner`; it runs while added.
     void AddDriver(Component& owner, PhysicsDriver& driver);
     void RemoveDriver(Component& owner);
@@ -167,6 +174,7 @@ class PhysicsWorld : public System {
 
     Move& MoveOf(Rigidbody& body);
     void ApplyMoves();
+    void TrackHandMoves();
     void FixedStep();
     void Build();
     void MakeFixture(ColliderRow& row);
@@ -190,6 +198,7 @@ class PhysicsWorld : public System {
     std::vector<Message> messages_;
     std::uint64_t nextOrder_ = 0;
     bool rebuild_ = false;  // a collider or body came or went
+    float lastFrameTime_ = 0;  // the scaled seconds of the frame before
 };
 
 // Calls `send(script)` for every script on the objects that hear of `collider`'s
