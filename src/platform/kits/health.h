@@ -18,6 +18,8 @@ class Health : public Component {
     // nothing while the player holds the level.
     void TakeDamage(float amount);
     bool IsDead() const { return dead_; }
+    // The run's time (seconds) of the last hit that took health; below 0 before any.
+    double hurtAt() const { return hurtAt_; }
     // All the health is lost at once.
     void Kill();
 
@@ -25,6 +27,7 @@ class Health : public Component {
     void Lose(float amount);
 
     bool dead_ = false;
+    double hurtAt_ = -1;
 };
 
 }  // namespace mobtown
