@@ -16,6 +16,7 @@
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/play_hold.h"
+#include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 
@@ -111,7 +112,10 @@ void GameManager::ResumeFn() {
     SetShown(Bgmusic, true);
     if (Rigidbody* body = ComponentOf<Rigidbody>(AllCars)) {
         body->drag = kDrivingDrag;
-        body->isKinematic = false;
+        // Only the car being driven rolls again: a parked one stays fixed, or the player
+        // walking up to it after a pause would push it away across the road.
+        const CarController* driven = ComponentOf<CarController>(AllCars);
+        if (driven && driven->enabled()) body->isKinematic = false;
     }
     SetAllShown(Panels, false);
     HoldWhileMenusOpen();
