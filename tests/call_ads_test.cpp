@@ -20,6 +20,7 @@
 #include "config_folder_fixture.h"
 #include "core/game_state.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "platform/services/ad_network.h"
@@ -218,7 +219,7 @@ TEST_F(CallAdsTest, GatePublishesItselfAndSurvivesSceneLoads) {
     Engine engine{EngineSettings{"/nonexistent", &run}};
     RemoteConfigClient client(Settings(Write("good.json", "{}")));
     CallAds* gate = StartGate(engine, client);
-    EXPECT_EQ(CallAds::instance.get(), gate);
+    EXPECT_EQ(Live<CallAds>(engine).get(), gate);
     EXPECT_TRUE(gate->gameObject()->persistent());
 }
 

@@ -9,6 +9,7 @@
 #include "level/scene_switches.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
 #include "platform/kits/waypoint_follower.h"
@@ -18,7 +19,6 @@ namespace mobtown {
 
 MOBTOWN_TYPE(AnimationsHandler)
 
-Ref<AnimationsHandler> AnimationsHandler::Instance;
 
 namespace {
 
@@ -85,7 +85,7 @@ void AnimationsHandler::Describe(Describer<AnimationsHandler>& d) {
 }
 
 void AnimationsHandler::Start() {
-    Instance = this;
+    Live<AnimationsHandler>(engine()) = this;
     VariavleDeclare();
     StartRoutine("LoadEnvAsyn", LoadEnvAsyn(kEnvironmentPath));
 }

@@ -14,6 +14,7 @@
 #include "level/scene_switches.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
@@ -37,7 +38,6 @@ constexpr int kMinimapChildHiddenInPlay = 3;
 
 }  // namespace
 
-Ref<GameManager> GameManager::Manager;
 
 MOBTOWN_TYPE(GameManager)
 
@@ -144,14 +144,14 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+    Live<AdmobAdManager>(engine()).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
     if (setUpDone_) return;
     setUpDone_ = true;
     SetUpLevel();
 }
 
 void GameManager::SetUpLevel() {
-    Manager = this;
+    Live<GameManager>(engine()) = this;
     PrefsGet();
     VarriableDeclare();
     StartThingsOnOff();
@@ -192,7 +192,7 @@ void GameManager::StartThingsOnOff() {
     SetShown(AllLevels, true);
     SetShown(MiniMapFolder, true);
     SetShown(InsPanels[Lvl], true);
-    Player* player = Player::Instance.get();
+    Player* player = Live<Player>(engine()).get();
     if (player) player->CanDetectTriggers = true;
 
     // The route leads from the character to the car.

@@ -48,8 +48,8 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
         consent_->SetOffline(true);
     }
 
-    // The engine resets class-level state as it starts, so each run begins as a new
-    // process would.
+    // A new engine holds fresh game state and no live controllers, so each launch begins
+    // as a new process would.
     engine_ = std::make_unique<Engine>(EngineSettings{settings_.root, &run_});
     engine_->AddService(ads_.get());
     engine_->AddService(&webOpenerReaper_);

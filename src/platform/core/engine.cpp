@@ -50,8 +50,6 @@ Engine::Engine(EngineSettings settings)
       activeScene_(std::make_unique<Scene>()),
       persistentScene_(std::make_unique<Scene>()) {
     g_live.push_back(this);
-    // A fresh application run: class-level state as a new process would have it.
-    TypeRegistry::ResetStatics();
     MainThreadQueue::Clear();
     persistentScene_->name = "DontDestroyOnLoad";
     activeScene_->name = "(none)";
