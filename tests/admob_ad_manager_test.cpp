@@ -132,7 +132,7 @@ class AdmobAdManagerTest : public ::testing::Test {
     }
 
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    AdNetwork network;
+    AdNetwork network{engine.mainThread()};
     GameObject* panel = nullptr;
     Image* panelImage = nullptr;
     std::vector<int> granted;

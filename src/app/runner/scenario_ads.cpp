@@ -33,7 +33,7 @@ void HoldForRemoteFetch(Engine& engine) {
     while (awaiting() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (RemoteConfigClient* client = RunServices::remoteConfig()) client->EnforceDeadline();
-        MainThreadQueue::Drain();
+        engine.mainThread().Drain();
     }
 }
 

@@ -2,7 +2,7 @@
 // Client of the remote configuration service: the switches the operators flip on the
 // server reach the game through it. The source is a JSON object of key -> boolean, read
 // from a file on the game thread or over plain HTTP on the client's one worker thread;
-// every completion is handed to the game thread through MainThreadQueue, so the game
+// every completion is handed to the game thread through its run's MainThreadQueue, so the game
 // never waits on the network. A fetch has an overall deadline and a size limit, so no
 // server can hold it or fill the memory.
 #include <functional>
@@ -78,7 +78,8 @@ struct RemoteConfigSettings {
 
 class RemoteConfigClient : public Service {
   public:
-    explicit RemoteConfigClient(RemoteConfigSettings settings = {});
+    // Completions run where `mainThread` is drained: the game thread of its run.
+    explicit RemoteConfigClient(MainThreadQueue& mainThread, RemoteConfigSettings settings = {});
     // A fetch still running is abandoned (its result is never delivered) and the worker
     // thread joined.
     ~RemoteConfigClient() override;
