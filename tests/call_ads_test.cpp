@@ -142,7 +142,7 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
          "value of \"home\" is not a boolean",
          {}},
         {"server answering 500", failing.Url(), failed, "HTTP status 500", {}},
-        {"server that never answers", silent.Url(), failed, "request failed (Read)", {}},
+        {"server that never answers", silent.Url(), failed, "the server sent nothing for 0.3 s", {}},
         // "pause" is not on the server: it reads false.
         {"valid JSON",
          Write("good.json", R"({"AllAds": true, "home": true, "next": false, "Topleft": true})"),

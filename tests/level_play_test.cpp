@@ -32,6 +32,7 @@
 #include "platform/kits/health.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/ui.h"
 #include "store_run_fixture.h"
 
@@ -128,6 +129,39 @@ TEST_F(LevelPlayTest, TheEnterRingOffersTheCarOnceOnly) {
     gm->CarExitFn();
     EXPECT_FALSE(On(car->EnterRing));
     EXPECT_FALSE(car->IsEnteredInCar);
+}
+
+TEST_F(LevelPlayTest, TheJailGateSlidesOpenWhenTheCharacterMeetsItAndOnlyOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartLevel(0));
+    Collider* gate = Volume("JailGate");
+    ASSERT_TRUE(gate);
+    GameObject* bars = gate->gameObject();
+    auto* opener = bars->GetComponent<Animator>();
+    auto* character = Player::Instance.get()->GetComponent<Collider>();
+    ASSERT_TRUE(opener && character);
+    const Vec3 closed = bars->position();
+    Seconds(2);
+    EXPECT_EQ(bars->position(), closed) << "nothing opens it before the character comes";
+
+    // The character walks into it, through the physics' own contacts.
+    ASSERT_TRUE(engine_->GetSystem<PhysicsWorld>().Touch(*character, *gate, true));
+    Frames(1);
+    EXPECT_FALSE(gate->enabled());
+    EXPECT_TRUE(opener->enabled());
+    Seconds(0.5f);
+    const float partWay = bars->position().x - closed.x;
+    EXPECT_GT(partWay, 0.5f) << "it slides aside";
+    EXPECT_LT(partWay, 3.5f) << "over a moment, not at once";
+    Seconds(1.5f);
+    EXPECT_NEAR(bars->position().x - closed.x, 4, 1e-3f) << "its whole width clears the way";
+    EXPECT_NEAR(bars->position().z, closed.z, 1e-3f);
+
+    // Met again, nothing more happens: it stays open.
+    engine_->GetSystem<PhysicsWorld>().Touch(*character, *gate, false);
+    Frames(1);
+    ASSERT_FALSE(engine_->GetSystem<PhysicsWorld>().Touch(*character, *gate, true));
+    Seconds(2);
+    EXPECT_NEAR(bars->position().x - closed.x, 4, 1e-3f);
 }
 
 TEST_F(LevelPlayTest, GettingOutBringsTheOnFootMusicBackExceptInTheFirstLevel) {
