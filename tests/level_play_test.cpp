@@ -137,7 +137,7 @@ TEST_F(LevelPlayTest, TheJailGateSlidesOpenWhenTheCharacterMeetsItAndOnlyOnce) {
     ASSERT_TRUE(gate);
     GameObject* bars = gate->gameObject();
     auto* opener = bars->GetComponent<Animator>();
-    auto* character = Player::Instance.get()->GetComponent<Collider>();
+    auto* character = Live<Player>(*engine_).get()->GetComponent<Collider>();
     ASSERT_TRUE(opener && character);
     const Vec3 closed = bars->position();
     Seconds(2);

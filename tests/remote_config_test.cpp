@@ -365,7 +365,7 @@ TEST_F(RemoteConfigTest, AnAnswerIsReadOnlyWhenItsHeadIsBoundedAndFramedOneWay) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawServer raw(c.answer, c.endless);
-        RemoteConfigClient client(Settings(raw.Url()));
+        RemoteConfigClient client(mainThread, Settings(raw.Url()));
         const auto start = std::chrono::steady_clock::now();
         const RemoteConfigFetchResult result = Fetch(client);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the deadline is 10 s";
@@ -382,7 +382,7 @@ TEST_F(RemoteConfigTest, AnAnswerIsReadOnlyWhenItsHeadIsBoundedAndFramedOneWay) 
 
 TEST_F(RemoteConfigTest, AServerOnTheIpv6LoopbackAnswers) {
     RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n{\"AllAds\": true}", false, true);
-    RemoteConfigClient client(Settings(raw.Url()));
+    RemoteConfigClient client(mainThread, Settings(raw.Url()));
     EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
     Activate(client);
     EXPECT_TRUE(client.GetBool("AllAds"));
@@ -420,13 +420,13 @@ TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFo
     {
         RemoteConfigSettings settings = Settings("http://config.test:" + port + "/ok");
         settings.resolve = resolve;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
     }
     {
         RemoteConfigSettings settings = Settings("http://nowhere.test:" + port + "/ok");
         settings.resolve = resolve;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         const RemoteConfigFetchResult result = Fetch(client);
         EXPECT_NE(result.error.find("cannot find nowhere.test"), std::string::npos) << result.error;
     }
@@ -435,7 +435,7 @@ TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFo
         RemoteConfigSettings settings = Settings("http://hanging.test:" + port + "/ok");
         settings.resolve = resolve;
         settings.deadlineSeconds = 1;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         std::optional<RemoteConfigFetchResult> result;
         const auto start = std::chrono::steady_clock::now();
         client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
@@ -454,7 +454,7 @@ TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFo
         {
             RemoteConfigSettings settings = Settings("http://hanging.test:" + port + "/ok");
             settings.resolve = resolve;
-            RemoteConfigClient client(settings);
+            RemoteConfigClient client(mainThread, settings);
             client.Fetch([&](const RemoteConfigFetchResult&) { delivered = true; });
             std::this_thread::sleep_for(50ms);  // the lookup is under way
         }
