@@ -1,6 +1,5 @@
 // The level intro director: level index, memory-tier settings, the environment load,
 // each level's intro length, the hand-over to the character, skip and cancel.
-#include "core/game_state.h"
 #include "level/animations_handler.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/splash.h"
 #include "level/game_manager.h"
 #include "menu/level_selection.h"

@@ -1,7 +1,6 @@
 // The level controller's set-up and its pause, settings and speed operations, on a small
 // gameplay scene (tests/fixtures/game_manager/gangster.json) with five levels and three
 // vehicles. The controller starts disabled, as the intro director enables it.
-#include "core/game_state.h"
 #include "level/game_manager.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"

@@ -14,7 +14,6 @@
 
 namespace mobtown {
 
-
 MOBTOWN_TYPE(AdmobAdManager)
 
 void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {

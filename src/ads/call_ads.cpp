@@ -13,7 +13,6 @@
 
 namespace mobtown {
 
-
 namespace {
 
 AdmobAdManager* Manager(Engine& engine) {
@@ -182,7 +181,8 @@ void CallAds::showAdMobBannerTopRight() {
 
 void CallAds::showAdMobRectangleBannerBottomLeft() {
     if (On(&GameState::Rectangle))
-        if (AdmobAdManager* manager = Manager(engine())) manager->ShowAdMobRectangleBannerBottomLeft();
+        if (AdmobAdManager* manager = Manager(engine()))
+            manager->ShowAdMobRectangleBannerBottomLeft();
 }
 
 void CallAds::Reward_Scene_1() {
@@ -202,7 +202,8 @@ bool CallAds::RequestRewarded(Engine& engine, int rewardKind, RewardedPlacement 
     Live<CallAds>(engine).Call(menu ? &CallAds::Reward_Scene_1 : &CallAds::Reward_Scene_2);
     const bool asked = (menu ? game.reward_Scene_1 : game.reward_Scene_2) && game.AllAds;
     if (asked)
-        Live<AdmobAdManager>(engine).With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
+        Live<AdmobAdManager>(engine).With(
+            [](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
     return asked;
 }
 

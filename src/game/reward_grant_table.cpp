@@ -17,20 +17,27 @@ void RegisterRewardGrants() {
     RewardGrants::Set(reward_kind::SkipIntro, [](Engine& engine) {
         return Live<AnimationsHandler>(engine).Call(&AnimationsHandler::SkipFnCall);
     });
-    RewardGrants::Set(reward_kind::PayTax,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::PayTaxAdFnCall); });
-    RewardGrants::Set(reward_kind::SkipLevel,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::SkipLevelCallFn); });
-    RewardGrants::Set(reward_kind::Speed2x,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::ChangeSpeedFns, 0); });
-    RewardGrants::Set(reward_kind::Speed3x,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::ChangeSpeedFns, 1); });
-    RewardGrants::Set(reward_kind::Complete1,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::Complete_1_Reward); });
-    RewardGrants::Set(reward_kind::Complete2,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::Complete_2_Reward); });
-    RewardGrants::Set(reward_kind::Complete3,
-                      [](Engine& engine) { return Live<GameManager>(engine).Call(&GameManager::Complete_3_Reward); });
+    RewardGrants::Set(reward_kind::PayTax, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::PayTaxAdFnCall);
+    });
+    RewardGrants::Set(reward_kind::SkipLevel, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::SkipLevelCallFn);
+    });
+    RewardGrants::Set(reward_kind::Speed2x, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::ChangeSpeedFns, 0);
+    });
+    RewardGrants::Set(reward_kind::Speed3x, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::ChangeSpeedFns, 1);
+    });
+    RewardGrants::Set(reward_kind::Complete1, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::Complete_1_Reward);
+    });
+    RewardGrants::Set(reward_kind::Complete2, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::Complete_2_Reward);
+    });
+    RewardGrants::Set(reward_kind::Complete3, [](Engine& engine) {
+        return Live<GameManager>(engine).Call(&GameManager::Complete_3_Reward);
+    });
 }
 
 }  // namespace mobtown

@@ -1,10 +1,10 @@
-#include "core/game_state.h"
 #include "level/animations_handler.h"
 
 #include <array>
 
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "level/game_manager.h"
 #include "level/scene_switches.h"
 #include "platform/core/describe.h"
@@ -18,7 +18,6 @@
 namespace mobtown {
 
 MOBTOWN_TYPE(AnimationsHandler)
-
 
 namespace {
 
@@ -143,7 +142,8 @@ void AnimationsHandler::TpsPlayer() {
 }
 
 void AnimationsHandler::SkipBtonFn() {
-    if (!CallAds::RequestRewarded(engine(), reward_kind::SkipIntro, CallAds::RewardedPlacement::Level))
+    if (!CallAds::RequestRewarded(engine(), reward_kind::SkipIntro,
+                                  CallAds::RewardedPlacement::Level))
         SkipFnCall();
 }
 

@@ -1,4 +1,3 @@
-#include "core/game_state.h"
 #include "level/game_manager.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"
@@ -37,7 +37,6 @@ constexpr float kCameraRecenterDelay = 2.0f;
 constexpr int kMinimapChildHiddenInPlay = 3;
 
 }  // namespace
-
 
 MOBTOWN_TYPE(GameManager)
 
@@ -177,8 +176,7 @@ void GameManager::PrefsGet() {
 void GameManager::VarriableDeclare() {
     Ah.With([&](AnimationsHandler& director) { Lvl = director.Lvl; });
     // The reward vehicle is driven until the garage has handed it over.
-    Index =
-        engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : GameOf(engine())._index;
+    Index = engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : GameOf(engine())._index;
     AllCars = PlayerCars[Index];
     AllLevels = Levels[Lvl];
     PlayerCarRb = ComponentOf<Rigidbody>(AllCars);

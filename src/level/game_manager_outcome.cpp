@@ -189,7 +189,8 @@ Routine GameManager::FailDely() {
 
 void GameManager::RequestReward(int rewardKind, void (GameManager::*grant)()) {
     // While these ads are off the reward is the player's at once.
-    if (!CallAds::RequestRewarded(engine(), rewardKind, CallAds::RewardedPlacement::Level)) (this->*grant)();
+    if (!CallAds::RequestRewarded(engine(), rewardKind, CallAds::RewardedPlacement::Level))
+        (this->*grant)();
 }
 
 void GameManager::After_1_Reward() {

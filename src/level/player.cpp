@@ -9,7 +9,6 @@
 
 namespace mobtown {
 
-
 namespace {
 constexpr const char* kFailTag = "Fail";
 constexpr const char* kCarEnterRingTag = "CarEnterRing";

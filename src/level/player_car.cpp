@@ -34,7 +34,6 @@ enum LevelIndex { kPoliceLevel = 0, kReplayLevel = 2, kMidCutsceneLevel = 4 };
 
 }  // namespace
 
-
 MOBTOWN_TYPE(PlayerCar)
 
 void PlayerCar::Describe(Describer<PlayerCar>& d) {

@@ -1,4 +1,3 @@
-#include "core/game_state.h"
 #include "menu/main_menu.h"
 
 #include <string>
@@ -6,6 +5,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "core/saved_settings.h"
 #include "platform/audio/audio.h"
@@ -28,7 +28,6 @@ int FirstGraphicsLevel(int memoryTier) {
 }
 
 }  // namespace
-
 
 MOBTOWN_TYPE(MainMenu)
 

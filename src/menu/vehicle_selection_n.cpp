@@ -15,7 +15,6 @@
 
 namespace mobtown {
 
-
 namespace {
 
 // The reward vehicle a completed level hands over, and the last index Left() wraps to.
@@ -131,7 +130,8 @@ void VehicleSelectionN::Buy() {
 }
 
 void VehicleSelectionN::Show_Reward() {
-    CallAds::RequestRewarded(engine(), reward_kind::UnlockVehicle, CallAds::RewardedPlacement::Menu);
+    CallAds::RequestRewarded(engine(), reward_kind::UnlockVehicle,
+                             CallAds::RewardedPlacement::Menu);
 }
 
 // The vehicle unlocked is the one on show when the reward arrives.

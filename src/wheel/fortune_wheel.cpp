@@ -20,7 +20,6 @@
 
 namespace mobtown {
 
-
 namespace {
 
 // A first visit to the wheel finds 3000 coins, unlike every other screen.
@@ -66,7 +65,8 @@ void FortuneWheel::Describe(Describer<FortuneWheel>& d) {
     d.ReadOnlyMember("dots", &FortuneWheel::dots);
     d.ReadOnly("rewardCount", [](const FortuneWheel& w) { return w.rewardCount(); });
     d.ReadOnly("lightCount", [](const FortuneWheel& w) { return w.lightCount(); });
-    d.RunField("_instance", [](Engine& e) -> auto& { return Found<FortuneWheel>(e); });
+    d.RunField(
+        "_instance", [](Engine & e) -> auto& { return Found<FortuneWheel>(e); });
 
     MOBTOWN_OP(d, onClickSpinNow);
     MOBTOWN_OP(d, StartSpin);

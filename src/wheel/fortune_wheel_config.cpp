@@ -8,7 +8,6 @@
 
 namespace mobtown {
 
-
 MOBTOWN_TYPE(FortuneWheelConfig)
 
 void FortuneWheelConfig::Describe(Describer<FortuneWheelConfig>& d) {
@@ -19,7 +18,8 @@ void FortuneWheelConfig::Describe(Describer<FortuneWheelConfig>& d) {
     MOBTOWN_FIELD_IN_RANGE(d, duration, 2, 10);
     MOBTOWN_FIELD(d, illuminatiDots);
     MOBTOWN_FIELD(d, animationCurve);
-    d.RunField("_instance", [](Engine& e) -> auto& { return Found<FortuneWheelConfig>(e); });
+    d.RunField(
+        "_instance", [](Engine & e) -> auto& { return Found<FortuneWheelConfig>(e); });
 }
 
 // Until the scene configures them, the wheel has eight empty segments.

@@ -35,11 +35,12 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
         }
         adsConfig = *loaded;
     }
-    remoteConfig_ = std::make_unique<RemoteConfigClient>(run_.mainThread, RemoteConfigSettings{
-        .root = settings_.root,
-        .source = settings_.remoteConfig,
-        .clock = [this] { return run_.clock.Now().ToString(); },
-    });
+    remoteConfig_ = std::make_unique<RemoteConfigClient>(
+        run_.mainThread, RemoteConfigSettings{
+                             .root = settings_.root,
+                             .source = settings_.remoteConfig,
+                             .clock = [this] { return run_.clock.Now().ToString(); },
+                         });
     ads_ = std::make_unique<AdNetwork>(run_.mainThread, adsConfig, settings_.seed);
     consent_ = std::make_unique<ConsentService>(run_.mainThread);
     if (settings_.offline) {

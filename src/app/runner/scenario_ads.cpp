@@ -3,10 +3,10 @@
 #include <thread>
 
 #include "ads/call_ads.h"
-#include "core/game_state.h"
 #include "app/runner/scenario_builtin_lines.h"
 #include "app/runner/scenario_session.h"
 #include "app/runner/scenario_values.h"
+#include "core/game_state.h"
 #include "platform/core/live.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/ad_network.h"
