@@ -561,7 +561,7 @@ TEST_F(GameManagerTest, SettingsBrakeTheCarAndLeaveTheMusicAlone) {
     EXPECT_TRUE(Active("/Audio/CharacterBGM"));
 }
 
-TEST_F(GameManagerTest, ResumeOnFootReleasesTheParkedCarAndClosesEveryPanel) {
+TEST_F(GameManagerTest, ResumeOnFootKeepsTheParkedCarFixedAndClosesEveryPanel) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(0));
     auto* ads = Get<AdmobAdManager>("/AdManager");
     gm->PauseFn();
@@ -575,11 +575,18 @@ TEST_F(GameManagerTest, ResumeOnFootReleasesTheParkedCarAndClosesEveryPanel) {
     EXPECT_FALSE(Active("/Audio/CharacterBGM"));  // back with the next mode change only
     auto* body = Get<Rigidbody>("/Cars/Car0");
     EXPECT_FLOAT_EQ(body->drag, 0.01f);
-    EXPECT_FALSE(body->isKinematic);
+    EXPECT_TRUE(body->isKinematic) << "parked, it stays where it stands";
     EXPECT_FALSE(Get<CarController>("/Cars/Car0")->enabled());
     EXPECT_TRUE(ActiveOf({"/Canvas/Panels/Fail", "/Canvas/Panels/Pause", "/Canvas/Panels/Complete",
                           "/Canvas/Panels/Settings"})
                     .empty());
+
+    // At the wheel the car rolls again after the pause.
+    gm->CarEnterFn();
+    gm->PauseFn();
+    body->isKinematic = true;
+    gm->ResumeFn();
+    EXPECT_FALSE(body->isKinematic);
 }
 
 TEST_F(GameManagerTest, SettingsTabsShowOnePageAndItsMark) {
