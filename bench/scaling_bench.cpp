@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/tools/validate.h"
-#include "core/splash.h"
+#include "core/game_state.h"
 #include "driving_level.h"
 #include "generated_city.h"
 #include "level/game_manager.h"
@@ -32,7 +32,7 @@ void BM_DrivingFrameScaling(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     const int enemies = static_cast<int>(state.range(1));
     Engine engine{EngineSettings{}};
-    Splash::MemorySize = 2;  // the top tier: traffic runs
+    GameOf(engine).MemorySize = 2;  // the top tier: traffic runs
     GameManager* gm = StartDriving(state, engine);
     if (!gm) return;
     gm->LvlOriginalEnemy[gm->Lvl].Call(&GameObject::SetActive, true);
