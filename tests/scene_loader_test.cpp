@@ -8,6 +8,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/event.h"
 #include "probe_type.h"
@@ -31,8 +32,9 @@ void LoaderRoute::Describe(Describer<LoaderRoute>& d) {
 class LoaderProbe : public Script {
     MOBTOWN_COMPONENT(LoaderProbe, Script)
   public:
-    static int Shared;
-    static Ref<LoaderProbe> instance;
+    struct Run {
+        int Shared = 0;
+    };
     int count = 0;
     float speed = 0;
     bool flag = false;
@@ -53,12 +55,10 @@ class LoaderProbe : public Script {
     void Say(const std::string& text) { said = text; }
     void Show(GameObject* object) { shown = object; }
 };
-int LoaderProbe::Shared = 0;
-Ref<LoaderProbe> LoaderProbe::instance;
 MOBTOWN_PROBE_TYPE(LoaderProbe)
 void LoaderProbe::Describe(Describer<LoaderProbe>& d) {
     MOBTOWN_INSTANCE(d, instance);
-    MOBTOWN_STATIC(d, Shared);
+    d.RunField("Shared", [](Engine& e) -> int& { return e.state<Run>().Shared; });
     MOBTOWN_FIELD(d, count);
     MOBTOWN_FIELD(d, speed);
     MOBTOWN_FIELD(d, flag);
