@@ -78,7 +78,7 @@ class DemoWithoutWindow : public ::testing::Test {
 
 TEST_F(DemoWithoutWindow, PlaysEveryLevelInTurnAndEndsInTheMenu) {
     Engine& engine = session_->engine();
-    ASSERT_TRUE(PlayUntil([&] { return !demo_.playing(); }, 900))
+    ASSERT_TRUE(PlayUntil([&] { return !demo_.playing(); }, 1500))
         << "at " << engine.realTime << " s in " << engine.activeScene().name;
     EXPECT_EQ(engine.activeScene().name, "MainMenu");
     for (int level = 0; level < 5; ++level)

@@ -149,12 +149,12 @@ fs::path GameCopy(const std::function<void(std::string&)>& edit) {
 }
 
 TEST(CityMap, ABuildingOnALevelsRoadIsFound) {
-    // A block set down on the avenue where level index 1 drives north.
+    // A block set down on the harbour road where level index 1 drives south to the docks.
     const fs::path copy = GameCopy([](std::string& json) {
         const std::string pose = "[120, 0, 180]";
         const size_t at = json.find(pose, json.find("\"Downtown\""));
         ASSERT_NE(at, std::string::npos);
-        json.replace(at, pose.size(), "[60, 0, 250]");
+        json.replace(at, pose.size(), "[540, 0, 200]");
     });
     ASSERT_FALSE(copy.empty());
     const CityReport report = CheckCity(copy.string());
@@ -165,7 +165,9 @@ TEST(CityMap, ABuildingOnALevelsRoadIsFound) {
               std::string::npos)
         << all;
     EXPECT_NE(all.find("runs into /Environment/Buildings/Downtown"), std::string::npos) << all;
-    EXPECT_NE(all.find("scenes/gangster_mode.json: /World/Levels/Level2/"), std::string::npos)
+    EXPECT_NE(all.find("scenes/gangster_mode.json: /World/CarStartPoses/Level2: the drive of level "
+                       "index 1 runs into /Environment/Buildings/Downtown"),
+              std::string::npos)
         << all;
 }
 
