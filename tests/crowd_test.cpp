@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "city_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/nav_grid.h"
 #include "platform/kits/road_network.h"
-#include "platform/scene/scene_file.h"
 
 namespace mobtown {
 namespace {
@@ -24,7 +24,7 @@ class CrowdTest : public ::testing::Test {
     void SetUp() override {
         run.log.Clear();
         run.random.Seed(11);
-        ParseResult parsed = ParseText(R"({"scene": "City", "objects": [
+        ASSERT_TRUE(BuildInTheCity(engine, R"({"scene": "City", "objects": [
           {"name": "People"}, {"name": "TrafficCars"},
           {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 30}]},
           {"name": "Traffic", "components": [{"type": "TrafficSpawner",
@@ -33,14 +33,7 @@ class CrowdTest : public ::testing::Test {
           {"name": "Player", "position": [60, 0, 110]},
           {"name": "Crowd", "components": [{"type": "CrowdSpawner", "peopleParent": "/People",
             "maxPeople": 200, "character": "/Player", "traffic": "/Traffic:TrafficSpawner",
-            "hiddenRadius": 0, "spawnRadius": 150, "despawnRadius": 5000}]}]})",
-                                       "city.json", FileKind::Scene);
-        ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
-        ASSERT_TRUE(engine.Build(*parsed.blueprint, nullptr, true).empty());
-        auto op = Resources::LoadAsync("Prefabs/Environment");
-        engine.Step(kFrame);
-        ASSERT_TRUE(op->isDone && op->blueprint) << op->error;
-        ASSERT_TRUE(engine.Instantiate(*op->blueprint));
+            "hiddenRadius": 0, "spawnRadius": 150, "despawnRadius": 5000}]}]})"));
         network = RoadNetwork::Active(engine);
         ASSERT_TRUE(network);
         crowd = engine.FindPath("/Crowd")->GetComponent<CrowdSpawner>();

@@ -5,11 +5,8 @@
 #include "app/window/demo_mode.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
-#include <optional>
 
 #include "core/saved_keys.h"
 #include "level/game_manager.h"
@@ -17,11 +14,10 @@
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
 #include "platform/device/prefs_store.h"
+#include "scenario_session_fixture.h"
 
 namespace mobtown {
 namespace {
-
-namespace fs = std::filesystem;
 
 int Count(const Log& log, std::string_view text) {
     int count = 0;
@@ -29,29 +25,12 @@ int Count(const Log& log, std::string_view text) {
     return count;
 }
 
-class DemoWithoutWindow : public ::testing::Test {
+class DemoWithoutWindow : public ScenarioSessionTest {
   protected:
     void SetUp() override {
-        std::string dir = (fs::temp_directory_path() / "mobtown-demo-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        dir_ = dir;
-        session_.emplace(RunOptions{}, dir_.string());
+        ScenarioSessionTest::SetUp();
         Line(DemoMode::kStartLine);
         ASSERT_EQ(session_->Running().status, Status::Ok);
-    }
-    void TearDown() override {
-        session_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void Line(const std::string& text) {
-        Words words;
-        PreparedLine prepared;
-        std::string error;
-        ASSERT_TRUE(SplitWords(text, words, error) && PrepareLine(words, prepared, error)) << error;
-        const Outcome outcome = session_->Run(prepared);
-        ASSERT_EQ(outcome.status, Status::Ok) << text << ": " << outcome.message;
     }
 
     // Frames as the window runs them, the demo before each, until `done` holds; false
@@ -71,8 +50,6 @@ class DemoWithoutWindow : public ::testing::Test {
         return level && level->isActiveAndEnabled();
     }
 
-    fs::path dir_;
-    std::optional<Session> session_;
     DemoMode demo_;
 };
 

@@ -6,10 +6,7 @@
 // on another one; a panel or menu over the HUD covers every control it reaches wholly,
 // and a tap there lands on the panel.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,12 +15,11 @@
 #include "app/render/pointer_target.h"
 #include "platform/kits/minimap.h"
 #include "platform/ui/ui.h"
+#include "scenario_session_fixture.h"
 #include "screen_layout.h"
 
 namespace mobtown {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The HUDs: what the player works and reads while playing.
 const char* const kHuds[] = {"/Canvas/PlayerHUD", "/Canvas/UI", "/Canvas/MiniMapFolder",
@@ -93,28 +89,11 @@ struct Screen {
     }
 };
 
-class LevelScreensLayout : public ::testing::Test {
+class LevelScreensLayout : public ScenarioSessionTest {
   protected:
     void SetUp() override {
-        std::string dir = (fs::temp_directory_path() / "mobtown-layout-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-        dir_ = dir;
-        session_.emplace(RunOptions{}, dir_.string());
+        ScenarioSessionTest::SetUp();
         session_->afterFrame = [this](Engine& engine) { Check(engine); };
-    }
-    void TearDown() override {
-        session_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void Line(const std::string& text) {
-        Words words;
-        PreparedLine prepared;
-        std::string error;
-        ASSERT_TRUE(SplitWords(text, words, error) && PrepareLine(words, prepared, error)) << error;
-        const Outcome outcome = session_->Run(prepared);
-        ASSERT_EQ(outcome.status, Status::Ok) << text << ": " << outcome.message;
     }
     // Starts level `level` and puts up the top banners, as the menu leaves them.
     void StartWithBanners(int level) {
@@ -188,8 +167,6 @@ class LevelScreensLayout : public ::testing::Test {
         return faults;
     }
 
-    fs::path dir_;
-    std::optional<Session> session_;
     int checked_ = 0;
     std::set<std::string> faults_;
 };

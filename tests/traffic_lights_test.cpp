@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "city_fixture.h"
 #include "platform/core/engine.h"
 #include "platform/device/random.h"
 #include "platform/kits/ground_plane.h"
@@ -98,19 +99,12 @@ TEST_F(TrafficLightsTest, ACarStopsBehindTheStopLineOnRedAndGoesOnGreen) {
 // Ten minutes of a full city's traffic on the game's own map.
 TEST_F(TrafficLightsTest, TenMinutesOfCityTrafficNeverOverlapAndSharesJunctions) {
     Engine engine{EngineSettings{MOBTOWN_ROOT, &run}};
-    ParseResult parsed = ParseText(R"({"scene": "City", "objects": [
+    ASSERT_TRUE(BuildInTheCity(engine, R"({"scene": "City", "objects": [
       {"name": "TrafficCars"},
       {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 64}]},
       {"name": "Spawner", "position": [60, 0, 120], "components": [{"type": "TrafficSpawner",
         "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars", "maxCars": 64,
-        "hiddenRadius": 0, "spawnRadius": 260, "despawnRadius": 5000}]}]})",
-                                   "city.json", FileKind::Scene);
-    ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
-    ASSERT_TRUE(engine.Build(*parsed.blueprint, nullptr, true).empty());
-    auto op = Resources::LoadAsync("Prefabs/Environment");
-    engine.Step(kFrame);
-    ASSERT_TRUE(op->isDone && op->blueprint) << op->error;
-    ASSERT_TRUE(engine.Instantiate(*op->blueprint));
+        "hiddenRadius": 0, "spawnRadius": 260, "despawnRadius": 5000}]}]})"));
     const RoadNetwork* network = RoadNetwork::Active(engine);
     ASSERT_TRUE(network);
     TrafficSignals& signals = engine.GetSystem<TrafficSignals>();

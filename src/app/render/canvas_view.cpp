@@ -255,7 +255,7 @@ void DrawCanvases(Engine& engine, Painter& painter, const ScreenInput& input) {
         input.pointer ? ButtonUnder(engine, *input.pointer, painter.width(), painter.height())
                       : nullptr;
     Context c{engine, painter, CanvasSpace(painter.width(), painter.height()), input, hovered};
-    for (GameObject* root : engine.Roots()) Visit(c, *root, false);
+    engine.ForEachRoot([&c](GameObject* root) { Visit(c, *root, false); });
 }
 
 }  // namespace mobtown

@@ -23,7 +23,7 @@ void Collect(GameObject& object, Vec2 pixel, int width, int height, PointerTarge
 
 PointerTarget WidgetUnder(const Engine& engine, Vec2 pixel, int width, int height) {
     PointerTarget top;
-    for (GameObject* root : engine.Roots()) Collect(*root, pixel, width, height, top);
+    engine.ForEachRoot([&](GameObject* root) { Collect(*root, pixel, width, height, top); });
     return top;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "app/render/look_art.h"
@@ -11,10 +12,12 @@
 #include "menu/mouse_orbit_script.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/kits/character.h"
+#include "platform/kits/crowd.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
 #include "platform/kits/traffic.h"
+#include "platform/kits/traffic_signals.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
 #include "platform/physics/physics.h"
@@ -127,7 +130,10 @@ struct Scratch {
     std::vector<Item> items;
     std::vector<const GameObject*> trafficParents;
     std::vector<const Look*> trafficLooks;
+    std::vector<const CrowdSpawner*> crowds;  // each walker's spawner, by its people's parent
     std::vector<std::pair<const GameObject*, bool>> shown;  // garage models, locked or not
+    TrafficSignals signals;  // reads the lights' plan once per road network
+    std::string partName;    // the art name of a figure's part
 };
 
 Scratch& FrameScratch() {
@@ -177,7 +183,7 @@ class WorldPicture {
     void DrawSignals() {
         const RoadNetwork* network = RoadNetwork::Active(engine_);
         if (!network || view_.minimap) return;
-        TrafficSignals signals;
+        TrafficSignals& signals = s_.signals;
         for (int i = 0; i < network->roads.Count(); ++i) {
             const Road& road = network->roads.items[i];
             if (!ValidRoad(*network, road)) continue;
@@ -335,12 +341,15 @@ class WorldPicture {
         s_.items.clear();
         s_.trafficParents.clear();
         s_.trafficLooks.clear();
+        s_.crowds.clear();
         engine_.ForEachObject([&](GameObject* object) {
             if (const auto* spawner = object->GetComponent<TrafficSpawner>())
                 if (const GameObject* parent = spawner->carsParent.get()) {
                     s_.trafficParents.push_back(parent);
                     s_.trafficLooks.push_back(object->GetComponent<Look>());
                 }
+            if (const auto* crowd = object->GetComponent<CrowdSpawner>())
+                if (crowd->peopleParent.get()) s_.crowds.push_back(crowd);
         });
         GarageModels();
         engine_.ForEachObject([&](GameObject* object) {
@@ -354,7 +363,13 @@ class WorldPicture {
             const Look* look = object->GetComponent<Look>();
             const auto onShow = std::find_if(s_.shown.begin(), s_.shown.end(),
                                              [&](const auto& m) { return m.first == object; });
-            if (onShow != s_.shown.end()) {
+            if (const Pedestrian* walker = object->GetComponent<Pedestrian>()) {
+                // The crowd's spawner holds its walkers' looks.
+                for (const CrowdSpawner* crowd : s_.crowds)
+                    if (crowd->peopleParent.get() == object->parent())
+                        items_push({Kind::Figure, object, collider,
+                                    crowd->gameObject()->GetComponent<Look>(), walker->serial});
+            } else if (onShow != s_.shown.end()) {
                 items_push({Kind::Car, object, collider, look, 0, onShow->second});
             } else if (UnderAny(*object, s_.trafficParents)) {
                 const size_t at =
@@ -578,34 +593,79 @@ class WorldPicture {
         if (item.locked) DrawPadlock(p_, at_(pose.at), at_.Metres(width * 0.8f));
     }
 
+    // How a figure moves now: how fast it goes, whether it lies on the ground, whether it
+    // holds a gun up, and where in its stride it is.
+    struct Gait {
+        float speed = 0;
+        bool down = false;
+        bool armed = false;
+        float phase = 0;
+    };
+
+    Gait GaitOf(const Item& item) const {
+        const GameObject& object = *item.object;
+        Gait gait;
+        if (const Pedestrian* walker = object.GetComponent<Pedestrian>()) {
+            const auto* crowd = CrowdOf(object);
+            const float walk = crowd ? crowd->walkSpeed : 1.4f, run = crowd ? crowd->runSpeed : 4.5f;
+            switch (walker->state()) {
+                case Pedestrian::State::Walking:
+                case Pedestrian::State::Crossing:
+                    gait.speed = walk;
+                    break;
+                case Pedestrian::State::Fleeing:
+                    gait.speed = run;
+                    break;
+                case Pedestrian::State::Waiting:
+                    break;
+                case Pedestrian::State::Fallen:
+                    gait.down = true;
+                    break;
+            }
+            // Walkers side by side keep their own step.
+            gait.phase = static_cast<float>(walker->serial) * 1.7f;
+            return gait;
+        }
+        const Health* health = object.GetComponent<Health>();
+        gait.down = health && health->IsDead();
+        gait.armed = health && !gait.down;
+        if (const Rigidbody* body = object.GetComponent<Rigidbody>()) gait.speed = body->speed();
+        return gait;
+    }
+
+    const CrowdSpawner* CrowdOf(const GameObject& walker) const {
+        for (const CrowdSpawner* crowd : s_.crowds)
+            if (crowd->peopleParent.get() == walker.parent()) return crowd;
+        return nullptr;
+    }
+
     // Legs that stride with the figure's speed, arms that swing or hold the gun up, the
-    // torso and the head on top; the dead lie where they fell.
+    // torso and the head on top; the dead (and a walker knocked over) lie where they fell.
     void DrawFigure(const Item& item, const Pose& pose) {
         const GameObject& object = *item.object;
-        const Health* health = object.GetComponent<Health>();
-        const bool dead = health && health->IsDead();
+        const Gait gait = GaitOf(item);
         const Vec2 m = at_(pose.at);
         if (view_.minimap) {
+            if (object.GetComponent<Pedestrian>()) return;  // the map shows who matters
             const bool enemy = object.CompareTag("Enemy");
             p_.FillCircle(m, 3, enemy ? Color{230, 50, 40, 255} : Color{80, 170, 255, 255});
             return;
         }
         const Look* look = item.look;
         if (!look || look->art.empty()) return;
-        const std::string_view set = ModelOf(*look, 0);
+        const std::string_view set = ModelOf(*look, item.pick);
         const float unit = at_.Metres(1);  // pixels of one metre
         p_.Glow(m, unit * 0.9f, {0, 0, 0, 90});
-        const Rigidbody* body = object.GetComponent<Rigidbody>();
-        const float speed = body ? body->speed() : 0;
         const float stride =
-            dead ? 0
-                 : std::clamp(speed / 4, 0.0f, 1.0f) *
-                       static_cast<float>(std::sin(engine_.realTime * (4 + speed * 1.6)));
+            gait.down ? 0
+                      : std::clamp(gait.speed / 4, 0.0f, 1.0f) *
+                            static_cast<float>(std::sin(engine_.realTime * (4 + gait.speed * 1.6) +
+                                                        gait.phase));
         float turn = at_.Turn(pose.forward);
         cairo_t* cr = p_.cairo();
         cairo_save(cr);
         cairo_translate(cr, m.x, m.y);
-        if (dead) {
+        if (gait.down) {
             // Fallen on the back, across the way it faced.
             turn += std::numbers::pi_v<float> / 2;
             cairo_translate(cr, unit * 0.4f, 0);
@@ -613,24 +673,23 @@ class WorldPicture {
         cairo_rotate(cr, turn);
         Part(set, "_leg", -0.2f, stride * 0.35f, 0.26f, 0.62f, 0);
         Part(set, "_leg", 0.2f, -stride * 0.35f, 0.26f, 0.62f, 0);
-        const bool armed = object.GetComponent<Health>() && !dead;
+        const bool armed = gait.armed;
         Part(set, "_arm", -0.48f, armed ? -0.25f : -stride * 0.3f, 0.22f, 0.6f, 0);
         Part(set, "_arm", 0.48f, armed ? -0.3f : stride * 0.3f, 0.22f, 0.6f, armed ? -0.5f : 0);
         if (armed) Part("gun_pistol", "", 0.36f, -0.75f, 0.2f, 0.5f, 0);
         Part(set, "_torso", 0, 0, 1.0f, 0.6f, 0);
         Part(set, "_head", 0, -0.05f, 0.62f, 0.62f, 0);
         cairo_restore(cr);
-        (void)unit;
     }
 
     // One part of a figure in the figure's own frame: `x` metres to its right and `y`
     // ahead (negative), `w` by `h` metres, turned by `turn`.
     void Part(std::string_view set, std::string_view part, float x, float y, float w, float h,
               float turn) {
-        partName_.assign(set);
-        partName_.append(part);
+        s_.partName.assign(set);
+        s_.partName.append(part);
         const float unit = at_.Metres(1);
-        p_.Art(partName_, (x - w / 2) * unit, (y - h / 2) * unit, w * unit, h * unit, kWhite, turn);
+        p_.Art(s_.partName, (x - w / 2) * unit, (y - h / 2) * unit, w * unit, h * unit, kWhite, turn);
     }
 
     void DrawMarker(const Item& item, const Pose& pose) {
@@ -656,7 +715,6 @@ class WorldPicture {
     const WorldView& view_;
     Projection at_;
     Scratch& s_;
-    std::string partName_;
     bool garageOpen_ = false;
 };
 

@@ -122,6 +122,10 @@ class Engine {
     // Every root of the active scene and the persistent objects.
     std::vector<GameObject*> Roots() const;
     GameObject* FindPath(const std::string& path) const;
+    // The same roots without a copy: visit(GameObject*) for each, a root added on the way
+    // included, so a reader walking the scene every frame allocates nothing.
+    template <class F>
+    void ForEachRoot(F&& visit) const;
     template <class F>
     void ForEachObject(F&& visit) const;
     // The first T in hierarchy order, active or not; null when there is none.
@@ -253,8 +257,15 @@ void VisitTree(GameObject* object, F& visit) {
 }  // namespace detail
 
 template <class F>
+void Engine::ForEachRoot(F&& visit) const {
+    for (const Scene* scene : {activeScene_.get(), persistentScene_.get()})
+        for (size_t i = 0; i < scene->roots.size(); ++i)
+            if (!scene->roots[i]->destroyed_) visit(scene->roots[i].get());
+}
+
+template <class F>
 void Engine::ForEachObject(F&& visit) const {
-    for (GameObject* root : Roots()) detail::VisitTree(root, visit);
+    ForEachRoot([&visit](GameObject* root) { detail::VisitTree(root, visit); });
 }
 
 template <class T>

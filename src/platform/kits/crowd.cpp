@@ -278,6 +278,7 @@ void CrowdSpawner::Spawn(Vec3 focus) {
         GameObject* object = engine.CreateObject("Pedestrian " + std::to_string(++made_), peopleParent.get());
         if (!object) return;
         auto* p = object->AddComponent<Pedestrian>();
+        p->serial = made_;
         p->leg = probe.leg;
         p->forward = probe.forward;
         p->along = probe.along;

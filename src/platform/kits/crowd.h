@@ -29,6 +29,7 @@ class Pedestrian : public Component {
 
     State state() const { return state_; }
     bool OnCrosswalk() const;
+    int serial = 0;  // the order the walker joined in: which of the crowd's looks it wears
 
   private:
     friend class CrowdSpawner;
