@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/splash.h"
+#include "core/game_state.h"
 #include "driving_level.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
@@ -36,7 +36,7 @@ void BM_CityFrame(benchmark::State& state) {
     const int walkers = static_cast<int>(state.range(0));
     const int cars = static_cast<int>(state.range(1));
     Engine engine{EngineSettings{}};
-    Splash::MemorySize = 2;  // the top tier: traffic and crowd run
+    GameOf(engine).MemorySize = 2;  // the top tier: traffic and crowd run
     GameManager* gm = StartDriving(state, engine);
     if (!gm) return;
     for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic and crowd start 1 s in

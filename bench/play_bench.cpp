@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/runner/scenario_session.h"
-#include "core/splash.h"
+#include "core/game_state.h"
 #include "driving_level.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
@@ -28,7 +28,7 @@ constexpr float kFrame = 1.0f / 60;
 
 void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     Engine engine{EngineSettings{}};
-    Splash::MemorySize = 2;  // the top tier: traffic runs
+    GameOf(engine).MemorySize = 2;  // the top tier: traffic runs
     GameManager* gm = StartDriving(state, engine);
     if (!gm) return;
     // The level's real enemies take the field (they keep watch: the player is far off).

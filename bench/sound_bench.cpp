@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "alloc_counter.h"
-#include "core/splash.h"
+#include "core/game_state.h"
 #include "driving_level.h"
 #include "platform/audio/command_ring.h"
 #include "platform/audio/sound_stage.h"
@@ -33,7 +33,7 @@ class RingOutput : public AudioOutput {
 
 void BM_SoundStageInADrivingFrameWithTraffic(benchmark::State& state) {
     Engine engine{EngineSettings{}};
-    Splash::MemorySize = 2;  // the top tier: traffic runs
+    GameOf(engine).MemorySize = 2;  // the top tier: traffic runs
     GameManager* gm = StartDriving(state, engine);
     if (!gm) return;
     GameObject* car = gm->AllCars.get();

@@ -14,6 +14,7 @@
 
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -151,7 +152,7 @@ TEST_F(AdmobAdManagerTest, WakesAsTheInstanceSurvivesLoadsAndLoadsEveryFormatOnI
     AdmobAdManager& second = Wake();
     EXPECT_EQ(AdmobAdManager::instance.get(), &first) << "the first manager to wake stays";
     EXPECT_TRUE(first.gameObject()->persistent());
-    EXPECT_EQ(AdmobAdManager::Reward, 0);
+    EXPECT_EQ(GameOf(engine).Reward, 0);
     EXPECT_EQ(CountLogged("startInit"), 0) << "initialisation completes on the main thread";
     Run(1.0);
     EXPECT_EQ(CountLogged("startInit"), 2);
@@ -181,9 +182,9 @@ TEST_F(AdmobAdManagerTest, NoticeImageIsSwitchedOffUnlessBothRewardedScenesAreOn
                           {true, true, false, false},
                           {false, false, false, false}};
     for (const Case& c : cases) {
-        CallAds::AllAds = c.allAds;
-        CallAds::reward_Scene_1 = c.scene1;
-        CallAds::reward_Scene_2 = c.scene2;
+        GameOf(engine).AllAds = c.allAds;
+        GameOf(engine).reward_Scene_1 = c.scene1;
+        GameOf(engine).reward_Scene_2 = c.scene2;
         GameObject* inner = nullptr;
         Image* innerImage = nullptr;
         Wake([&](AdmobAdManager& m) {
@@ -203,7 +204,7 @@ TEST_F(AdmobAdManagerTest, WithoutAnAdNetworkNothingLoadsAndRequestsOnlyShowTheN
     Run(1.0);
     m.ShowAdmobInterstitialAd();
     m.ShowAdMobRectangleBannerBottomLeft();
-    AdmobAdManager::Reward = 2;
+    GameOf(engine).Reward = 2;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     EXPECT_TRUE(panel->activeSelf());
     Run(2.0);
@@ -262,7 +263,7 @@ TEST_F(AdmobAdManagerTest, SceneDataConfiguresTheManagerBeforeItWakes) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->NoNetPanel.get(), engine.FindPath("/Ads/NoNetPanel"));
     EXPECT_EQ(m->admobBannerIds.Count(), 2);
-    EXPECT_EQ(AdmobAdManager::Reward, 7) << "the pending kind's start value";
+    EXPECT_EQ(GameOf(engine).Reward, 7) << "the pending kind's start value";
     Run(1.0);
     ASSERT_TRUE(m->_interstitialAd && m->_rewardedAd && m->appOpenAd && m->_rewardedInterstitialAd);
     EXPECT_EQ(m->_interstitialAd->adUnitId(), kOwnInterstitial);
@@ -357,7 +358,7 @@ TEST_F(AdmobAdManagerTest, ShowsAreGatedByTheFlagsAsTheyStandAtTheCall) {
 TEST_F(AdmobAdManagerTest, StoppedAdsStillLoadARewardedInterstitialButNeverShowIt) {
     AdmobAdManager& m = WakeLoaded([](AdmobAdManager& config) { config.stopShowingAds = true; });
     ASSERT_TRUE(m._rewardedInterstitialAd && m._rewardedInterstitialAd->CanShowAd());
-    AdmobAdManager::Reward = 3;
+    GameOf(engine).Reward = 3;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     Run(2.0);
     EXPECT_EQ(network.ShownCount(AdFormat::RewardedInterstitial), 0);
@@ -489,7 +490,7 @@ TEST_F(AdmobAdManagerTest, RequestWithNoAdReadyShowsTheNoticeBrieflyAndGrantsNot
     network.SetFill(AdFormat::Rewarded, false);
     network.SetFill(AdFormat::RewardedInterstitial, false);
     AdmobAdManager& m = WakeLoaded();
-    AdmobAdManager::Reward = 2;
+    GameOf(engine).Reward = 2;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     EXPECT_TRUE(panel->activeSelf());
     Run(1.45);
@@ -498,7 +499,7 @@ TEST_F(AdmobAdManagerTest, RequestWithNoAdReadyShowsTheNoticeBrieflyAndGrantsNot
     EXPECT_FALSE(panel->activeSelf());
     Run(5.0);
     EXPECT_TRUE(granted.empty());
-    EXPECT_EQ(AdmobAdManager::Reward, 2);
+    EXPECT_EQ(GameOf(engine).Reward, 2);
     EXPECT_EQ(m.retryAttemptRewarded, 0) << "the request entry never reaches the retry";
     EXPECT_EQ(CountLogged("Loading the rewarded ad."), 1) << "no load is started";
 }
@@ -506,7 +507,7 @@ TEST_F(AdmobAdManagerTest, RequestWithNoAdReadyShowsTheNoticeBrieflyAndGrantsNot
 TEST_F(AdmobAdManagerTest, BothFormatsReadyTheRewardedAdIsShownAndGrantsHalfASecondLater) {
     AdmobAdManager& m = WakeLoaded();
     std::shared_ptr<FullScreenAd> rewarded = m._rewardedAd;
-    AdmobAdManager::Reward = reward_kind::PayTax;
+    GameOf(engine).Reward = reward_kind::PayTax;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     EXPECT_EQ(network.ShownCount(AdFormat::Rewarded), 1);
     EXPECT_EQ(network.ShownCount(AdFormat::RewardedInterstitial), 0);
@@ -520,7 +521,7 @@ TEST_F(AdmobAdManagerTest, BothFormatsReadyTheRewardedAdIsShownAndGrantsHalfASec
     EXPECT_TRUE(granted.empty());
     Run(0.1);
     EXPECT_EQ(granted, std::vector<int>{reward_kind::PayTax});
-    EXPECT_EQ(AdmobAdManager::Reward, reward_kind::PayTax) << "never cleared";
+    EXPECT_EQ(GameOf(engine).Reward, reward_kind::PayTax) << "never cleared";
     EXPECT_TRUE(m.isLoadedRewardedIntersitialAd) << "the fall-back stays held";
     Run(1.0);
     EXPECT_EQ(granted.size(), 1u);
@@ -532,7 +533,7 @@ TEST_F(AdmobAdManagerTest, BothFormatsReadyTheRewardedAdIsShownAndGrantsHalfASec
 TEST_F(AdmobAdManagerTest, RewardedInterstitialServesWhenNoRewardedAdIsReady) {
     network.SetFill(AdFormat::Rewarded, false);
     AdmobAdManager& m = WakeLoaded();
-    AdmobAdManager::Reward = reward_kind::SkipIntro;
+    GameOf(engine).Reward = reward_kind::SkipIntro;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     EXPECT_EQ(network.ShownCount(AdFormat::RewardedInterstitial), 1);
     ASSERT_TRUE(network.WatchOpenAd());
@@ -551,7 +552,7 @@ TEST_F(AdmobAdManagerTest, RewardedInterstitialServesWhenNoRewardedAdIsReady) {
 
 TEST_F(AdmobAdManagerTest, AdClosedBeforeItsEndGrantsNothing) {
     AdmobAdManager& m = WakeLoaded();
-    AdmobAdManager::Reward = reward_kind::SkipLevel;
+    GameOf(engine).Reward = reward_kind::SkipLevel;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     ASSERT_TRUE(network.CloseOpenAd());
     Run(2.0);
@@ -561,11 +562,11 @@ TEST_F(AdmobAdManagerTest, AdClosedBeforeItsEndGrantsNothing) {
 
 TEST_F(AdmobAdManagerTest, TheKindSetBeforeTheDispatchDecidesTheGrant) {
     AdmobAdManager& m = WakeLoaded();
-    AdmobAdManager::Reward = reward_kind::PayTax;
+    GameOf(engine).Reward = reward_kind::PayTax;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     ASSERT_TRUE(network.WatchOpenAd());
     Run(kDt);
-    AdmobAdManager::Reward = reward_kind::Speed3x;
+    GameOf(engine).Reward = reward_kind::Speed3x;
     Run(1.0);
     EXPECT_EQ(granted, std::vector<int>{reward_kind::Speed3x});
 }
@@ -590,7 +591,7 @@ TEST_F(AdmobAdManagerTest, DispatchGrantsByKind) {
         SCOPED_TRACE(c.kind);
         granted.clear();
         run.log.Clear();
-        AdmobAdManager::Reward = c.kind;
+        GameOf(engine).Reward = c.kind;
         m.gotReward();
         EXPECT_EQ(granted, c.grants);
         if (!c.logged.empty()) {
@@ -614,7 +615,7 @@ TEST_F(AdmobAdManagerTest, HundredCoinsAddToTheSavedTotal) {
         SCOPED_TRACE(c.name);
         run.prefs.Discard();
         if (c.saved) run.prefs.SetInt(keys::TotalCash, *c.saved);
-        AdmobAdManager::Reward = reward_kind::Coins100;
+        GameOf(engine).Reward = reward_kind::Coins100;
         m.gotReward();
         EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), c.expected);
         EXPECT_TRUE(granted.empty());
@@ -624,11 +625,11 @@ TEST_F(AdmobAdManagerTest, HundredCoinsAddToTheSavedTotal) {
 TEST_F(AdmobAdManagerTest, GrantWhoseReceiverIsGoneOrMissingIsDropped) {
     AdmobAdManager& m = Wake();
     receiverPresent = false;
-    AdmobAdManager::Reward = reward_kind::Complete2;
+    GameOf(engine).Reward = reward_kind::Complete2;
     m.gotReward();
     EXPECT_TRUE(run.log.Contains("Reward 7 dropped: its receiver is gone"));
     RewardGrants::Take(reward_kind::UnlockVehicle);
-    AdmobAdManager::Reward = reward_kind::UnlockVehicle;
+    GameOf(engine).Reward = reward_kind::UnlockVehicle;
     m.gotReward();
     EXPECT_TRUE(run.log.Contains("Reward 0 dropped: nothing grants it"));
     EXPECT_TRUE(granted.empty());
@@ -647,7 +648,7 @@ TEST_F(AdmobAdManagerTest, FailedFirstRewardedLoadLeavesTheRunToTheRewardedInter
     AdmobAdManager& m = WakeLoaded();
     EXPECT_TRUE(LoggedError("Rewarded ad failed to load an ad with error : Code: 3"));
     network.SetFill(AdFormat::Rewarded, true);
-    AdmobAdManager::Reward = reward_kind::Complete1;
+    GameOf(engine).Reward = reward_kind::Complete1;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     ASSERT_TRUE(network.WatchOpenAd());
     Run(1.0);
@@ -699,7 +700,7 @@ TEST_F(AdmobAdManagerTest, EarlierScheduledRetriesAreNotCancelled) {
 
 TEST_F(AdmobAdManagerTest, EventsAfterTheManagerIsGoneDoNothing) {
     AdmobAdManager& m = WakeLoaded();
-    AdmobAdManager::Reward = reward_kind::PayTax;
+    GameOf(engine).Reward = reward_kind::PayTax;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     engine.Destroy(m.gameObject());
     EXPECT_FALSE(AdmobAdManager::instance);
@@ -722,7 +723,7 @@ TEST_F(AdmobAdManagerTest, ResetPrefsZeroesTheFourRewardKeys) {
 
 TEST_F(AdmobAdManagerTest, DelayedCallsReachTheOperationsByName) {
     AdmobAdManager& m = WakeLoaded();
-    AdmobAdManager::Reward = reward_kind::Speed2x;
+    GameOf(engine).Reward = reward_kind::Speed2x;
     m.Invoke("gotReward", 0.5f);
     m.Invoke("ShowAdmobInterstitialAd", 0.5f);
     Run(0.6);

@@ -1,5 +1,6 @@
 // The level intro director: level index, memory-tier settings, the environment load,
 // each level's intro length, the hand-over to the character, skip and cancel.
+#include "core/game_state.h"
 #include "level/animations_handler.h"
 
 #include <gtest/gtest.h>
@@ -129,9 +130,9 @@ class AnimationsHandlerTest : public ::testing::Test {
             if (line.error && line.text.find(needle) != std::string::npos) return true;
         return false;
     }
-    static void RewardedAdsOn() {
-        CallAds::AllAds = true;
-        CallAds::reward_Scene_2 = true;
+    void RewardedAdsOn() {
+        GameOf(engine).AllAds = true;
+        GameOf(engine).reward_Scene_2 = true;
     }
 
     Engine engine{EngineSettings{MOBTOWN_ROOT, &state}};
@@ -149,7 +150,7 @@ TEST_F(AnimationsHandlerTest, EachLevelHandsOverInTheFirstFrameItsIntroHasRun) {
                    Case{4, 36.2, 1}}) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
         Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
-        LevelSelection::LevelNo = c.level;
+        GameOf(run).LevelNo = c.level;
         ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint);
         ASSERT_TRUE(run.Build(*parsed.blueprint, nullptr, true).empty());
@@ -174,7 +175,7 @@ TEST_F(AnimationsHandlerTest, EachLevelHandsOverInTheFirstFrameItsIntroHasRun) {
 }
 
 TEST_F(AnimationsHandlerTest, PoliceCallerWalksOnlyInTheSecondAfter21_9Seconds) {
-    LevelSelection::LevelNo = 0;
+    GameOf(engine).LevelNo = 0;
     Load();
     double start = UntilIntroStarts();
     GameObject* man = CallMan()->gameObject();
@@ -198,7 +199,7 @@ TEST_F(AnimationsHandlerTest, LevelWithoutAnIntroHandsOverAtOnce) {
         SCOPED_TRACE("level index " + std::to_string(level));
         Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
         state.log.Clear();
-        LevelSelection::LevelNo = level;
+        GameOf(run).LevelNo = level;
         ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint);
         ASSERT_TRUE(run.Build(*parsed.blueprint, nullptr, true).empty());
@@ -222,7 +223,7 @@ TEST_F(AnimationsHandlerTest, TestOverrideChoosesTheLevelWhateverTheListChose) {
     for (Case c : {Case{true, 3}, Case{false, 1}}) {
         SCOPED_TRACE(c.testing ? "testing" : "not testing");
         Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
-        LevelSelection::LevelNo = 1;
+        GameOf(run).LevelNo = 1;
         ParseResult parsed = ParseText(
             Scene(std::string(R"(, "LevelNo": 3, "IsTesting": )") + (c.testing ? "true" : "false")),
             "intro.json", FileKind::Scene);
@@ -249,7 +250,7 @@ TEST_F(AnimationsHandlerTest, OnlyMemoryTier2GetsRangeTrafficAndScenery) {
                    Case{1, false, 300, false, false}, Case{2, false, 160, true, true}}) {
         SCOPED_TRACE("tier " + std::to_string(c.tier));
         Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
-        Splash::MemorySize = c.tier;
+        GameOf(run).MemorySize = c.tier;
         ParseResult parsed = ParseText(
             Scene(std::string(R"(, "CanSpawnTraffic": )") + (c.sceneTraffic ? "true" : "false")),
             "intro.json", FileKind::Scene);
@@ -268,7 +269,7 @@ TEST_F(AnimationsHandlerTest, OnlyMemoryTier2GetsRangeTrafficAndScenery) {
 }
 
 TEST_F(AnimationsHandlerTest, EnvironmentIsPlacedAtItsOwnPoseBeforeTheIntro) {
-    LevelSelection::LevelNo = 2;
+    GameOf(engine).LevelNo = 2;
     Load();
     EXPECT_FALSE(Active("/Intros/Intro2")) << "the intro waits for the environment";
     UntilIntroStarts();
@@ -284,7 +285,7 @@ TEST_F(AnimationsHandlerTest, EnvironmentIsPlacedAtItsOwnPoseBeforeTheIntro) {
 TEST_F(AnimationsHandlerTest, MissingEnvironmentIsLoggedAndTheIntroStillPlays) {
     Engine bare{EngineSettings{"/nonexistent", &state}};
     state.log.Clear();
-    LevelSelection::LevelNo = 4;
+    GameOf(bare).LevelNo = 4;
     ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
     ASSERT_TRUE(parsed.blueprint);
     ASSERT_TRUE(bare.Build(*parsed.blueprint, nullptr, true).empty());
@@ -296,7 +297,7 @@ TEST_F(AnimationsHandlerTest, MissingEnvironmentIsLoggedAndTheIntroStillPlays) {
 }
 
 TEST_F(AnimationsHandlerTest, HandOverGivesTheCharacterItsPartsAndStartPose) {
-    LevelSelection::LevelNo = 2;
+    GameOf(engine).LevelNo = 2;
     Load();
     double start = UntilIntroStarts();
     RunTo(start, 30.38);
@@ -320,9 +321,9 @@ TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOffHandsOverAtOnceAndForGood) {
     for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(std::to_string(c.allAds) + std::to_string(c.rewardScene2));
         Engine run{EngineSettings{MOBTOWN_ROOT, &state}};
-        CallAds::AllAds = c.allAds;
-        CallAds::reward_Scene_2 = c.rewardScene2;
-        LevelSelection::LevelNo = 3;
+        GameOf(run).AllAds = c.allAds;
+        GameOf(run).reward_Scene_2 = c.rewardScene2;
+        GameOf(run).LevelNo = 3;
         ParseResult parsed = ParseText(Scene(), "intro.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint);
         ASSERT_TRUE(run.Build(*parsed.blueprint, nullptr, true).empty());
@@ -331,7 +332,7 @@ TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOffHandsOverAtOnceAndForGood) {
         for (int i = 0; i < 64; ++i) run.Step(kFrame);
         auto* ah = run.FindPath("/Director")->GetComponent<AnimationsHandler>();
         ah->SkipBtonFn();
-        EXPECT_EQ(AdmobAdManager::Reward, reward_kind::SkipIntro);
+        EXPECT_EQ(GameOf(run).Reward, reward_kind::SkipIntro);
         EXPECT_TRUE(run.FindPath("/Level")->GetComponent<GameManager>()->enabled());
         EXPECT_FALSE(skip->activeSelf());
         EXPECT_FALSE(run.FindPath("/Intros/Intro3")->activeSelf());
@@ -347,12 +348,12 @@ TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOffHandsOverAtOnceAndForGood) {
 
 TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOnWaitsForTheReward) {
     RewardedAdsOn();
-    LevelSelection::LevelNo = 1;
+    GameOf(engine).LevelNo = 1;
     Load();
     double start = UntilIntroStarts();
     RunTo(start, 5);
     director->SkipBtonFn();
-    EXPECT_EQ(AdmobAdManager::Reward, reward_kind::SkipIntro);
+    EXPECT_EQ(GameOf(engine).Reward, reward_kind::SkipIntro);
     EXPECT_FALSE(manager->enabled()) << "no reward yet";
     RunTo(start, 10);
     EXPECT_TRUE(Active("/Intros/Intro1")) << "the intro keeps playing";
@@ -367,7 +368,7 @@ TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOnWaitsForTheReward) {
 
 TEST_F(AnimationsHandlerTest, RewardAfterTheIntroEndedRepeatsTheHandOver) {
     RewardedAdsOn();
-    LevelSelection::LevelNo = 4;
+    GameOf(engine).LevelNo = 4;
     Load();
     double start = UntilIntroStarts();
     director->SkipBtonFn();
@@ -385,7 +386,7 @@ TEST_F(AnimationsHandlerTest, SkipRewardWithoutADirectorIsDropped) {
 }
 
 TEST_F(AnimationsHandlerTest, CancelSlowsTimeForThreeRealSecondsAndStopsTheIntro) {
-    LevelSelection::LevelNo = 2;
+    GameOf(engine).LevelNo = 2;
     Load();
     double start = UntilIntroStarts();
     RunTo(start, 2);
@@ -408,7 +409,7 @@ TEST_F(AnimationsHandlerTest, CancelSlowsTimeForThreeRealSecondsAndStopsTheIntro
 }
 
 TEST_F(AnimationsHandlerTest, SkipDuringTheCancelsSlowMotionRestoresTime) {
-    LevelSelection::LevelNo = 2;
+    GameOf(engine).LevelNo = 2;
     Load();
     UntilIntroStarts();
     director->SkipCancelFn();
@@ -421,7 +422,7 @@ TEST_F(AnimationsHandlerTest, SkipDuringTheCancelsSlowMotionRestoresTime) {
 }
 
 TEST_F(AnimationsHandlerTest, SkipDelyShowsTheHintThenSkipsFiveSecondsLater) {
-    LevelSelection::LevelNo = 3;
+    GameOf(engine).LevelNo = 3;
     Load();
     double start = UntilIntroStarts();
     Animator* hint = engine.FindPath("/Hud/SkipBton/Hint")->GetComponent<Animator>();

@@ -18,6 +18,7 @@
 #include "ads/for_ads.h"
 #include "ads/reward_grants.h"
 #include "config_folder_fixture.h"
+#include "core/game_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
@@ -34,11 +35,11 @@ using namespace std::chrono_literals;
 
 using testing_keys::kSwitchKeys;
 
-// A switch as the runner's `expect field CallAds.KEY` reads it.
-bool SwitchValue(const char* key) {
+// A switch as the runner's `expect field CallAds.KEY` reads it in `engine`'s run.
+bool SwitchValue(Engine& engine, const char* key) {
     const FieldInfo* field = CallAds::StaticType().FindField(key);
     EXPECT_NE(field, nullptr) << key;
-    return field && field->read(nullptr).boolean;
+    return field && field->read(&engine).boolean;
 }
 
 std::vector<std::string> LogTexts(const Log& log) {
@@ -140,7 +141,7 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
          "value of \"home\" is not a boolean",
          {}},
         {"server answering 500", failing.Url(), failed, "HTTP status 500", {}},
-        {"server that never answers", silent.Url(), failed, "request failed (Read)", {}},
+        {"server that never answers", silent.Url(), failed, "the server sent nothing for 0.3 s", {}},
         // "pause" is not on the server: it reads false.
         {"valid JSON",
          Write("good.json", R"({"AllAds": true, "home": true, "next": false, "Topleft": true})"),
@@ -167,11 +168,11 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
         EXPECT_EQ(lines, expected);
         for (const LogLine& line : run.log.Lines()) EXPECT_FALSE(line.error) << line.text;
 
-        EXPECT_TRUE(CallAds::isRemoteConfig);
-        EXPECT_EQ(CallAds::dataFetched, succeeded);
+        EXPECT_TRUE(GameOf(engine).isRemoteConfig);
+        EXPECT_EQ(GameOf(engine).dataFetched, succeeded);
         EXPECT_TRUE(client.analyticsCollectionEnabled());
         for (const char* key : kSwitchKeys)
-            EXPECT_EQ(SwitchValue(key), c.on.count(key) == 1) << key;
+            EXPECT_EQ(SwitchValue(engine, key), c.on.count(key) == 1) << key;
         RunServices::Set(nullptr, nullptr, nullptr);
     }
 }
@@ -183,8 +184,8 @@ TEST_F(CallAdsTest, OfflineStartUpFailsTheFetchAndLeavesEverySwitchOff) {
     StartGate(engine, client);
     EXPECT_TRUE(run.log.Contains("FetchComplete failed. Status: Failure"));
     EXPECT_TRUE(run.log.Contains("network unavailable"));
-    EXPECT_FALSE(CallAds::dataFetched);
-    for (const char* key : kSwitchKeys) EXPECT_FALSE(SwitchValue(key)) << key;
+    EXPECT_FALSE(GameOf(engine).dataFetched);
+    for (const char* key : kSwitchKeys) EXPECT_FALSE(SwitchValue(engine, key)) << key;
 }
 
 TEST_F(CallAdsTest, UnresolvedDependenciesStopBeforeAnalyticsAndFetch) {
@@ -197,8 +198,8 @@ TEST_F(CallAdsTest, UnresolvedDependenciesStopBeforeAnalyticsAndFetch) {
     EXPECT_EQ(run.log.Lines()[0].text,
               "Could not resolve Firebase dependencies: UnavailableMissing");
     EXPECT_FALSE(client.analyticsCollectionEnabled());
-    EXPECT_FALSE(CallAds::isRemoteConfig);
-    EXPECT_FALSE(CallAds::AllAds);
+    EXPECT_FALSE(GameOf(engine).isRemoteConfig);
+    EXPECT_FALSE(GameOf(engine).AllAds);
     EXPECT_EQ(client.Info().lastFetchStatus, LastFetchStatus::Pending) << "no fetch was made";
 }
 
@@ -209,8 +210,8 @@ TEST_F(CallAdsTest, FetchRefusedWhileAnotherRunsIsRetrievalNotFinished) {
     client.Fetch(nullptr);  // still waiting on the silent port when the gate asks
     StartGate(engine, client);
     EXPECT_EQ(LogTexts(run.log).back(), "Retrieval hasn't finished.");
-    EXPECT_FALSE(CallAds::dataFetched);
-    EXPECT_FALSE(CallAds::AllAds);
+    EXPECT_FALSE(GameOf(engine).dataFetched);
+    EXPECT_FALSE(GameOf(engine).AllAds);
 }
 
 TEST_F(CallAdsTest, GatePublishesItselfAndSurvivesSceneLoads) {
@@ -293,7 +294,7 @@ TEST_F(CallAdsTest, PlacementAsksTheManagerOnlyWithAllAdsAndItsOwnSwitchOn) {
             // Every other switch on, so only these two decide.
             for (const char* key : kSwitchKeys)
                 CallAds::StaticType().FindField(key)->assign(&engine, Arg{true});
-            CallAds::AllAds = s.allAds;
+            GameOf(engine).AllAds = s.allAds;
             CallAds::StaticType().FindField(p.key)->assign(&engine, Arg{s.own});
             engine.timeScale = 0.25f;
 
@@ -336,10 +337,10 @@ TEST_F(CallAdsTest, TheNoAdNoticeNeverStaysUp) {
             RunServices::Set(nullptr, &network, nullptr);
             engine.CreateObject("CallAds")->AddComponent<CallAds>();
             AdmobAdManager* manager = AddManager(engine);
-            CallAds::AllAds = c.allAds;
-            CallAds::reward_Scene_1 = c.own;
-            CallAds::reward_Scene_2 = c.own;
-            CallAds::RequestRewarded(reward_kind::Coins100, placement);
+            GameOf(engine).AllAds = c.allAds;
+            GameOf(engine).reward_Scene_1 = c.own;
+            GameOf(engine).reward_Scene_2 = c.own;
+            CallAds::RequestRewarded(engine, reward_kind::Coins100, placement);
             EXPECT_EQ(manager->NoNetPanel.get()->activeSelf(), c.shown);
             RunServices::Set(nullptr, nullptr, nullptr);
         }
@@ -366,22 +367,22 @@ TEST_F(CallAdsTest, RewardWrittenAfterTheAdRewardedDecidesTheGrant) {
         RunServices::Set(nullptr, &network, nullptr);
         auto* gate = engine.CreateObject("CallAds")->AddComponent<CallAds>();
         AdmobAdManager* manager = AddManager(engine);
-        CallAds::AllAds = CallAds::reward_Scene_1 = true;
+        GameOf(engine).AllAds = GameOf(engine).reward_Scene_1 = true;
 
         auto frames = [&](float seconds) {
             for (float t = 0; t < seconds; t += 1.0f / 60) engine.Step(1.0f / 60);
         };
         frames(1.0f);  // the rewarded ad has loaded
         ASSERT_NE(manager->_rewardedAd, nullptr);
-        AdmobAdManager::Reward = c.atRequest;
+        GameOf(engine).Reward = c.atRequest;
         gate->Reward_Scene_1();
         for (int i = 0; i < 60 * 10 && !run.log.Contains("Rewarded ad rewarded the user"); ++i)
             engine.Step(1.0f / 60);
         ASSERT_TRUE(run.log.Contains("Rewarded ad rewarded the user"));
-        AdmobAdManager::Reward = c.afterReward;
+        GameOf(engine).Reward = c.afterReward;
         frames(0.6f);
         EXPECT_EQ(run.prefs.HasKey("TotalCash") ? run.prefs.GetInt("TotalCash", 0) : -1, c.cash);
-        EXPECT_EQ(AdmobAdManager::Reward, c.afterReward) << "the manager never clears Reward";
+        EXPECT_EQ(GameOf(engine).Reward, c.afterReward) << "the manager never clears Reward";
         engine.RemoveService(&network);
         RunServices::Set(nullptr, nullptr, nullptr);
         run.prefs.Discard();
@@ -432,18 +433,20 @@ TEST_F(CallAdsTest, MenuMarkersHideForSwitchedOffPlacements) {
 // hold every remote key, in order, each tied to the switch its description reads.
 TEST_F(CallAdsTest, SwitchListHoldsEveryKeyTiedToItsOwnSwitch) {
     Engine engine{EngineSettings{"/nonexistent"}};
-    const std::span<const CallAds::Switch> switches = CallAds::Switches();
+    const std::span<const AdSwitch> switches = AdSwitches();
     ASSERT_EQ(switches.size(), std::size(kSwitchKeys));
+    GameState& game = GameOf(engine);
     for (size_t i = 0; i < switches.size(); ++i) {
         SCOPED_TRACE(kSwitchKeys[i]);
         EXPECT_STREQ(switches[i].key, kSwitchKeys[i]);
-        EXPECT_TRUE(CallAds::IsSwitch(kSwitchKeys[i]));
-        *switches[i].value = true;
+        EXPECT_TRUE(IsAdSwitch(kSwitchKeys[i]));
+        game.*switches[i].value = true;
         for (const char* key : kSwitchKeys)
-            EXPECT_EQ(SwitchValue(key), key == std::string_view(kSwitchKeys[i])) << key;
-        *switches[i].value = false;
+            EXPECT_EQ(SwitchValue(engine, key), key == std::string_view(kSwitchKeys[i])) << key;
+        game.*switches[i].value = false;
     }
-    EXPECT_EQ(switches[0].value, &CallAds::AllAds) << "the master switch comes first";
+    EXPECT_EQ(&(game.*switches[0].value), &game.AllAds) << "the master switch comes first";
+    EXPECT_FALSE(IsAdSwitch("TotalCash"));
 }
 
 TEST_F(CallAdsTest, MenuMarkersAreNeverShownByTheSwitches) {

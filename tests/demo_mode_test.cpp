@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
@@ -74,7 +75,7 @@ TEST_F(DemoWithoutWindow, AFailedLevelIsPlayedAgainAndTheTakeOverLetsGo) {
     Line("enter /Player GameManager.AllLevels/FailZone");
     ASSERT_TRUE(PlayUntil([&] { return !first && LevelInPlay(); }, 60));
     EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of RestartFn"), 1);
-    EXPECT_EQ(LevelSelection::LevelNo, 0);
+    EXPECT_EQ(GameOf(session_->engine()).LevelNo, 0);
     // The bot walks the character to the car until the person takes over.
     ASSERT_TRUE(PlayUntil([this] { return session_->engine().input().Held().move != Vec2{}; }, 10));
     demo_.Stop(*session_);

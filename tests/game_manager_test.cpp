@@ -1,6 +1,7 @@
 // The level controller's set-up and its pause, settings and speed operations, on a small
 // gameplay scene (tests/fixtures/game_manager/gangster.json) with five levels and three
 // vehicles. The controller starts disabled, as the intro director enables it.
+#include "core/game_state.h"
 #include "level/game_manager.h"
 
 #include <gtest/gtest.h>
@@ -156,9 +157,9 @@ TEST_F(GameManagerTest, SceneLoadSwitchesAdBadgesByTheRemoteSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewRun();
-        CallAds::AllAds = c.allAds;
-        CallAds::reward_Scene_2 = c.rewardScene2;
-        CallAds::decline = c.decline;
+        GameOf(engine()).AllAds = c.allAds;
+        GameOf(engine()).reward_Scene_2 = c.rewardScene2;
+        GameOf(engine()).decline = c.decline;
         ASSERT_NO_FATAL_FAILURE(LoadScene());
         EXPECT_EQ(ActiveOf(badges), c.on);
         // The controller is still disabled: no set-up ran.
@@ -204,7 +205,7 @@ TEST_F(GameManagerTest, FirstEnableSetsTheLevelUpAndLaterEnablesOnlyHideTheBanne
 // ---- set-up ----
 
 TEST_F(GameManagerTest, SetUpSwitchesTheLevelOnAndParksTheCarAtItsStartPose) {
-    VehicleSelectionN::_index = 1;
+    GameOf(engine())._index = 1;
     ASSERT_NO_FATAL_FAILURE(StartLevel(2));
     EXPECT_EQ(gm->AllLevels.get(), Object("/Levels/Level2"));
     EXPECT_EQ(ActiveOf(Numbered("/Levels/Level", 5)), std::vector<std::string>{"/Levels/Level2"});
@@ -253,7 +254,7 @@ TEST_F(GameManagerTest, TheRewardVehicleIsDrivenWhileItIsOwed) {
         NewRun();
         run.prefs.Discard();
         if (c.owed >= 0) run.prefs.SetInt(keys::Complete_2_Reward, c.owed);
-        VehicleSelectionN::_index = c.garage;
+        GameOf(engine())._index = c.garage;
         ASSERT_NO_FATAL_FAILURE(StartLevel(0));
 
         const std::string car = "/Cars/Car" + std::to_string(c.vehicle);
@@ -616,13 +617,13 @@ TEST_F(GameManagerTest, SpeedOffersGrantAtOnceWhileRewardedAdsAreOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NewRun();
-        CallAds::AllAds = c.allAds;
-        CallAds::reward_Scene_2 = c.rewardScene2;
+        GameOf(engine()).AllAds = c.allAds;
+        GameOf(engine()).reward_Scene_2 = c.rewardScene2;
         ASSERT_NO_FATAL_FAILURE(StartLevel(0));
 
         (gm->*c.offer)();
         auto* car = Get<CarController>("/Cars/Car0");
-        EXPECT_EQ(AdmobAdManager::Reward, c.rewardKind);
+        EXPECT_EQ(GameOf(engine()).Reward, c.rewardKind);
         EXPECT_EQ(Active("/AdManager/NoNet"), c.allAds && c.rewardScene2)
             << "the notice shows only for an ad asked for";
         EXPECT_FLOAT_EQ(car->topSpeed, c.topSpeed);

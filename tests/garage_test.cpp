@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "menu/arrows.h"
 #include "menu/camera_motion_control.h"
@@ -49,7 +50,7 @@ class GarageTest : public SceneRun {
     bool Owned(int i) { return run.prefs.GetInt(keys::Vehicle(i), 0) == 1; }
     void ExpectOnShow(int i, bool owned) {
         SCOPED_TRACE("vehicle " + std::to_string(i));
-        EXPECT_EQ(VehicleSelectionN::_index, i);
+        EXPECT_EQ(GameOf(engine())._index, i);
         EXPECT_EQ(Shown(), (std::vector<std::string>{"Vehicles/Vehicle" + std::to_string(i),
                                                      "Specs/Spec" + std::to_string(i)}));
         EXPECT_EQ(Active("SelectButton"), owned);
@@ -62,8 +63,8 @@ class GarageTest : public SceneRun {
 };
 
 TEST_F(GarageTest, AFreshGarageOwnsTheFirstVehicleAndShowsItOnTheSpot) {
-    VehicleSelectionN::_index = 2;  // left from an earlier visit
     ASSERT_NO_FATAL_FAILURE(Load());
+    GameOf(engine())._index = 2;  // left from an earlier visit
     EXPECT_FALSE(run.prefs.HasKey(keys::Vehicle(0))) << "nothing before the garage opens";
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(run.prefs.GetInt(keys::Vehicle(0), 0), 1);

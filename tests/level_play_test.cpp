@@ -15,6 +15,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
@@ -30,6 +31,7 @@
 #include "platform/kits/health.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/ui.h"
 #include "store_run_fixture.h"
 
@@ -47,10 +49,10 @@ class LevelPlayTest : public StoreRunTest {
         engine_.reset();  // one run at a time
         run.prefs.Discard();
         engine_ = std::make_unique<Engine>(EngineSettings{.run = &run});
-        CallAds::AllAds = rewardedAdsOn;
-        CallAds::reward_Scene_2 = rewardedAdsOn;
-        LevelSelection::LevelNo = level;
-        VehicleSelectionN::_index = 0;
+        GameOf(*engine_).AllAds = rewardedAdsOn;
+        GameOf(*engine_).reward_Scene_2 = rewardedAdsOn;
+        GameOf(*engine_).LevelNo = level;
+        GameOf(*engine_)._index = 0;
         ASSERT_TRUE(engine_->LoadSceneNow(kGameplayScene));
         GameObject* managers = engine_->FindPath("/Managers/Director");
         director = managers ? managers->GetComponent<AnimationsHandler>() : nullptr;
@@ -126,6 +128,39 @@ TEST_F(LevelPlayTest, TheEnterRingOffersTheCarOnceOnly) {
     gm->CarExitFn();
     EXPECT_FALSE(On(car->EnterRing));
     EXPECT_FALSE(car->IsEnteredInCar);
+}
+
+TEST_F(LevelPlayTest, TheJailGateSlidesOpenWhenTheCharacterMeetsItAndOnlyOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartLevel(0));
+    Collider* gate = Volume("JailGate");
+    ASSERT_TRUE(gate);
+    GameObject* bars = gate->gameObject();
+    auto* opener = bars->GetComponent<Animator>();
+    auto* character = Player::Instance.get()->GetComponent<Collider>();
+    ASSERT_TRUE(opener && character);
+    const Vec3 closed = bars->position();
+    Seconds(2);
+    EXPECT_EQ(bars->position(), closed) << "nothing opens it before the character comes";
+
+    // The character walks into it, through the physics' own contacts.
+    ASSERT_TRUE(engine_->GetSystem<PhysicsWorld>().Touch(*character, *gate, true));
+    Frames(1);
+    EXPECT_FALSE(gate->enabled());
+    EXPECT_TRUE(opener->enabled());
+    Seconds(0.5f);
+    const float partWay = bars->position().x - closed.x;
+    EXPECT_GT(partWay, 0.5f) << "it slides aside";
+    EXPECT_LT(partWay, 3.5f) << "over a moment, not at once";
+    Seconds(1.5f);
+    EXPECT_NEAR(bars->position().x - closed.x, 4, 1e-3f) << "its whole width clears the way";
+    EXPECT_NEAR(bars->position().z, closed.z, 1e-3f);
+
+    // Met again, nothing more happens: it stays open.
+    engine_->GetSystem<PhysicsWorld>().Touch(*character, *gate, false);
+    Frames(1);
+    ASSERT_FALSE(engine_->GetSystem<PhysicsWorld>().Touch(*character, *gate, true));
+    Seconds(2);
+    EXPECT_NEAR(bars->position().x - closed.x, 4, 1e-3f);
 }
 
 TEST_F(LevelPlayTest, GettingOutBringsTheOnFootMusicBackExceptInTheFirstLevel) {
@@ -210,7 +245,7 @@ TEST_F(LevelPlayTest, TheTollAdPaysOnlyWhenWatchedEvenWithAdsOff) {
     Drive();
     car->OnTriggerEnter(*Volume("TollBooth"));
     gm->WatchAdToPayTax();
-    EXPECT_EQ(AdmobAdManager::Reward, reward_kind::PayTax);
+    EXPECT_EQ(GameOf(*engine_).Reward, reward_kind::PayTax);
     EXPECT_TRUE(On(gm->ToolPayTax)) << "ads off: the toll ad grants nothing";
     EXPECT_TRUE(RewardGrants::Run(reward_kind::PayTax));
     EXPECT_FALSE(On(gm->ToolPayTax));
@@ -309,7 +344,7 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
                     gm->After_3_Reward();
                     break;
             }
-            EXPECT_EQ(AdmobAdManager::Reward, 5 + c.offer);
+            EXPECT_EQ(GameOf(*engine_).Reward, 5 + c.offer);
             if (adsOn) {
                 EXPECT_TRUE(On(offer)) << "nothing before the reward";
                 EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 100);
@@ -356,9 +391,9 @@ TEST_F(LevelPlayTest, SkippingALevelUnlocksItAndMovesOnOnceWithoutCoins) {
     EXPECT_EQ(run.prefs.GetInt(keys::UnlockLevel(1), 0), 1);
     EXPECT_TRUE(On(gm->Loading));
     Seconds(2.9f);
-    EXPECT_EQ(LevelSelection::LevelNo, 1);
+    EXPECT_EQ(GameOf(*engine_).LevelNo, 1);
     Seconds(0.2f);
-    EXPECT_EQ(LevelSelection::LevelNo, 2);
+    EXPECT_EQ(GameOf(*engine_).LevelNo, 2);
     EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 300);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
@@ -34,6 +36,16 @@ class ContactProbe : public Script {
 std::vector<std::string>* ContactProbe::journal = nullptr;
 MOBTOWN_PROBE_TYPE(ContactProbe)
 void ContactProbe::Describe(Describer<ContactProbe>&) {}
+
+// Carries its object along x at `pace` m/s in its Update, as the traffic kit its cars.
+class HandMover : public Script {
+    MOBTOWN_COMPONENT(HandMover, Script)
+  public:
+    float pace = 0;
+    void Update() override { gameObject()->localPosition.x += pace * Time::deltaTime(); }
+};
+MOBTOWN_PROBE_TYPE(HandMover)
+void HandMover::Describe(Describer<HandMover>&) {}
 
 namespace {
 
@@ -348,6 +360,49 @@ TEST_F(PhysicsTest, DragSlowsABodyToRestAndSpeedReadsItsMotion) {
     EXPECT_LT(rest.z, 1.0f);
     body->isKinematic = true;
     EXPECT_EQ(body->speed(), 0);
+}
+
+TEST_F(PhysicsTest, AKinematicBodyCarriedByHandReadsThePaceItIsCarriedAt) {
+    struct Case {
+        float pace;   // m/s
+        float frame;  // seconds, or 0 for frames of changing lengths
+    };
+    // Frames of 1/60 s owe one fixed step each, those of 1/45 s one or two, those of
+    // 1/144 s mostly none: the pace must not follow the steps.
+    const Case cases[] = {{0.5f, 1.0f / 60}, {3, 1.0f / 60}, {13.9f, 1.0f / 60},
+                          {13.9f, 1.0f / 45}, {13.9f, 1.0f / 144}, {25, 0},
+                          {-8, 1.0f / 30},    {40, 0}};
+    const float changing[] = {1.0f / 60, 1.0f / 144, 1.0f / 30, 0.0123f, 1.0f / 90};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pace << " m/s, frames of " << c.frame << " s");
+        Engine run{EngineSettings{"/nonexistent"}};
+        GameObject* car = run.CreateObject("Car");
+        car->AddComponent<Collider>();
+        auto* body = car->AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        auto* mover = car->AddComponent<HandMover>();
+        mover->pace = c.pace;
+        for (int i = 0; i < 200; ++i) {
+            run.Step(c.frame > 0 ? c.frame : changing[i % 5]);
+            if (i < 2) continue;  // the first frames carry it before the world knows it
+            ASSERT_NEAR(body->speed(), std::fabs(c.pace), 1e-3f) << "frame " << i;
+            ASSERT_NEAR(body->velocity().x, c.pace, 1e-3f) << "frame " << i;
+        }
+        // Held where it is, it stands still; set down far away, it has not driven there.
+        mover->pace = 0;
+        run.Step(1.0f / 60);
+        run.Step(1.0f / 60);
+        EXPECT_EQ(body->speed(), 0);
+        car->localPosition.x += 500;
+        run.Step(1.0f / 60);
+        EXPECT_EQ(body->speed(), 0);
+        // Paused, nothing moves and nothing reads a pace.
+        mover->pace = c.pace;
+        run.timeScale = 0;
+        run.Step(1.0f / 60);
+        run.Step(1.0f / 60);
+        EXPECT_EQ(body->speed(), 0);
+    }
 }
 
 TEST_F(PhysicsTest, AHandleKeptPastItsBodyMovesNothingWhenAnotherTakesItsSlot) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -81,6 +82,7 @@ class ConfigServer {
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    int port() const { return port_; }
 
   private:
     httplib::Server server_;
@@ -145,6 +147,61 @@ class TrickleServer {
     bool stop_ = false;
 };
 
+// A server on 127.0.0.1, or ::1, that reads each request's head and sends `answer` as it
+// is, then, when `endless`, header lines for as long as the client takes them, and closes.
+class RawServer {
+  public:
+    explicit RawServer(std::string answer, bool endless = false, bool v6 = false)
+        : socket_(v6 ? BoundLoopbackSocket6(port_) : BoundLoopbackSocket(port_)), v6_(v6) {
+        ::listen(socket_, 4);
+        thread_ = std::thread([this, answer = std::move(answer), endless] {
+            for (;;) {
+                const int peer = ::accept(socket_, nullptr, nullptr);
+                if (peer < 0) return;
+                std::string request;
+                char c;
+                while (request.find("\r\n\r\n") == std::string::npos && ::recv(peer, &c, 1, 0) == 1)
+                    request += c;
+                bool open = ::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL) ==
+                            static_cast<ssize_t>(answer.size());
+                const std::string line = "X-Pad: " + std::string(1000, 'a') + "\r\n";
+                while (endless && open && !stopping_)
+                    open = ::send(peer, line.data(), line.size(), MSG_NOSIGNAL) > 0;
+                ::close(peer);
+            }
+        });
+    }
+    ~RawServer() {
+        stopping_ = true;
+        ::shutdown(socket_, SHUT_RDWR);
+        thread_.join();
+        ::close(socket_);
+    }
+    std::string Url() const {
+        return (v6_ ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(port_) + "/";
+    }
+
+  private:
+    // A TCP socket bound to a free port of ::1.
+    static int BoundLoopbackSocket6(int& port) {
+        const int socket = ::socket(AF_INET6, SOCK_STREAM, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        socklen_t size = sizeof address;
+        ::bind(socket, reinterpret_cast<sockaddr*>(&address), size);
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin6_port);
+        return socket;
+    }
+
+    int port_ = 0;
+    int socket_;
+    bool v6_;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
+};
+
 class RemoteConfigTest : public ConfigFolderTest {
   protected:
     RemoteConfigTest() : ConfigFolderTest("mobtown_rc_", 0.5) { MainThreadQueue::Clear(); }
@@ -199,13 +256,19 @@ TEST_F(RemoteConfigTest, EachSourceFetchesOrFailsWithItsReason) {
         {"valid file", Write("good.json", R"({"AllAds": true, "home": true})"),
          LastFetchStatus::Success, "", true, true},
         {"server answering 500", server_.Url("/error"), failure, "HTTP status 500", false, false},
-        {"server that never answers", server_.Url("/stall"), failure, "request failed (Read)",
-         false, false},
-        {"nothing listening", refusing.Url(), failure, "request failed (Connection)", false, false},
+        {"server that never answers", server_.Url("/stall"), failure,
+         "the server sent nothing for 0.5 s", false, false},
+        {"nothing listening", refusing.Url(), failure, "cannot connect to 127.0.0.1:", false, false},
         {"https address", "https://127.0.0.1/", failure, "https:// is not built into this game",
          false, false},
         {"bad port", "http://127.0.0.1:99999/", failure, "port must be a number from 1 to 65535",
          false, false},
+        {"a line break in the address", "http://127.0.0.1/ok\r\nX-Evil: 1", failure,
+         "the address holds a space or a control character", false, false},
+        {"a user in the address", "http://me@127.0.0.1/ok", failure,
+         "\"me@127.0.0.1\" is not a host name or address", false, false},
+        {"an IPv6 address without its bracket", "http://[::1/ok", failure,
+         "lacks its closing ']'", false, false},
         {"server answering switches", server_.Url("/ok"), LastFetchStatus::Success, "", true,
          false},
     };
@@ -243,6 +306,160 @@ TEST_F(RemoteConfigTest, AnswerLargerThanTheLimitIsCutOffAndFails) {
         EXPECT_NE(result.error.find("the answer is larger than 1000 bytes"), std::string::npos)
             << result.error;
     }
+}
+
+// What a server sends back is read only when its head and body are bounded and framed one
+// way; everything else fails with its reason, long before the deadline.
+TEST_F(RemoteConfigTest, AnAnswerIsReadOnlyWhenItsHeadIsBoundedAndFramedOneWay) {
+    const std::string json = R"({"AllAds": true})";
+    const std::string length = "Content-Length: " + std::to_string(json.size()) + "\r\n";
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    std::string manyLines;  // 70 header lines of 1 KiB: each one short, all of them too many
+    for (int i = 0; i < 70; ++i) manyLines += "X-Pad: " + std::string(1024, 'a') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool endless;
+        const char* errorPart;  // empty: the switches are read
+    };
+    const Case cases[] = {
+        {"a plain answer", ok + length + "\r\n" + json, false, ""},
+        {"lines ended by LF alone", "HTTP/1.1 200 OK\n" + length.substr(0, length.size() - 2) +
+                                        "\n\n" + json, false, ""},
+        {"no length: the body ends with the connection", ok + "\r\n" + json, false, ""},
+        {"chunks", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\n{\"All\r\nb;x=1\r\nAds\": true}\r\n0\r\n"
+                   "X-Trailer: 1\r\n\r\n", false, ""},
+        {"a head of many short lines", ok + manyLines + length + "\r\n" + json, false,
+         "the answer's head is larger than 64 KiB"},
+        {"header lines without end", ok, true, "the answer's head is larger than 64 KiB"},
+        {"the same Content-Length twice", ok + length + length + "\r\n" + json, false,
+         "the answer gives its Content-Length twice"},
+        {"two different Content-Lengths", ok + length + "Content-Length: 3\r\n\r\n" + json, false,
+         "the answer gives its Content-Length twice"},
+        {"a Content-Length beside chunks",
+         ok + length + "Transfer-Encoding: chunked\r\n\r\n10\r\n" + json + "\r\n0\r\n\r\n", false,
+         "both a Content-Length and chunks"},
+        {"a Content-Length that is no number", ok + "Content-Length: 16, 16\r\n\r\n" + json, false,
+         "Content-Length \"16, 16\" is not a number"},
+        {"a body shorter than its length", ok + "Content-Length: 100\r\n\r\n" + json, false,
+         "the answer ended after 16 of its 100 bytes"},
+        {"a transfer coding not asked for", ok + "Transfer-Encoding: gzip\r\n\r\n" + json, false,
+         "Transfer-Encoding \"gzip\" is not one this client reads"},
+        {"a compressed body", ok + "Content-Encoding: gzip\r\n" + length + "\r\n" + json, false,
+         "compressed"},
+        {"a chunk size that is no number", ok + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", false,
+         "a chunk's size line is malformed"},
+        {"chunks larger than the limit",
+         ok + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n", false,
+         "the answer is larger than 256 KiB"},
+        {"a folded header line", ok + " folded\r\n" + length + "\r\n" + json, false,
+         "malformed header line"},
+        {"not HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n", false, "the server's answer is not HTTP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer raw(c.answer, c.endless);
+        RemoteConfigClient client(Settings(raw.Url()));
+        const auto start = std::chrono::steady_clock::now();
+        const RemoteConfigFetchResult result = Fetch(client);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the deadline is 10 s";
+        if (*c.errorPart == 0) {
+            EXPECT_EQ(result.status, LastFetchStatus::Success) << result.error;
+            Activate(client);
+            EXPECT_TRUE(client.GetBool("AllAds"));
+        } else {
+            EXPECT_EQ(result.status, LastFetchStatus::Failure);
+            EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << result.error;
+        }
+    }
+}
+
+TEST_F(RemoteConfigTest, AServerOnTheIpv6LoopbackAnswers) {
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n{\"AllAds\": true}", false, true);
+    RemoteConfigClient client(Settings(raw.Url()));
+    EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
+    Activate(client);
+    EXPECT_TRUE(client.GetBool("AllAds"));
+}
+
+// A name lookup that hangs (a resolver that never answers) counts against the deadline,
+// and a client destroyed meanwhile does not wait for it.
+TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFor) {
+    // The resolver of a test: "config.test" is the server on 127.0.0.1, "nowhere.test" is
+    // not found, "hanging.test" answers only once the test lets go of it.
+    struct Resolver {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+    };
+    auto resolver = std::make_shared<Resolver>();
+    const HostResolver resolve = [resolver](const std::string& host, int port, std::string& error) {
+        if (host == "hanging.test") {
+            std::unique_lock lock(resolver->mutex);
+            resolver->released.wait_for(lock, 30s, [&] { return resolver->release; });
+        }
+        if (host != "config.test") {
+            error = "cannot find " + host + ": Name or service not known";
+            return std::vector<SocketAddress>{};
+        }
+        SocketAddress loopback;
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&loopback.address);
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(static_cast<std::uint16_t>(port));
+        v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        loopback.length = sizeof(sockaddr_in);
+        return std::vector<SocketAddress>{loopback};
+    };
+    const std::string port = std::to_string(server_.port());
+    {
+        RemoteConfigSettings settings = Settings("http://config.test:" + port + "/ok");
+        settings.resolve = resolve;
+        RemoteConfigClient client(settings);
+        EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
+    }
+    {
+        RemoteConfigSettings settings = Settings("http://nowhere.test:" + port + "/ok");
+        settings.resolve = resolve;
+        RemoteConfigClient client(settings);
+        const RemoteConfigFetchResult result = Fetch(client);
+        EXPECT_NE(result.error.find("cannot find nowhere.test"), std::string::npos) << result.error;
+    }
+    for (const bool tick : {true, false}) {
+        SCOPED_TRACE(tick ? "the engine ticks the client" : "only the fetch's own wait");
+        RemoteConfigSettings settings = Settings("http://hanging.test:" + port + "/ok");
+        settings.resolve = resolve;
+        settings.deadlineSeconds = 1;
+        RemoteConfigClient client(settings);
+        std::optional<RemoteConfigFetchResult> result;
+        const auto start = std::chrono::steady_clock::now();
+        client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
+        ASSERT_TRUE(PumpUntil([&] {
+            if (tick) client.Tick(0);
+            return result.has_value();
+        }));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        EXPECT_EQ(result->status, LastFetchStatus::Failure);
+        EXPECT_NE(result->error.find("no complete answer within 1 s"), std::string::npos)
+            << result->error;
+    }
+    {
+        bool delivered = false;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            RemoteConfigSettings settings = Settings("http://hanging.test:" + port + "/ok");
+            settings.resolve = resolve;
+            RemoteConfigClient client(settings);
+            client.Fetch([&](const RemoteConfigFetchResult&) { delivered = true; });
+            std::this_thread::sleep_for(50ms);  // the lookup is under way
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms) << "the destructor waited";
+        EXPECT_FALSE(PumpUntil([&] { return delivered; }, 200ms));
+    }
+    {
+        std::lock_guard lock(resolver->mutex);
+        resolver->release = true;
+    }
+    resolver->released.notify_all();
 }
 
 TEST_F(RemoteConfigTest, ServerThatTricklesFailsAtTheDeadline) {

@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "ads/call_ads.h"
 #include "app/runner/scenario_session.h"
+#include "core/game_state.h"
 #include "platform/core/describe.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -591,7 +592,7 @@ TEST(ScenarioRun, ASessionThatDoesNotHoldForTheFetchPlaysOnMeanwhile) {
         CallAds* gate = CallAds::instance.get();
         ASSERT_NE(gate, nullptr);
         EXPECT_TRUE(gate->AwaitingFetch()) << "the server has not answered yet";
-        EXPECT_FALSE(CallAds::AllAds);
+        EXPECT_FALSE(GameOf(session.engine()).AllAds);
         answer.set_value();
         for (int i = 0; i < 600 && gate->AwaitingFetch(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -599,8 +600,8 @@ TEST(ScenarioRun, ASessionThatDoesNotHoldForTheFetchPlaysOnMeanwhile) {
         }
         EXPECT_FALSE(gate->AwaitingFetch());
         ASSERT_EQ(session.Frames(30).status, Status::Ok);
-        EXPECT_TRUE(CallAds::dataFetched);
-        EXPECT_TRUE(CallAds::AllAds);
+        EXPECT_TRUE(GameOf(session.engine()).dataFetched);
+        EXPECT_TRUE(GameOf(session.engine()).AllAds);
         session.Quit();
     }
     server.stop();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -108,6 +110,43 @@ TEST_F(TrafficTest, TrafficKeepsItsDistanceAndNeverOverlaps) {
     EXPECT_EQ(tailgating, 0) << "frames in which a car came within 1.5 m of the one ahead";
     EXPECT_GT(driven / 14 / 180, 4) << "the cars drive: metres a second each, on average";
     EXPECT_GT(crossings, 0) << "cars go on through the junctions";
+}
+
+// A traffic car is carried by its kit, not pushed by the physics; its body still reads the
+// speed it goes at: the way it was carried in the frame before (when the physics step saw
+// the move), which on a lane is the speed the kit drove it at. Across a junction the
+// curve's pace differs a little from the kit's figure, and a car that pulls up to a stop
+// line in a frame reads 0 for it: the body reads what the car really did.
+TEST_F(TrafficTest, ATrafficCarsBodyReadsTheSpeedItDrives) {
+    ASSERT_NO_FATAL_FAILURE(Load(kBlock));
+    struct Seen {
+        int frames = 0;  // on the road
+        Vec3 at, atBefore;  // after the frame before, and the one before that
+        float speed = 0;    // the kit's, in the frame before
+    };
+    std::map<const TrafficCar*, Seen> seen;
+    double bodies = 0, kits = 0;  // m/s summed over the car-frames seen
+    int driving = 0;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine.Step(kFrame);
+        std::map<const TrafficCar*, Seen> now;
+        for (TrafficCar* car : Cars()) {
+            const Seen was = seen[car];
+            now[car] = {was.frames + 1, car->gameObject()->position(), was.at, car->speed};
+            // Set down on its lane in the frame it joined, it has driven from there since.
+            if (was.frames < 2) continue;
+            const Rigidbody* body = car->gameObject()->GetComponent<Rigidbody>();
+            ASSERT_NE(body, nullptr);
+            ASSERT_NEAR(body->speed(), ground::Distance(was.atBefore, was.at) / kFrame, 0.01f)
+                << car->gameObject()->name() << " at frame " << frame;
+            bodies += body->speed();
+            kits += was.speed;
+            driving += was.speed > 2;
+        }
+        seen = std::move(now);
+    }
+    EXPECT_GT(driving, 1000) << "car-frames seen driving";
+    EXPECT_NEAR(bodies / kits, 1, 0.01) << "the bodies' speeds against the kit's";
 }
 
 // One straight road, the player's car on it with `carComponents` and the player on foot

@@ -4,6 +4,7 @@
 #include "ads/admob_ad_manager.h"
 
 #include "ads/call_ads.h"
+#include "core/game_state.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
@@ -13,7 +14,6 @@
 namespace mobtown {
 
 Ref<AdmobAdManager> AdmobAdManager::instance;
-int AdmobAdManager::Reward = 0;
 
 MOBTOWN_TYPE(AdmobAdManager)
 
@@ -21,7 +21,7 @@ void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {
     using M = AdmobAdManager;
     MOBTOWN_INSTANCE(d, instance);
     // The scene may give the pending kind a start value.
-    MOBTOWN_SCENE_STATIC(d, Reward, 0);
+    d.RunFieldFromScene("Reward", [](Engine& e) -> int& { return GameOf(e).Reward; });
 
     MOBTOWN_FIELD(d, ShowTestAds);
     MOBTOWN_FIELD(d, stopShowingAds);
@@ -112,8 +112,8 @@ void AdmobAdManager::Describe(Describer<AdmobAdManager>& d) {
 void AdmobAdManager::Awake() {
     // With rewarded ads of either scene switched off the notice is not meant to be seen:
     // its own image stays off whenever a screen activates it (what lies inside it does not).
-    const bool rewardsOff =
-        !CallAds::AllAds || !CallAds::reward_Scene_1 || !CallAds::reward_Scene_2;
+    const GameState& game = GameOf(engine());
+    const bool rewardsOff = !game.AllAds || !game.reward_Scene_1 || !game.reward_Scene_2;
     if (rewardsOff)
         if (Image* image = ComponentOf<Image>(NoNetPanel)) image->SetEnabled(false);
     if (!instance) instance = this;

@@ -21,7 +21,7 @@ class AdmobAdManager : public Script {
   public:
     // ---- class-level ----
     static Ref<AdmobAdManager> instance;  // set by the first manager that wakes
-    static int Reward;                    // the pending RewardKind (reward_grants.h)
+    // The pending RewardKind (reward_grants.h) is the run's `Reward` (core/game_state.h).
 
     // ---- configuration (scene data) ----
     bool ShowTestAds = false;

@@ -6,6 +6,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/reward_grants.h"
 #include "core/coins.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
@@ -228,8 +229,9 @@ Routine AdmobAdManager::NoNetDely() {
 // Grants by the kind the screen has set by now, which may differ from the one it set
 // when it asked for the ad.
 void AdmobAdManager::gotReward() {
-    if (Reward != reward_kind::Coins100) {
-        RewardGrants::Run(Reward);
+    const int reward = GameOf(engine()).Reward;
+    if (reward != reward_kind::Coins100) {
+        RewardGrants::Run(reward);
         return;
     }
     AddCoins(engine(), kCoinsPerReward, "rewarded ad");

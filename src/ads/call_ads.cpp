@@ -12,17 +12,9 @@
 
 namespace mobtown {
 
-bool CallAds::isRemoteConfig = false;
-bool CallAds::dataFetched = false;
 Ref<CallAds> CallAds::instance;
 
 namespace {
-
-const CallAds::Switch kSwitches[] = {
-#define MOBTOWN_AD_SWITCH_ENTRY(name) {#name, &CallAds::name},
-    MOBTOWN_AD_SWITCHES(MOBTOWN_AD_SWITCH_ENTRY)
-#undef MOBTOWN_AD_SWITCH_ENTRY
-};
 
 AdmobAdManager* Manager() {
     return AdmobAdManager::instance.get();
@@ -33,10 +25,11 @@ AdmobAdManager* Manager() {
 MOBTOWN_TYPE(CallAds)
 
 void CallAds::Describe(Describer<CallAds>& d) {
-    MOBTOWN_STATIC(d, isRemoteConfig, false);
-    MOBTOWN_STATIC(d, dataFetched, false);
+    MOBTOWN_GAME_FIELD(d, isRemoteConfig);
+    MOBTOWN_GAME_FIELD(d, dataFetched);
     MOBTOWN_INSTANCE(d, instance);
-    for (const Switch& s : kSwitches) d.Static(s.key, s.value, false);
+    for (const AdSwitch& s : AdSwitches())
+        d.RunField(s.key, [value = s.value](Engine& e) -> bool& { return GameOf(e).*value; });
 
     MOBTOWN_OP(d, showAdMobBannerTopLeft);
     MOBTOWN_OP(d, showAdMobBannerTopRight);
@@ -58,16 +51,6 @@ void CallAds::Describe(Describer<CallAds>& d) {
     MOBTOWN_OP(d, Garage_Inter);
     MOBTOWN_OP(d, ModeBack_Inter);
     MOBTOWN_OP(d, Level_Inter);
-}
-
-std::span<const CallAds::Switch> CallAds::Switches() {
-    return kSwitches;
-}
-
-bool CallAds::IsSwitch(std::string_view key) {
-    for (const Switch& s : kSwitches)
-        if (key == s.key) return true;
-    return false;
 }
 
 // ---- start-up against the remote configuration ----
@@ -108,7 +91,7 @@ void CallAds::OnDependencies(DependencyStatus status) {
         CallAds* gate = self.get();
         if (!gate) return;
         gate->engine().log().Info("RemoteConfig configured and ready!");
-        isRemoteConfig = true;
+        GameOf(gate->engine()).isRemoteConfig = true;
         gate->FetchDataAsync();
     });
 }
@@ -156,18 +139,24 @@ void CallAds::FetchComplete(const RemoteConfigFetchResult& result) {
 
 void CallAds::ApplyFetchedValues(const std::string& fetchTime) {
     engine().log().Info("Remote data loaded. Last fetch time " + fetchTime + ".");
-    dataFetched = true;
+    GameOf(engine()).dataFetched = true;
     if (RemoteConfigClient* client = RunServices::remoteConfig()) ReadSwitches(*client);
     startUpEnded_ = true;
 }
 
 void CallAds::ReadSwitches(const RemoteConfigClient& client) {
-    for (const Switch& s : kSwitches) *s.value = client.GetBool(s.key);
+    GameState& game = GameOf(engine());
+    for (const AdSwitch& s : AdSwitches()) game.*s.value = client.GetBool(s.key);
 }
 
 // ---- placements ----
 
-void CallAds::ShowInterstitial(bool placementSwitch) {
+bool CallAds::On(bool GameState::*placementSwitch) {
+    const GameState& game = GameOf(engine());
+    return game.AllAds && game.*placementSwitch;
+}
+
+void CallAds::ShowInterstitial(bool GameState::*placementSwitch) {
     if (On(placementSwitch))
         if (AdmobAdManager* manager = Manager()) manager->ShowAdmobInterstitialAd();
     // Whether or not an ad was asked for or shown: a caller that wants the game frozen
@@ -175,91 +164,92 @@ void CallAds::ShowInterstitial(bool placementSwitch) {
     Time::SetTimeScale(1.0f);
 }
 
-void CallAds::ShowRewarded(bool placementSwitch) {
+void CallAds::ShowRewarded(bool GameState::*placementSwitch) {
     if (On(placementSwitch))
         if (AdmobAdManager* manager = Manager())
             manager->Show_RewardedVideoAd_RewardedIntersitialAd();
 }
 
 void CallAds::showAdMobBannerTopLeft() {
-    if (On(Topleft))
+    if (On(&GameState::Topleft))
         if (AdmobAdManager* manager = Manager()) manager->ShowAdMobBannerTopLeft();
 }
 
 void CallAds::showAdMobBannerTopRight() {
-    if (On(TopRight))
+    if (On(&GameState::TopRight))
         if (AdmobAdManager* manager = Manager()) manager->ShowAdMobBannerTopRight();
 }
 
 void CallAds::showAdMobRectangleBannerBottomLeft() {
-    if (On(Rectangle))
+    if (On(&GameState::Rectangle))
         if (AdmobAdManager* manager = Manager()) manager->ShowAdMobRectangleBannerBottomLeft();
 }
 
 void CallAds::Reward_Scene_1() {
-    ShowRewarded(reward_Scene_1);
+    ShowRewarded(&GameState::reward_Scene_1);
 }
 void CallAds::Reward_Scene_2() {
-    ShowRewarded(reward_Scene_2);
+    ShowRewarded(&GameState::reward_Scene_2);
 }
 
 // The notice shows only while an ad was asked for: the ad manager takes it down again
 // when the ad pays out or 1.5 s later. With the placement off no ad is asked for, and a
 // notice shown then would have nothing to take it down.
-bool CallAds::RequestRewarded(int rewardKind, RewardedPlacement placement) {
+bool CallAds::RequestRewarded(Engine& engine, int rewardKind, RewardedPlacement placement) {
     const bool menu = placement == RewardedPlacement::Menu;
-    AdmobAdManager::Reward = rewardKind;
+    GameState& game = GameOf(engine);
+    game.Reward = rewardKind;
     instance.Call(menu ? &CallAds::Reward_Scene_1 : &CallAds::Reward_Scene_2);
-    const bool asked = (menu ? reward_Scene_1 : reward_Scene_2) && AllAds;
+    const bool asked = (menu ? game.reward_Scene_1 : game.reward_Scene_2) && game.AllAds;
     if (asked)
         AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
     return asked;
 }
 
 void CallAds::Splash_Inter() {
-    ShowInterstitial(Splash_Int);
+    ShowInterstitial(&GameState::Splash_Int);
 }
 void CallAds::Home() {
-    ShowInterstitial(home);
+    ShowInterstitial(&GameState::home);
 }
 void CallAds::Next() {
-    ShowInterstitial(next);
+    ShowInterstitial(&GameState::next);
 }
 void CallAds::Complete() {
-    ShowInterstitial(complete);
+    ShowInterstitial(&GameState::complete);
 }
 void CallAds::Failed() {
-    ShowInterstitial(failed);
+    ShowInterstitial(&GameState::failed);
 }
 void CallAds::Pause() {
-    ShowInterstitial(pause);
+    ShowInterstitial(&GameState::pause);
 }
 void CallAds::Decline() {
-    ShowInterstitial(decline);
+    ShowInterstitial(&GameState::decline);
 }
 void CallAds::Profile_Inter_1() {
-    ShowInterstitial(profile_Inter_1);
+    ShowInterstitial(&GameState::profile_Inter_1);
 }
 void CallAds::Profile_Inter_2() {
-    ShowInterstitial(profile_Inter_2);
+    ShowInterstitial(&GameState::profile_Inter_2);
 }
 void CallAds::Claim_Inter() {
-    ShowInterstitial(claim_Inter);
+    ShowInterstitial(&GameState::claim_Inter);
 }
 void CallAds::Setting_Inter_1() {
-    ShowInterstitial(setting_Inter_1);
+    ShowInterstitial(&GameState::setting_Inter_1);
 }
 void CallAds::Setting_Inter_2() {
-    ShowInterstitial(setting_Inter_2);
+    ShowInterstitial(&GameState::setting_Inter_2);
 }
 void CallAds::Garage_Inter() {
-    ShowInterstitial(garage_Inter);
+    ShowInterstitial(&GameState::garage_Inter);
 }
 void CallAds::ModeBack_Inter() {
-    ShowInterstitial(modeBack_Inter);
+    ShowInterstitial(&GameState::modeBack_Inter);
 }
 void CallAds::Level_Inter() {
-    ShowInterstitial(level_Inter);
+    ShowInterstitial(&GameState::level_Inter);
 }
 
 }  // namespace mobtown

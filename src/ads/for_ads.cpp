@@ -20,17 +20,18 @@ void For_Ads::Describe(Describer<For_Ads>& d) {
 }
 
 void For_Ads::Start() {
-    HideUnless(0, CallAds::profile_Inter_1);
-    HideUnless(1, CallAds::profile_Inter_2);
-    HideUnless(2, CallAds::claim_Inter);
-    HideUnless(3, CallAds::setting_Inter_1);
-    HideUnless(4, CallAds::setting_Inter_2);
-    HideUnless(5, CallAds::reward_Scene_1);
-    HideUnless(6, CallAds::reward_Scene_1);
+    const GameState& game = GameOf(engine());
+    HideUnless(0, game.AllAds && game.profile_Inter_1);
+    HideUnless(1, game.AllAds && game.profile_Inter_2);
+    HideUnless(2, game.AllAds && game.claim_Inter);
+    HideUnless(3, game.AllAds && game.setting_Inter_1);
+    HideUnless(4, game.AllAds && game.setting_Inter_2);
+    HideUnless(5, game.AllAds && game.reward_Scene_1);
+    HideUnless(6, game.AllAds && game.reward_Scene_1);
 }
 
-void For_Ads::HideUnless(int index, bool placementSwitch) {
-    if (CallAds::AllAds && placementSwitch) return;
+void For_Ads::HideUnless(int index, bool placementOn) {
+    if (placementOn) return;
     adimage[index].Call(&GameObject::SetActive, false);
 }
 

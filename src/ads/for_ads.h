@@ -29,7 +29,7 @@ class For_Ads : public Script {
     void Level_Inter();
 
   private:
-    void HideUnless(int index, bool placementSwitch);
+    void HideUnless(int index, bool placementOn);
 };
 
 }  // namespace mobtown

@@ -1,7 +1,7 @@
 #pragma once
-// What a watched rewarded ad grants. A screen writes its RewardKind into
-// AdmobAdManager::Reward before asking for the ad; when the ad has paid out, the manager
-// runs the grant registered for the kind that Reward holds then.
+// What a watched rewarded ad grants. A screen writes its RewardKind into the run's
+// Reward (core/game_state.h) before asking for the ad; when the ad has paid out, the
+// manager runs the grant registered for the kind that Reward holds then.
 //
 // Every grant is set at start-up from one table, game/reward_grant_table.cpp.
 //

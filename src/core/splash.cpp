@@ -1,17 +1,16 @@
 #include "core/splash.h"
 
+#include "core/game_state.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
 
 namespace mobtown {
 
-int Splash::MemorySize = 0;
-
 MOBTOWN_TYPE(Splash)
 
 void Splash::Describe(Describer<Splash>& d) {
-    MOBTOWN_STATIC(d, MemorySize, 0);
+    MOBTOWN_GAME_FIELD(d, MemorySize);
 }
 
 int Splash::MemoryTier(int megabytes) {
@@ -21,7 +20,7 @@ int Splash::MemoryTier(int megabytes) {
 }
 
 void Splash::Start() {
-    MemorySize = MemoryTier(engine().device().MemoryMb());
+    GameOf(engine()).MemorySize = MemoryTier(engine().device().MemoryMb());
     StartRoutine("SceneDely", SceneDely());
 }
 

@@ -9,10 +9,8 @@ namespace mobtown {
 class Splash : public Script {
     MOBTOWN_COMPONENT(Splash, Script)
   public:
-    // The device memory tier of this run: 0 below 2050 MB, 1 up to 4999 MB, 2 from
-    // 5000 MB. It picks the first graphics level and a level's scenery and traffic.
-    static int MemorySize;
-
+    // Sizes the device into the run's `MemorySize` (core/game_state.h), which picks the
+    // first graphics level and a level's scenery and traffic.
     static int MemoryTier(int megabytes);
 
     void Start() override;

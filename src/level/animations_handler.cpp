@@ -1,13 +1,12 @@
+#include "core/game_state.h"
 #include "level/animations_handler.h"
 
 #include <array>
 
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
-#include "core/splash.h"
 #include "level/game_manager.h"
 #include "level/scene_switches.h"
-#include "menu/level_selection.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -92,8 +91,8 @@ void AnimationsHandler::Start() {
 }
 
 void AnimationsHandler::VariavleDeclare() {
-    Lvl = IsTesting ? LevelNo : LevelSelection::LevelNo;
-    if (Splash::MemorySize != 2) return;
+    Lvl = IsTesting ? LevelNo : GameOf(engine()).LevelNo;
+    if (GameOf(engine()).MemorySize != 2) return;
     ChaseCamera.With([&](Camera& chase) { chase.farClipPlane = kTier2FarClip; });
     PlayerCamera.With([&](Camera& player) { player.farClipPlane = kTier2FarClip; });
     CanSpawnTraffic = true;
@@ -144,7 +143,7 @@ void AnimationsHandler::TpsPlayer() {
 }
 
 void AnimationsHandler::SkipBtonFn() {
-    if (!CallAds::RequestRewarded(reward_kind::SkipIntro, CallAds::RewardedPlacement::Level))
+    if (!CallAds::RequestRewarded(engine(), reward_kind::SkipIntro, CallAds::RewardedPlacement::Level))
         SkipFnCall();
 }
 

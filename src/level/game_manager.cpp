@@ -1,3 +1,4 @@
+#include "core/game_state.h"
 #include "level/game_manager.h"
 
 #include <algorithm>
@@ -6,13 +7,11 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "core/saved_keys.h"
-#include "core/splash.h"
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"
 #include "level/player.h"
 #include "level/player_car.h"
 #include "level/scene_switches.h"
-#include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/switches.h"
@@ -160,11 +159,12 @@ void GameManager::SetUpLevel() {
 
 // Badges of rewarded offers, and of the decline interstitial, go off with their ads.
 void GameManager::SwitchAdBadges() {
-    if (!CallAds::reward_Scene_2 || !CallAds::AllAds) {
+    const GameState& game = GameOf(engine());
+    if (!game.reward_Scene_2 || !game.AllAds) {
         for (int badge : {0, 1, 3, 4, 5, 6}) SetShown(AdsImage[badge], false);
         SetShown(AdsImage[2], true);
     }
-    if (!CallAds::AllAds || !CallAds::decline)
+    if (!game.AllAds || !game.decline)
         for (int badge : {7, 8, 9}) SetShown(AdsImage[badge], false);
 }
 
@@ -178,7 +178,7 @@ void GameManager::VarriableDeclare() {
     Ah.With([&](AnimationsHandler& director) { Lvl = director.Lvl; });
     // The reward vehicle is driven until the garage has handed it over.
     Index =
-        engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : VehicleSelectionN::_index;
+        engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : GameOf(engine())._index;
     AllCars = PlayerCars[Index];
     AllLevels = Levels[Lvl];
     PlayerCarRb = ComponentOf<Rigidbody>(AllCars);
@@ -231,7 +231,7 @@ void GameManager::ActivateObjectAtIndex(int indexToActivate) {
 
 void GameManager::TrafficOn() {
     if (CrowdSpawner* crowd = ComponentOf<CrowdSpawner>(CrowdSponner)) {
-        crowd->maxPeople = kCrowdByTier[std::clamp(Splash::MemorySize, 0, 2)];
+        crowd->maxPeople = kCrowdByTier[std::clamp(GameOf(engine()).MemorySize, 0, 2)];
         SetShown(CrowdSponner, crowd->maxPeople > 0);
     }
     if (AnimationsHandler* director = Ah.get(); director && director->CanSpawnTraffic) {

@@ -7,6 +7,7 @@
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/coins.h"
+#include "core/game_state.h"
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
 #include "level/player_car.h"
@@ -197,7 +198,7 @@ void GameManager::PayToolTax() {
 
 // The ad pays the toll only once it has been watched; with ads off it pays nothing.
 void GameManager::WatchAdToPayTax() {
-    CallAds::RequestRewarded(reward_kind::PayTax, CallAds::RewardedPlacement::Level);
+    CallAds::RequestRewarded(engine(), reward_kind::PayTax, CallAds::RewardedPlacement::Level);
 }
 
 void GameManager::PayTaxAdFnCall() {

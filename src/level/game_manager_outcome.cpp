@@ -7,11 +7,11 @@
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/coins.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
 #include "level/scene_switches.h"
-#include "menu/level_selection.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -112,7 +112,7 @@ Routine GameManager::CompleteDely() {
     SetShown(MiniMapFolder, false);
     SetHudCanvas(Ah, false);
     SetShown(LvlComopleteImage, true);
-    const int level = LevelSelection::LevelNo;
+    const int level = GameOf(engine()).LevelNo;
     CompText = level + 1;
     LevelCompleteImageText.With([&](Text& label) { label.text = std::to_string(CompText); });
     AddCoins(engine(), kCompletionCoins, "level complete");
@@ -169,7 +169,7 @@ Routine GameManager::FailDely() {
     SetShown(MiniMapFolder, false);
     SetShown(LvlFailImage, true);
     SetHudCanvas(Ah, false);
-    FailText = LevelSelection::LevelNo + 1;
+    FailText = GameOf(engine()).LevelNo + 1;
     LevelFailImageText.With([&](Text& label) { label.text = std::to_string(FailText); });
     // The car freezes where it is.
     if (auto* body = ComponentOf<Rigidbody>(AllCars)) body->isKinematic = true;
@@ -188,7 +188,7 @@ Routine GameManager::FailDely() {
 
 void GameManager::RequestReward(int rewardKind, void (GameManager::*grant)()) {
     // While these ads are off the reward is the player's at once.
-    if (!CallAds::RequestRewarded(rewardKind, CallAds::RewardedPlacement::Level)) (this->*grant)();
+    if (!CallAds::RequestRewarded(engine(), rewardKind, CallAds::RewardedPlacement::Level)) (this->*grant)();
 }
 
 void GameManager::After_1_Reward() {
@@ -240,7 +240,7 @@ void GameManager::SkipLevel() {
 // level's until the reload. No coins are paid.
 void GameManager::SkipLevelCallFn() {
     StartNextCor();
-    engine().prefs().SetInt(keys::UnlockLevel(LevelSelection::LevelNo), 1);
+    engine().prefs().SetInt(keys::UnlockLevel(GameOf(engine()).LevelNo), 1);
 }
 
 // ---- leaving the level ----
@@ -268,8 +268,9 @@ Routine GameManager::NextCor() {
     SetShown(Loading, true);
     co_await Wait(kLoadingSeconds);
     HideBottomLeftBanner();
-    if (LevelSelection::LevelNo < Levels.Count() - 1) {
-        ++LevelSelection::LevelNo;
+    int& level = GameOf(engine()).LevelNo;
+    if (level < Levels.Count() - 1) {
+        ++level;
         SceneManager::LoadSceneAsync(SceneManager::ActiveBuildIndex());
     } else {
         SceneManager::LoadSceneAsync(kMainMenu);

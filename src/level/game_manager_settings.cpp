@@ -5,6 +5,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "core/saved_settings.h"
 #include "level/game_manager.h"
@@ -198,7 +199,7 @@ void GameManager::InsPnlOk() {
 // ---- speed profiles ----
 
 void GameManager::RequestSpeed(int rewardKind, int profile) {
-    if (!CallAds::RequestRewarded(rewardKind, CallAds::RewardedPlacement::Level))
+    if (!CallAds::RequestRewarded(engine(), rewardKind, CallAds::RewardedPlacement::Level))
         ChangeSpeedFns(profile);
 }
 

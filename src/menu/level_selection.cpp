@@ -2,6 +2,7 @@
 
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -22,15 +23,13 @@ constexpr int kNeverSleep = -1;
 
 MOBTOWN_TYPE(LevelSelection)
 
-int LevelSelection::LevelNo = 0;
-
 void LevelSelection::Describe(Describer<LevelSelection>& d) {
     MOBTOWN_FIELD(d, Lockbtn);
     MOBTOWN_FIELD(d, UnLockbtn);
     MOBTOWN_FIELD(d, LevelPanel);
     MOBTOWN_FIELD(d, LoadingPanel);
     MOBTOWN_FIELD(d, Level1CompleteImage);
-    MOBTOWN_STATIC(d, LevelNo, 0);
+    MOBTOWN_GAME_FIELD(d, LevelNo);
     MOBTOWN_OP(d, LevelSelect);
     MOBTOWN_OP(d, UnlockLevels);
 }
@@ -55,7 +54,7 @@ void LevelSelection::UnlockLevels() {
 }
 
 void LevelSelection::LevelSelect(int No) {
-    LevelNo = No;
+    GameOf(engine()).LevelNo = No;
     SetShown(LevelPanel, false);
     CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
     SetShown(LoadingPanel, true);

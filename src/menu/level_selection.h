@@ -19,8 +19,8 @@ class LevelSelection : public Script {
     ObjRef LevelPanel;
     ObjRef LoadingPanel;
     ObjRef Level1CompleteImage;  // hidden until the first level has been completed
-    // 0-based index of the chosen level; 0 when the application starts, never saved.
-    static int LevelNo;
+    // The chosen level is the run's `LevelNo` (core/game_state.h): 0-based, 0 when the
+    // application starts, never saved.
 
     void Start() override;
 

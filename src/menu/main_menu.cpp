@@ -1,3 +1,4 @@
+#include "core/game_state.h"
 #include "menu/main_menu.h"
 
 #include <string>
@@ -7,8 +8,6 @@
 #include "ads/reward_grants.h"
 #include "core/saved_keys.h"
 #include "core/saved_settings.h"
-#include "core/splash.h"
-#include "menu/level_selection.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -97,7 +96,7 @@ void MainMenu::Start() {
     ChangeControl(engine().prefs().GetInt(keys::Control, 0));
     ChangeGraphicsSettings(engine().prefs().GetInt(keys::Graphics, 0));
 
-    LvlSowDummyText = LevelSelection::LevelNo + 1;
+    LvlSowDummyText = GameOf(engine()).LevelNo + 1;
     LvlShowText.With([&](Text& label) { label.text = std::to_string(LvlSowDummyText); });
 
     if (engine().prefs().GetInt(keys::ProfileCheck, 0) == 1) {
@@ -118,7 +117,8 @@ void MainMenu::OverridePrefs() {
     SetAllShown(tutorial, !accepted);
     // Until the notice is accepted (again, after backing out of the profile) the
     // graphics level follows the device.
-    if (!accepted) engine().prefs().SetInt(keys::Graphics, FirstGraphicsLevel(Splash::MemorySize));
+    if (!accepted)
+        engine().prefs().SetInt(keys::Graphics, FirstGraphicsLevel(GameOf(engine()).MemorySize));
 
     const bool hasName = engine().prefs().GetInt(keys::ProfileHasName, 0) != 0;
     if (Behaviour* hint = NameHint(0)) hint->SetEnabled(!hasName);
@@ -223,7 +223,7 @@ void MainMenu::ShowAndHideButtonLeftBanner(bool Show) {
 // The ad manager pays the coins itself once the ad has rewarded; with the placement
 // switched off nothing is shown and nothing is granted.
 void MainMenu::Get_100_Coins() {
-    CallAds::RequestRewarded(reward_kind::Coins100, CallAds::RewardedPlacement::Menu);
+    CallAds::RequestRewarded(engine(), reward_kind::Coins100, CallAds::RewardedPlacement::Menu);
 }
 
 void MainMenu::WheelEnter() {

@@ -5,6 +5,7 @@
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
 #include "core/coins.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -14,7 +15,6 @@
 namespace mobtown {
 
 Ref<VehicleSelectionN> VehicleSelectionN::Instance;
-int VehicleSelectionN::_index = 0;
 
 namespace {
 
@@ -48,7 +48,7 @@ void VehicleSelectionN::Describe(Describer<VehicleSelectionN>& d) {
     MOBTOWN_FIELD(d, CarStartPos);
     MOBTOWN_FIELD(d, totalCoins);
     MOBTOWN_FIELD(d, price);
-    MOBTOWN_STATIC(d, _index, 0);
+    MOBTOWN_GAME_FIELD(d, _index);
 
     MOBTOWN_OP(d, Left);
     MOBTOWN_OP(d, Right);
@@ -62,10 +62,14 @@ void VehicleSelectionN::Describe(Describer<VehicleSelectionN>& d) {
     MOBTOWN_OP(d, DisableAllVehicles);
 }
 
+int& VehicleSelectionN::Chosen() {
+    return GameOf(engine())._index;
+}
+
 void VehicleSelectionN::Start() {
     Instance = this;
     Time::SetTimeScale(1.0f);
-    _index = 0;
+    Chosen() = 0;
     Engine::Current().sleepTimeout = -1;  // the screen never sleeps
     engine().prefs().SetInt(keys::Vehicle(0), 1);
     if (engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1) rewardUnlock1();
@@ -82,43 +86,43 @@ void VehicleSelectionN::ShowCoins() {
 }
 
 void VehicleSelectionN::SetVehicle() {
-    const bool owned = Owned(engine().prefs(), _index);
+    const bool owned = Owned(engine().prefs(), Chosen());
     if (owned) {
         price.With([](Text& label) { label.text = "0"; });
     } else {
-        Show(price.get(), VehiclePrice[_index]);
+        Show(price.get(), VehiclePrice[Chosen()]);
     }
     SetShown(buyButton, !owned);
     SetShown(buyButtonWatchAd, !owned);
     SetShown(selectButton, owned);
     ShowCoins();
     DisableAllVehicles();
-    GameObject* model = Vehicle[_index].get();
+    GameObject* model = Vehicle[Chosen()].get();
     if (!model) return;
     CarStartPos.With([model](GameObject& spot) {
         model->SetPositionAndRotation(spot.position(), spot.rotation());
     });
     model->SetActive(true);
-    SetShown(Spec[_index], true);
+    SetShown(Spec[Chosen()], true);
 }
 
 void VehicleSelectionN::Left() {
-    _index = _index - 1 < 0 ? kRewardVehicle : _index - 1;
+    Chosen() = Chosen() - 1 < 0 ? kRewardVehicle : Chosen() - 1;
     SetVehicle();
 }
 
 void VehicleSelectionN::Right() {
-    _index = _index >= Vehicle.Count() - 1 ? 0 : _index + 1;
+    Chosen() = Chosen() >= Vehicle.Count() - 1 ? 0 : Chosen() + 1;
     SetVehicle();
 }
 
 void VehicleSelectionN::Buy() {
-    if (!Owned(engine().prefs(), _index)) {
-        const int cost = VehiclePrice[_index];
+    if (!Owned(engine().prefs(), Chosen())) {
+        const int cost = VehiclePrice[Chosen()];
         if (!SpendCoins(engine(), cost, "vehicle bought")) {
             SetShown(Panel[kNotEnoughCoinsPanel], true);
         } else {
-            engine().prefs().SetInt(keys::Vehicle(_index), 1);
+            engine().prefs().SetInt(keys::Vehicle(Chosen()), 1);
             SetShown(Panel[kUnlockedPanel], true);
         }
         Invoke("DisablePanels", kPanelSeconds);
@@ -127,18 +131,18 @@ void VehicleSelectionN::Buy() {
 }
 
 void VehicleSelectionN::Show_Reward() {
-    CallAds::RequestRewarded(reward_kind::UnlockVehicle, CallAds::RewardedPlacement::Menu);
+    CallAds::RequestRewarded(engine(), reward_kind::UnlockVehicle, CallAds::RewardedPlacement::Menu);
 }
 
 // The vehicle unlocked is the one on show when the reward arrives.
 void VehicleSelectionN::rewardUnlock() {
-    engine().prefs().SetInt(keys::Vehicle(_index), 1);
+    engine().prefs().SetInt(keys::Vehicle(Chosen()), 1);
     ShowUnlockedPanel();
     SetVehicle();
 }
 
 void VehicleSelectionN::UnlockCarAdsCallFn() {
-    engine().prefs().SetInt(keys::Vehicle(_index), 1);
+    engine().prefs().SetInt(keys::Vehicle(Chosen()), 1);
     SetVehicle();
 }
 

@@ -27,8 +27,8 @@ class VehicleSelectionN : public Script {
     Ref<Text> totalCoins;
     Ref<Text> price;
 
-    // The vehicle on show; the level set-up plays it. Kept in memory only, across scenes.
-    static int _index;
+    // The vehicle on show is the run's `_index` (core/game_state.h); the level set-up
+    // plays it. Kept in memory only, across scenes.
 
     void Start() override;
     void Update() override;
@@ -45,6 +45,7 @@ class VehicleSelectionN : public Script {
     void DisableAllVehicles();
 
   private:
+    int& Chosen();  // the run's `_index`
     void ShowUnlockedPanel();
     void ShowCoins();
 };

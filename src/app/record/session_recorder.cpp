@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "ads/call_ads.h"
 #include "app/runner/selector.h"
+#include "core/game_state.h"
 #include "platform/core/engine.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -286,7 +286,7 @@ bool SessionRecorder::Pin(std::string& error) {
     // The configuration the game fetched: the replay's source serves the same values.
     remote_.clear();
     for (const auto& [key, value] : session_.app().remoteConfig().ActiveValues())
-        if (CallAds::IsSwitch(key)) remote_ += " " + key + "=" + (value ? "true" : "false");
+        if (IsAdSwitch(key)) remote_ += " " + key + "=" + (value ? "true" : "false");
     return Save(error);
 }
 

@@ -700,9 +700,12 @@ class WorldPicture {
             return;
         }
         float length = look.size > 0 ? look.size : 4, width = length;
-        if (item.collider && look.size <= 0) {
-            length = std::max(1.0f, std::abs(item.collider->size.z));
-            width = std::max(1.0f, std::abs(item.collider->size.x));
+        // A volume switched off (the jail gate once met) keeps its shape on screen.
+        const Collider* shape =
+            item.collider ? item.collider : item.object->GetComponent<Collider>();
+        if (shape && look.size <= 0) {
+            length = std::max(1.0f, std::abs(shape->size.z));
+            width = std::max(1.0f, std::abs(shape->size.x));
         }
         // Rings and markers breathe so the eye finds them.
         const float pulse =

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "ads/call_ads.h"
+#include "core/game_state.h"
 #include "app/runner/scenario_builtin_lines.h"
 #include "app/runner/scenario_session.h"
 #include "app/runner/scenario_values.h"
@@ -81,7 +82,7 @@ bool RemoteLine(const Words& args, Action& action, std::string& error) {
         const std::string value = equals == std::string::npos ? "" : word.text.substr(equals + 1);
         if (value != "true" && value != "false")
             return (error = "\"" + word.text + "\" is not KEY=true or KEY=false"), false;
-        if (!CallAds::IsSwitch(key))
+        if (!IsAdSwitch(key))
             return (error = "\"" + key + "\" is not a remote key the game reads"), false;
         values.emplace_back(key, value == "true");
     }

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/call_ads.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "platform/core/log.h"
 #include "platform/ui/drag.h"
@@ -228,7 +228,7 @@ std::vector<std::string> SetUpLines(Player& p) {
         lines.push_back("network off");
     } else if (p.Chance(0.7)) {
         std::string remote = "remote";
-        for (const CallAds::Switch& s : CallAds::Switches())
+        for (const AdSwitch& s : AdSwitches())
             if (p.Chance(0.3))
                 remote += std::string(" ") + s.key + (p.Chance(0.7) ? "=true" : "=false");
         if (remote != "remote") lines.push_back(remote);

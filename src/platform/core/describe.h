@@ -333,10 +333,11 @@ class Describer {
     }
 
     // A field that the run holds rather than one object (each engine its own, fresh when
-    // it starts), found in the engine by `at`; the runner reads it, and sets plain values,
-    // as a class-level field of this class.
-    template <class F>
-    void RunField(const char* name, F& (*at)(Engine&)) {
+    // it starts), found in the engine by `at` (`F& at(Engine&)`); the runner reads it, and
+    // sets plain values, as a class-level field of this class.
+    template <class At>
+    void RunField(const char* name, At at) {
+        using F = std::remove_reference_t<decltype(at(std::declval<Engine&>()))>;
         FieldInfo f;
         f.name = name;
         f.isStatic = true;
@@ -351,13 +352,14 @@ class Describer {
         type_.fields.push_back(std::move(f));
     }
 
-    // A class-level field whose start value the scene data of the component may give:
-    // loading the component writes it.
-    template <class F>
-    void StaticFromScene(const char* name, F* variable, F initial = F{}) {
-        Static(name, variable, initial);
-        type_.fields.back().load = [variable](void*, const Json& j, LoadContext& ctx) {
-            Codec<F>::Load(*variable, j, ctx);
+    // A field of the run whose start value the scene data of the component may give:
+    // loading the component writes it into the run of the component's engine.
+    template <class At>
+    void RunFieldFromScene(const char* name, At at) {
+        RunField(name, at);
+        using F = std::remove_reference_t<decltype(at(std::declval<Engine&>()))>;
+        type_.fields.back().load = [at](void* self, const Json& j, LoadContext& ctx) {
+            Codec<F>::Load(at(SelfAs<T>(self)->engine()), j, ctx);
         };
     }
 
@@ -437,7 +439,5 @@ TypeInfo BuildType(const char* name) {
     (d).Field(#member, &MOBTOWN_SELF(d)::member, min, max)
 #define MOBTOWN_STATIC(d, member, ...) \
     (d).Static(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
-#define MOBTOWN_SCENE_STATIC(d, member, ...) \
-    (d).StaticFromScene(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
 #define MOBTOWN_INSTANCE(d, member) (d).Instance(#member, &MOBTOWN_SELF(d)::member)
 #define MOBTOWN_OP(d, member) (d).Op(#member, &MOBTOWN_SELF(d)::member)

@@ -1,20 +1,11 @@
 #include "platform/kits/timeline.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 
 namespace mobtown {
-
-MOBTOWN_TYPE(TimelinePose)
-
-void TimelinePose::Describe(Describer<TimelinePose>& d) {
-    MOBTOWN_FIELD(d, time);
-    MOBTOWN_FIELD(d, position);
-    MOBTOWN_FIELD(d, rotation);
-}
 
 MOBTOWN_TYPE(TimelineSwitch)
 
@@ -33,26 +24,10 @@ void TimelineTrack::Describe(Describer<TimelineTrack>& d) {
 
 namespace {
 
-// The turn a share `t` of the way from `a` to `b`, the short way round.
-Quat Blend(Quat a, Quat b, float t) {
-    if (a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z < 0) b = {-b.w, -b.x, -b.y, -b.z};
-    Quat q{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-           a.z + (b.z - a.z) * t};
-    const float length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
-    return length > 0 ? Quat{q.w / length, q.x / length, q.y / length, q.z / length} : a;
-}
-
-void Pose(GameObject& object, const List<TimelinePose>& poses, float at) {
-    const int count = poses.Count();
-    int next = 0;
-    while (next < count && poses.items[next].time <= at) ++next;
-    const TimelinePose& before = poses.items[next > 0 ? next - 1 : 0];
-    const TimelinePose& after = poses.items[next < count ? next : count - 1];
-    const float span = after.time - before.time;
-    const float t = span > 0 ? (at - before.time) / span : 0;
-    object.localPosition = before.position + (after.position - before.position) * t;
-    object.localEulerAngles =
-        Blend(Quat::FromEuler(before.rotation), Quat::FromEuler(after.rotation), t).ToEuler();
+void Pose(GameObject& object, const List<PoseKey>& poses, float at) {
+    const SampledPose pose = SamplePose(poses, at);
+    object.localPosition = pose.position;
+    object.localEulerAngles = pose.rotation.ToEuler();
 }
 
 void Switch(GameObject& object, const List<TimelineSwitch>& switches, float at) {

@@ -13,15 +13,9 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/ui/event.h"
+#include "platform/ui/pose_keys.h"
 
 namespace mobtown {
-
-struct TimelinePose {
-    MOBTOWN_RECORD(TimelinePose)
-    float time = 0;
-    Vec3 position;
-    Vec3 rotation;  // Euler degrees
-};
 
 struct TimelineSwitch {
     MOBTOWN_RECORD(TimelineSwitch)
@@ -32,7 +26,7 @@ struct TimelineSwitch {
 struct TimelineTrack {
     MOBTOWN_RECORD(TimelineTrack)
     ObjRef target;
-    List<TimelinePose> poses;          // in time order
+    List<PoseKey> poses;               // in time order
     List<TimelineSwitch> activations;  // in time order
 };
 

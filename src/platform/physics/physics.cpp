@@ -17,6 +17,10 @@ struct BodyRow {
     b2Vec2 placed;
     float placedAngle;
     std::uint64_t placedStamp;  // the object's pose stamp when it was last placed
+    // A kinematic body: where its object stood at the frame before, and its pace since.
+    b2Vec2 handFrom;
+    std::uint64_t handStamp;
+    b2Vec2 handVelocity{0, 0};
     float appliedMass = -1;
     bool massDirty = true;
 };
@@ -51,6 +55,8 @@ constexpr float kDegreesPerRadian = 180.0f / kPi;
 constexpr float kMovedMetres = 1e-3f;
 constexpr float kMovedRadians = 1e-4f;
 constexpr float kFriction = 0.3f;
+// Faster than this a hand move is a placing (a car set down elsewhere), not a drive.
+constexpr float kFastestHandMove = 300;  // m/s
 
 // Where an object stands on the ground plane, as Box2D sees it: (x, z), and the turn that
 // carries Box2D's x axis (the world's x) onto the object's own x axis.
@@ -241,8 +247,8 @@ BodyId PhysicsWorld::Add(Rigidbody& body) {
     def.fixedRotation = body.freezeRotation;
     b2Body* made = simulation_->world().CreateBody(&def);
     rebuild_ = true;  // the colliders below it become its fixtures
-    return bodies_.Add(
-        BodyRow{&body, made, pose.p, pose.angle, body.gameObject()->poseStamp()});
+    const std::uint64_t stamp = body.gameObject()->poseStamp();
+    return bodies_.Add(BodyRow{&body, made, pose.p, pose.angle, stamp, pose.p, stamp});
 }
 
 void PhysicsWorld::Remove(BodyId id) {
@@ -284,7 +290,8 @@ void PhysicsWorld::MoveRotation(Rigidbody& body, Quat rotation) {
 
 Vec3 PhysicsWorld::Velocity(BodyId id) const {
     const BodyRow* row = bodies_.Find(id);
-    if (!row || row->owner->isKinematic || row->body->GetType() != b2_dynamicBody) return {};
+    if (row && row->owner->isKinematic) return {row->handVelocity.x, 0, row->handVelocity.y};
+    if (!row || row->body->GetType() != b2_dynamicBody) return {};
     const b2Vec2 v = row->body->GetLinearVelocity();
     return {v.x, 0, v.y};
 }
@@ -355,6 +362,8 @@ PhysicsWorld::Contact* PhysicsWorld::Find(const Collider& a, const Collider& b) 
 
 void PhysicsWorld::PhysicsStep() {
     if (!moves_.empty()) ApplyMoves();
+    TrackHandMoves();
+    lastFrameTime_ = engine_.deltaTime;
     const int steps = simulation_->StepsFor(engine_.deltaTime);
     for (int i = 0; i < steps; ++i) FixedStep();
 }
@@ -370,6 +379,31 @@ void PhysicsWorld::ApplyMoves() {
         }
     }
     moves_.clear();
+}
+
+// A kinematic body is carried by the game between physics steps (a traffic car by its
+// kit's Update): what it was carried since the last frame, over the time that frame's
+// Update moved it by, is its pace. Counting fixed steps instead would not do: a frame
+// owes none, one or two of them.
+void PhysicsWorld::TrackHandMoves() {
+    // Every body is followed, so one made kinematic a moment ago starts from where it was.
+    for (BodyRow& row : bodies_.rows()) {
+        const std::uint64_t stamp = row.owner->gameObject()->poseStamp();
+        if (stamp == row.handStamp) {
+            row.handVelocity = {0, 0};
+            continue;
+        }
+        row.handStamp = stamp;
+        const b2Vec2 at = PoseOf(*row.owner->gameObject()).p;
+        b2Vec2 pace = at - row.handFrom;
+        row.handFrom = at;
+        if (row.owner->isKinematic && lastFrameTime_ > 0 &&
+            pace.Length() <= kFastestHandMove * lastFrameTime_)
+            pace *= 1 / lastFrameTime_;
+        else
+            pace = {0, 0};
+        row.handVelocity = pace;
+    }
 }
 
 void PhysicsWorld::FixedStep() {

@@ -52,7 +52,9 @@ class Rigidbody : public Component {
     void MovePosition(Vec3 position);
     void MoveRotation(Quat rotation);
 
-    // On the ground plane, m/s (y is 0). A kinematic body, or one not in the world, reads 0.
+    // On the ground plane, m/s (y is 0). A kinematic body reads the pace its object was
+    // carried at over the frame before (0 when it was not moved, or was set down farther
+    // than anything drives in a frame); one not in the world reads 0.
     Vec3 velocity() const;
     float speed() const;
     void SetVelocity(Vec3 velocity);
@@ -167,6 +169,7 @@ class PhysicsWorld : public System {
 
     Move& MoveOf(Rigidbody& body);
     void ApplyMoves();
+    void TrackHandMoves();
     void FixedStep();
     void Build();
     void MakeFixture(ColliderRow& row);
@@ -190,6 +193,7 @@ class PhysicsWorld : public System {
     std::vector<Message> messages_;
     std::uint64_t nextOrder_ = 0;
     bool rebuild_ = false;  // a collider or body came or went
+    float lastFrameTime_ = 0;  // the scaled seconds of the frame before
 };
 
 // Calls `send(script)` for every script on the objects that hear of `collider`'s

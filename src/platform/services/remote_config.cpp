@@ -1,7 +1,5 @@
 #include "platform/services/remote_config.h"
 
-#include <httplib.h>
-
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -53,41 +51,6 @@ bool IsRemoteAddress(std::string_view source) {
     return source.find("://") != std::string_view::npos;
 }
 
-std::optional<HttpSource> ParseHttpSource(std::string_view address, std::string& error) {
-    constexpr std::string_view scheme = "http://";
-    if (address.substr(0, scheme.size()) != scheme) {
-        error = address.substr(0, 8) == "https://"
-                    ? "https:// is not built into this game; give an http:// address"
-                    : "only http:// addresses are supported";
-        return std::nullopt;
-    }
-    std::string_view rest = address.substr(scheme.size());
-    HttpSource source;
-    const size_t slash = rest.find('/');
-    if (slash != std::string_view::npos) {
-        source.path = std::string(rest.substr(slash));
-        rest = rest.substr(0, slash);
-    }
-    const size_t colon = rest.find(':');
-    source.host = std::string(rest.substr(0, colon));
-    if (source.host.empty()) {
-        error = "no host in the address";
-        return std::nullopt;
-    }
-    if (colon != std::string_view::npos) {
-        const std::string_view digits = rest.substr(colon + 1);
-        int port = 0;
-        const char* last = digits.data() + digits.size();
-        const auto [end, failure] = std::from_chars(digits.data(), last, port);
-        if (digits.empty() || failure != std::errc() || end != last || port < 1 || port > 65535) {
-            error = "the port must be a number from 1 to 65535";
-            return std::nullopt;
-        }
-        source.port = port;
-    }
-    return source;
-}
-
 namespace {
 
 using Switches = std::map<std::string, bool>;
@@ -133,10 +96,6 @@ FetchOutcome ReadFileSource(const std::string& root, const std::string& source,
     return ParseSwitches(text, source, overrides);
 }
 
-std::chrono::microseconds Micros(double seconds) {
-    return std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
-}
-
 std::string UtcNowText() {
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
@@ -155,21 +114,19 @@ struct RemoteConfigClient::FetchJob {
     // Set on the game thread before the worker starts.
     std::string source;
     Switches overrides;
-    double connectTimeoutSeconds = 0;
-    double readTimeoutSeconds = 0;
-    std::size_t maxBytes = 0;
-    SteadyClock::time_point deadline;
+    HttpGetLimits limits;
+    HostResolver resolve;
 
     std::mutex mutex;
     bool abandoned = false;
-    httplib::Client* http = nullptr;  // the request in progress, so Abandon can cut it
+    HttpGet* http = nullptr;  // the request in progress, so Abandon can cut it
 
     // False when it was abandoned before.
     bool Abandon() {
         std::lock_guard lock(mutex);
         if (abandoned) return false;
         abandoned = true;
-        if (http) http->stop();
+        if (http) http->Cut();
         return true;
     }
 
@@ -184,55 +141,29 @@ struct RemoteConfigClient::FetchJob {
 
     FetchOutcome RunHttp() {
         std::string error;
-        const std::optional<HttpSource> address = ParseHttpSource(source, error);
+        std::optional<HttpSource> address = ParseHttpSource(source, error);
         if (!address) return Failed(error);
-        httplib::Client client(address->host, address->port);
-        client.set_connection_timeout(Micros(connectTimeoutSeconds));
-        client.set_read_timeout(Micros(readTimeoutSeconds));
+        HttpGet get(std::move(*address), limits, resolve);
         {
             std::lock_guard lock(mutex);
             if (abandoned) return Failed("abandoned");
-            http = &client;
+            http = &get;
         }
-        // Why the answer was cut off by this side, when it was.
-        std::string refused;
-        std::string body;
-        auto onHead = [&](const httplib::Response& response) {
-            if (response.status != 200) {
-                refused = "HTTP status " + std::to_string(response.status);
-                return false;
-            }
-            const std::string length = response.get_header_value("Content-Length");
-            std::uint64_t announced = 0;
-            std::from_chars(length.data(), length.data() + length.size(), announced);
-            if (announced > maxBytes) refused = "the answer is larger than " + SizeText(maxBytes);
-            return refused.empty();
-        };
-        auto onBody = [&](const char* data, size_t size) {
-            if (SteadyClock::now() > deadline)
-                refused = "no complete answer within " + SecondsText();
-            else if (body.size() + size > maxBytes)
-                refused = "the answer is larger than " + SizeText(maxBytes);
-            else
-                body.append(data, size);
-            return refused.empty();
-        };
-        httplib::Result result = client.Get(address->path, onHead, onBody);
+        const HttpAnswer answer = get.Run();
         {
             std::lock_guard lock(mutex);
             http = nullptr;
         }
-        if (!refused.empty()) return Failed(refused);
-        if (!result) return Failed("request failed (" + to_string(result.error()) + ")");
-        return ParseSwitches(body, source, overrides);
+        if (answer.status == 0) return Failed(answer.error);
+        if (answer.status != 200) return Failed("HTTP status " + std::to_string(answer.status));
+        return ParseSwitches(answer.body, source, overrides);
     }
 
     std::string SecondsText() const {
-        return std::to_string(static_cast<int>(
-                   std::ceil(std::chrono::duration<double>(deadline - started).count()))) +
+        return std::to_string(static_cast<int>(std::ceil(
+                   std::chrono::duration<double>(limits.deadline - limits.started).count()))) +
                " s";
     }
-    SteadyClock::time_point started;
 
     FetchOutcome Prefixed(FetchOutcome outcome) const {
         if (!outcome.ok && outcome.error.rfind(source, 0) != 0)
@@ -350,12 +281,15 @@ void RemoteConfigClient::Fetch(std::function<void(const RemoteConfigFetchResult&
     auto job = std::make_shared<FetchJob>();
     job->source = settings.source;
     job->overrides = state.overrides;
-    job->connectTimeoutSeconds = settings.connectTimeoutSeconds;
-    job->readTimeoutSeconds = settings.readTimeoutSeconds;
-    job->maxBytes = settings.maxBytes;
-    job->started = SteadyClock::now();
-    job->deadline = job->started + std::chrono::duration_cast<SteadyClock::duration>(
-                                       std::chrono::duration<double>(settings.deadlineSeconds));
+    job->resolve = settings.resolve;
+    HttpGetLimits& limits = job->limits;
+    limits.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    limits.readTimeoutSeconds = settings.readTimeoutSeconds;
+    limits.maxHeadBytes = settings.maxHeadBytes;
+    limits.maxBodyBytes = settings.maxBytes;
+    limits.started = SteadyClock::now();
+    limits.deadline = limits.started + std::chrono::duration_cast<SteadyClock::duration>(
+                                           std::chrono::duration<double>(settings.deadlineSeconds));
     state.http = job;
     // The worker of the fetch before has posted its result already.
     if (http_.joinable()) http_.join();
@@ -372,7 +306,7 @@ void RemoteConfigClient::Fetch(std::function<void(const RemoteConfigFetchResult&
 
 void RemoteConfigClient::EnforceDeadline() {
     std::shared_ptr<FetchJob> job = state_->http;
-    if (!job || SteadyClock::now() <= job->deadline || !job->Abandon()) return;
+    if (!job || SteadyClock::now() <= job->limits.deadline || !job->Abandon()) return;
     PostIfAlive(state_, [job](State& alive) {
         if (alive.http == job)
             alive.Finish(Failed(job->source + ": no complete answer within " + job->SecondsText()));

@@ -1,10 +1,11 @@
 #pragma once
 // Client of the remote configuration service: the switches the operators flip on the
 // server reach the game through it. The source is a JSON object of key -> boolean, read
-// from a file on the game thread or over plain HTTP on the client's one worker thread;
-// every completion is handed to the game thread through MainThreadQueue, so the game
-// never waits on the network. A fetch has an overall deadline and a size limit, so no
-// server can hold it or fill the memory.
+// from a file on the game thread or over plain HTTP (http_get.h) on the client's one
+// worker thread; every completion is handed to the game thread through MainThreadQueue,
+// so the game never waits on the network. A fetch has an overall deadline, the name
+// lookup included, and size limits on the answer's head and body, so no server (and no
+// resolver) can hold it or fill the memory.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,22 +15,15 @@
 #include <thread>
 
 #include "platform/core/main_thread.h"
+#include "platform/services/http_get.h"
 
 namespace mobtown {
 
 // The most a configuration document may hold, from a file or a server.
 inline constexpr std::size_t kMaxRemoteConfigBytes = std::size_t{256} << 10;
 
-// An address the client can fetch from: "http://host[:port][/path]".
-struct HttpSource {
-    std::string host;
-    int port = 80;
-    std::string path = "/";
-};
 // True when `source` names an address rather than a file (it holds "://").
 bool IsRemoteAddress(std::string_view source);
-// Empty with the reason in `error` when the address is not one the client can fetch.
-std::optional<HttpSource> ParseHttpSource(std::string_view address, std::string& error);
 
 // Outcome of the dependency check, as the platform's service layer reports it.
 enum class DependencyStatus {
@@ -71,6 +65,10 @@ struct RemoteConfigSettings {
     // However the server trickles its answer, a fetch fails once this has passed.
     double deadlineSeconds = 10;
     std::size_t maxBytes = kMaxRemoteConfigBytes;
+    std::size_t maxHeadBytes = kMaxHttpHeadBytes;
+    // How host names are looked up; a lookup still running at the deadline is left to
+    // itself.
+    HostResolver resolve = SystemResolve;
     // Text of the device's date and time, read on the game thread when a fetch succeeds;
     // the application passes its clock. Unset: the machine's UTC time.
     std::function<std::string()> clock;
@@ -80,7 +78,7 @@ class RemoteConfigClient : public Service {
   public:
     explicit RemoteConfigClient(RemoteConfigSettings settings = {});
     // A fetch still running is abandoned (its result is never delivered) and the worker
-    // thread joined.
+    // thread joined, which never waits for a name lookup in progress.
     ~RemoteConfigClient() override;
     RemoteConfigClient(const RemoteConfigClient&) = delete;
     RemoteConfigClient& operator=(const RemoteConfigClient&) = delete;
