@@ -186,11 +186,11 @@ class WindowUnderXvfb : public ::testing::Test {
     }
 
     // Presses F12 over the game's window and returns the new screenshot (empty when none
-    // came within 20 s). Without a window manager the keys go to the window under the
-    // pointer.
+    // came within 40 s: a sanitised build on a busy machine can take that long to show its
+    // first frame). Without a window manager the keys go to the window under the pointer.
     fs::path Screenshot() {
         const std::set<fs::path> before = Screenshots();
-        for (int tries = 0; tries < 40; ++tries) {
+        for (int tries = 0; tries < 160; ++tries) {
             if (tries % 10 == 0)
                 if (const unsigned long window = GameWindow())
                     Xdotool("mousemove --window " + std::to_string(window) + " 5 5 key F12");
