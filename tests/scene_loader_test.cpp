@@ -543,6 +543,19 @@ TEST_F(SceneLoaderTest, ASoundSceneLoadsEveryKindOfField) {
     EXPECT_TRUE(run.log.Contains("LoaderProbe.SetSpeed takes a number, not a text"));
 }
 
+TEST_F(SceneLoaderTest, APathSpelledWithDoubledOrTrailingSlashesStillFindsItsObject) {
+    ParseResult parsed = ParseText(
+        WithProbe(R"("target": "/World//Level1/", "levels": ["/World/B/", "/Managers"])"),
+        "scenes/x.json", FileKind::Scene);
+    ASSERT_TRUE(parsed.blueprint) << parsed.errors.front();
+    ASSERT_EQ(engine.Build(*parsed.blueprint, nullptr, true), std::vector<std::string>{});
+    auto* probe = engine.FindPath("/Managers/GameManager")->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->target.get(), engine.FindPath("/World/Level1"));
+    EXPECT_EQ(probe->levels[0].get(), engine.FindPath("/World/B"));
+    EXPECT_EQ(probe->levels[1].get(), engine.FindPath("/Managers"));
+}
+
 // Mangled copies of a sound scene, byte by byte and value by value: whatever a file
 // holds, the loader answers with a verdict, never crashes, and every error is one line
 // that names the file.
