@@ -228,6 +228,7 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     ASSERT_FALSE(playing.empty()) << "no window, or F12 wrote no screenshot";
     const unsigned long id = GameWindow();
     Xdotool("key Escape");
+    std::this_thread::sleep_for(300ms);  // the pause panel slides into its place
     const fs::path paused = Screenshot();
     // A click near the left end of the music slider (1050..1500 x 690..735 of the canvas,
     // a third of that in the window) turns the music almost off.

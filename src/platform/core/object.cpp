@@ -122,6 +122,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;
+    if (active) shownAt_ = engine_.realTime;
     engine_.OnHierarchyChanged(this);
 }
 
