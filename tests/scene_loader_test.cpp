@@ -478,6 +478,10 @@ TEST_F(SceneLoaderTest, ValuesThatSizeMemoryOrBreakThePhysicsHaveBounds) {
          R"({"name": "Traffic", "components": [{"type": "TrafficSpawner", "maxCars": 1000000000}]})",
          {"scenes/x.json: /Traffic:TrafficSpawner.maxCars: expected a whole number from 0 to "
           "1000, not 1000000000"}},
+        {"two billion walkers",
+         R"({"name": "Crowd", "components": [{"type": "CrowdSpawner", "maxPeople": 2000000000}]})",
+         {"scenes/x.json: /Crowd:CrowdSpawner.maxPeople: expected a whole number from 0 to "
+          "1000, not 2000000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
