@@ -219,8 +219,84 @@ TEST_F(TrafficTest, ThePlayersCarBumpsIntoATrafficCarNearIt) {
         body->SetVelocity({-6, 0, 0});
         engine.Step(kFrame);
     }
-    EXPECT_NEAR(playerCar->position().x, waiting + TrafficCar::kLength / 2 + 2.4f, 0.3f)
+    const float yielded = Cars()[0]->gameObject()->position().x;
+    EXPECT_NEAR(playerCar->position().x, yielded + TrafficCar::kLength / 2 + 2.4f, 0.3f)
         << "the player's car stopped against the traffic car";
+    EXPECT_LT(yielded, waiting - 1) << "which backed off to give it room";
+}
+
+// A crossroads with no lights: a traffic car comes from the west and goes on across it
+// whichever way it picks; the player's car (a real body) waits off the road.
+constexpr const char* kCrossroads = R"([
+  {"name": "City", "components": [{"type": "RoadNetwork",
+    "junctions": [[0, 0, 0], [-80, 0, 0], [80, 0, 0], [0, 0, 80], [0, 0, -80]],
+    "roads": [{"from": 1, "to": 0}, {"from": 0, "to": 2}, {"from": 0, "to": 3}, {"from": 0, "to": 4}]}]},
+  {"name": "Player", "position": [40, 0, 40]},
+  {"name": "Cars", "children": [
+    {"name": "Car1", "position": [30, 0, 30], "components": [{"type": "CarController"},
+      {"type": "Rigidbody", "mass": 1200}, {"type": "Collider", "size": [2, 1.5, 4.5]}]}]},
+  {"name": "TrafficCars"},
+  {"name": "Start", "position": [-60, 0, -2], "rotation": [0, 90, 0]},
+  {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
+    "spawnPoints": ["/Start"]}]},
+  {"name": "Spawner", "components": [{"type": "TrafficSpawner",
+    "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
+    "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
+])";
+
+TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCarEvenCaughtAgainstIt) {
+    // Where the player's car is set down against the traffic car as it crosses: its sides
+    // 5 cm off either flank (it turns into one of them, or brushes it going on), and across
+    // its way 10 cm before its nose.
+    struct Case {
+        const char* where;
+        float ahead, right, turn;  // metres from the traffic car's middle; degrees off its way
+    };
+    const Case cases[] = {{"off its left flank", 0, -(TrafficCar::kWidth + 0.05f), 0},
+                          {"off its right flank", 0, TrafficCar::kWidth + 0.05f, 0},
+                          {"across its nose", TrafficCar::kLength / 2 + 1.1f, 0, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        RunState caseRun;
+        caseRun.random.Seed(5);
+        Engine city{EngineSettings{"/nonexistent", &caseRun}};
+        ParseResult parsed =
+            ParseText(std::string(R"({"scene": "Traffic", "objects": )") + kCrossroads + "}",
+                      "traffic.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint);
+        ASSERT_TRUE(city.Build(*parsed.blueprint, nullptr, true).empty());
+        const TrafficCar* car = nullptr;
+        for (int i = 0; i < 60 * 30 && !(car && car->where.crossing && car->where.driven > 2); ++i) {
+            city.Step(kFrame);
+            for (const auto& child : city.FindPath("/TrafficCars")->children())
+                if (!car) car = child->GetComponent<TrafficCar>();
+        }
+        ASSERT_TRUE(car && car->where.crossing) << "the traffic car reached the crossroads";
+        const GameObject& traffic = *car->gameObject();
+        const Vec3 way = ground::Forward(traffic.rotation());
+        const Vec3 right{way.z, 0, -way.x};
+        GameObject* playerCar = city.FindPath("/Cars/Car1");
+        const Vec3 at = traffic.position() + way * c.ahead + right * c.right;
+        playerCar->SetPositionAndRotation(
+            at, ground::Facing(at, at + (c.turn == 0 ? way : right)));
+        city.Step(kFrame);
+        const Vec3 setAt = playerCar->position();
+        const float setYaw = ground::Yaw(*playerCar);
+        float moved = 0, turned = 0;
+        for (int i = 0; i < 60 * 5; ++i) {
+            city.Step(kFrame);
+            moved = std::max(moved, ground::Distance(playerCar->position(), setAt));
+            turned = std::max(turned, std::fabs(ground::DeltaAngle(ground::Yaw(*playerCar), setYaw)));
+        }
+        EXPECT_LT(moved, 0.01f) << "metres the player's car was shoved";
+        EXPECT_LT(turned, 0.5f) << "degrees it was turned";
+
+        // The player drives off: the traffic car goes on its way.
+        playerCar->SetPosition({30, 0, 30});
+        const Vec3 waited = traffic.position();
+        for (int i = 0; i < 60 * 3; ++i) city.Step(kFrame);
+        EXPECT_GT(ground::Distance(traffic.position(), waited), 3) << "it was waiting, not stuck";
+    }
 }
 
 TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {

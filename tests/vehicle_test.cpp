@@ -183,6 +183,100 @@ TEST_F(VehicleTest, BrakesThenReversesAndComesToRestUnderDragTen) {
     EXPECT_LT(body->speed(), 0.05f);
 }
 
+// The three cars of the garage, as the level's scene tunes them.
+constexpr Profile kVehicles[] = {{60, 220, 110}, {70, 240, 120}, {85, 280, 150}};
+
+// A car of `p` running at its top speed along +z.
+TestCar AtTopSpeed(Engine& engine, const Profile& p) {
+    const TestCar car = MakeCar(engine, p);
+    engine.Step(kFrame);
+    car.body->SetVelocity({0, 0, p.topSpeed / kKmh});
+    return car;
+}
+
+TEST(VehicleHandling, FromTopSpeedTheBrakeStopsItWithin25MetresAndOffThePedalsItLosesHalfIn3s) {
+    for (const Profile& p : kVehicles) {
+        SCOPED_TRACE(p.topSpeed);
+        Engine braking{EngineSettings{"/nonexistent"}};
+        const TestCar braked = AtTopSpeed(braking, p);
+        float furthest = 0;
+        for (int i = 0; i < 60 * 4 && (i < 2 || braked.body->velocity().z > 0.05f); ++i) {
+            braking.input().GiveDrive(-1, 0);
+            braking.Step(kFrame);
+            furthest = std::max(furthest, braked.object->position().z);
+        }
+        EXPECT_LT(braked.body->velocity().z, 0.05f) << "it stopped";
+        EXPECT_LT(furthest, 25) << "metres to a standstill";
+
+        Engine coasting{EngineSettings{"/nonexistent"}};
+        const TestCar coasted = AtTopSpeed(coasting, p);
+        for (int i = 0; i < 60 * 3; ++i) {
+            coasting.input().GiveDrive(0, 0);
+            coasting.Step(kFrame);
+        }
+        EXPECT_LT(coasted.body->speed(), 0.5f * p.topSpeed / kKmh);
+        EXPECT_GT(coasted.body->speed(), 0.1f) << "the engine brakes it; it does not stop dead";
+    }
+}
+
+TEST(VehicleHandling, DrivenIntoAWallAt30DegreesItTurnsAlongItAndKeepsHalfItsSpeed) {
+    for (const Profile& p : kVehicles) {
+        SCOPED_TRACE(p.topSpeed);
+        Engine engine{EngineSettings{"/nonexistent"}};
+        GameObject* wall = engine.CreateObject("Wall");
+        wall->localPosition = {14, 0, 100};
+        wall->AddComponent<Collider>()->size = {4, 3, 400};  // its face at x = 12, along z
+        const TestCar car = MakeCar(engine, p);
+        car.object->localEulerAngles = {0, 30, 0};  // 30° off the wall, towards it
+        engine.Step(kFrame);
+        const float top = p.topSpeed / kKmh;
+        car.body->SetVelocity({top * 0.5f, 0, top * 0.866f});
+        int contact = -1;
+        for (int i = 0; i < 60 * 5 && (contact < 0 || i < contact + 60); ++i) {
+            engine.input().GiveDrive(1, 0);  // the player keeps the throttle down, the wheel straight
+            engine.Step(kFrame);
+            if (contact < 0 && car.body->wallContactNormal().x < 0) contact = i;
+        }
+        ASSERT_GE(contact, 0) << "it reached the wall";
+        EXPECT_GT(car.body->velocity().z, 0.5f * top) << "a second later, along the wall";
+        EXPECT_LT(car.object->position().x, 12 - 0.9f) << "never into it";
+        EXPECT_NEAR(ground::DeltaAngle(ground::Yaw(*car.object), 0), 0, 5) << "it runs along it";
+    }
+}
+
+TEST_F(VehicleTest, AtACrawlThePedalsChangeDirectionAtOnceAndTheHandbrakeSwingsTheTail) {
+    Drive(-1, 0, 3);
+    ASSERT_LT(Ahead(), -4) << "backing at its reverse speed";
+    Drive(1, 0, 4 * kFrame);
+    EXPECT_GT(Ahead(), 0) << "W takes it forward within a few frames";
+    Drive(1, 0, 0.5f);
+    Drive(-1, 0, 0.2f);
+    EXPECT_LT(Ahead(), 0) << "and S back again";
+
+    // At speed in a turn, the handbrake lets the tail out and slows the car.
+    const auto slideIn = [](bool handbrake) {
+        Engine run{EngineSettings{"/nonexistent"}};
+        const TestCar made = MakeCar(run);
+        while (made.body->speed() * kKmh < 50) {
+            run.input().GiveDrive(1, 0);
+            run.Step(kFrame);
+        }
+        float most = 0;
+        for (int i = 0; i < 30; ++i) {
+            run.input().GiveDrive(0, 1, handbrake);
+            run.Step(kFrame);
+            const Vec3 v = made.body->velocity();
+            most = std::max(most, std::fabs(ground::Dot({v.x, v.z},
+                                                        ground::RightOf(ground::Yaw(*made.object)))));
+        }
+        return std::pair{most, made.body->speed()};
+    };
+    const auto [gripSlide, gripSpeed] = slideIn(false);
+    const auto [handbrakeSlide, handbrakeSpeed] = slideIn(true);
+    EXPECT_GT(handbrakeSlide, gripSlide + 2) << "m/s sideways";
+    EXPECT_LT(handbrakeSpeed, gripSpeed);
+}
+
 TEST_F(VehicleTest, NothingDrivesWithTheEngineOffOrTheControllerDisabled) {
     controller->StopEngine();
     Drive(1, 1, 2);

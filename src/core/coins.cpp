@@ -13,6 +13,11 @@ void Write(Engine& engine, std::int32_t before, std::int32_t after, std::string_
     if (after == before) return;
     engine.prefs().SetInt(keys::TotalCash, after);
     const std::int64_t change = std::int64_t{after} - before;
+    if (change > 0) {
+        CoinGains& gains = engine.GetSystem<CoinGains>();
+        gains.at = engine.realTime;
+        gains.amount = static_cast<std::int32_t>(change);
+    }
     engine.log().Info("Coins " + std::string(change > 0 ? "+" : "") + std::to_string(change) +
                       " (" + std::string(cause) + "): " + std::to_string(after));
 }

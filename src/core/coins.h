@@ -5,9 +5,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/engine.h"
+
 namespace mobtown {
 
-class Engine;
+// The last time coins came in, for the screen to throw a burst of them: the run's real
+// time (below 0 before any) and how many. The game never reads it.
+class CoinGains : public System {
+  public:
+    explicit CoinGains(Engine&) {}
+    double at = -1;
+    std::int32_t amount = 0;
+    // When the screen first showed the burst: a gain behind a full-screen ad bursts once
+    // the ad has gone.
+    double shownFrom = -1;
+};
 
 // The coins of `engine`'s run.
 // Adds `amount` (0 or more) coins; a saved total near the top of the range stays at the

@@ -17,6 +17,7 @@
 #include "platform/kits/tap_sound.h"
 #include "platform/kits/timeline.h"
 #include "platform/kits/traffic.h"
+#include "platform/kits/tyre_marks.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
 #include "platform/kits/weapon.h"
@@ -68,6 +69,7 @@ void RegisterEngineTypes() {
              &CarController::StaticType(),
              &ChaseCamera::StaticType(),
              &CarSounds::StaticType(),
+             &TyreMarks::StaticType(),
              &DrivingControls::StaticType(),
              &MobileControl::StaticType(),
              &TrafficNetworkManager::StaticType(),

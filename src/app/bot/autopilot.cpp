@@ -54,7 +54,7 @@ void Autopilot::Look(Engine& engine) {
     if (scene == scene_ && engine.realTime - lookedAt_ < kLookEvery) return;
     if (scene != scene_) {
         buttons_.clear();
-        stuckFor_ = backingFor_ = footStuckFor_ = sidestepFor_ = 0;
+        stuckFor_ = backingFor_ = givingWayFor_ = edgingFor_ = footStuckFor_ = sidestepFor_ = 0;
         lane_.Reset();
     }
     scene_ = scene;

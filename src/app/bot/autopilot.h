@@ -90,6 +90,8 @@ class Autopilot {
     float stuckFor_ = 0;    // seconds pushing without moving
     float backingFor_ = 0;  // seconds left of backing out
     float backSteer_ = 0;
+    float givingWayFor_ = 0;  // seconds standing before a car in its way
+    float edgingFor_ = 0;     // seconds left of edging round it, boxed in
     float footStuckFor_ = 0;
     float sidestepFor_ = 0;
     Vec3 lastFoot_;

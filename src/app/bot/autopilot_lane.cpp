@@ -203,23 +203,24 @@ float DrivingLane::Choose(const RoadNetwork* network, const List<Vec3>& path, Ve
     return passing_ ? there.left : there.own;
 }
 
-float DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed, bool& blocked) const {
+DrivingLane::Held DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed) const {
     const Vec3 right = RightOf(heading);
     const float aimAhead = std::max(Dot(aim - here, heading), 1.0f);
     const float aimAside = Dot(aim - here, right);
-    // The moment's reach of its box: what stands there, it brakes for.
+    // The moment's reach of its front half: what stands there, it brakes for (a car beside
+    // its tail is not in its way).
     const float reach = speed * 0.4f + 0.5f;
-    const Vec3 front = here + heading * (reach / 2);
-    float pace = 1e9f;
-    blocked = false;
+    const float frontHalf = (kHalfLength + reach) / 2;
+    const Vec3 front = here + heading * frontHalf;
+    Held held;
+    const auto across = [&](const Other& car) { return Dot(car.heading, heading) < 0.7f; };
     const float near =
         kHalfLength * 2 + reach / 2 + kHalfWidth * 2 + 0.3f;  // farther, no box meets
     for (const Other& car : others_) {
         if (ground::DistanceSquared(front, car.at) < near * near &&
-            ground::BoxesOverlap(front, heading, kHalfLength + reach / 2, kHalfWidth, car.at,
+            ground::BoxesOverlap(front, heading, frontHalf, kHalfWidth, car.at,
                                  car.heading, kHalfLength, kHalfWidth, 0.3f)) {
-            blocked = true;
-            return 0;
+            return Held{0, true, across(car), Dot(car.at - here, heading)};
         }
         // On the way it steers along (it bends from straight ahead to the aim)?
         const Vec3 d = car.at - here;
@@ -228,15 +229,21 @@ float DrivingLane::Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed, bool& bl
         const float planned = aimAside * std::min(ahead / aimAhead, 1.0f);
         if (std::fabs(Dot(d, right) - planned) >= 2.2f) continue;
         const float closing = std::max(0.0f, -Dot(car.heading, heading)) * car.speed;
-        pace = std::min(pace, std::max(0.0f, (ahead - kFollow - closing * 1.5f) * 0.8f));
+        const float pace = std::max(0.0f, (ahead - kFollow - closing * 1.5f) * 0.8f);
+        if (pace < held.pace) {
+            held.pace = pace;
+            held.across = across(car);
+            held.ahead = ahead;
+        }
     }
-    return pace;
+    return held;
 }
 
 bool DrivingLane::Behind(Vec3 here, Vec3 heading, float metres) const {
-    const Vec3 back = here - heading * (metres / 2);
+    // Only the strip behind its tail: a car beside it or at its nose is not in the way back.
+    const Vec3 back = here - heading * (kHalfLength + metres / 2);
     for (const Other& car : others_)
-        if (ground::BoxesOverlap(back, heading, kHalfLength + metres / 2, kHalfWidth, car.at,
+        if (ground::BoxesOverlap(back, heading, metres / 2, kHalfWidth, car.at,
                                  car.heading, kHalfLength, kHalfWidth, 0.3f))
             return true;
     return false;

@@ -26,9 +26,16 @@ class DrivingLane {
     // drive at on an empty road and `toGo` the metres to the route's end.
     float Choose(const RoadNetwork* network, const List<Vec3>& path, Vec3 here, Vec3 aimAt,
                  float speed, float free, float toGo, float dt);
-    // The most the car may drive at for the traffic on its way to `aim` (m/s); `blocked`
-    // says a car stands within the moment's reach of its box.
-    float Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed, bool& blocked) const;
+    struct Held {
+        float pace = 1e9f;    // the most the car may drive at (m/s)
+        bool blocked = false; // a car stands within the moment's reach of its box
+        // The car that holds it stands across or against its way: one that may be
+        // waiting for it in turn.
+        bool across = false;
+        float ahead = 1e9f;   // metres to it, centre to centre
+    };
+    // How the traffic on its way to `aim` holds the car.
+    Held Pace(Vec3 here, Vec3 heading, Vec3 aim, float speed) const;
     // Whether a car stands within `metres` behind the car's box.
     bool Behind(Vec3 here, Vec3 heading, float metres) const;
 

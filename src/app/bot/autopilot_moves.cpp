@@ -26,6 +26,10 @@ constexpr float kBendSpeed = 7;      // m/s into a sharp turn
 constexpr float kArrivalSpeed = 8;   // m/s near the end of the route
 constexpr float kStuckAfter = 1.5f;  // seconds pushing at a standstill before backing out
 constexpr float kBackingTime = 1.5f;
+constexpr float kGiveWayAfter = 1.0f;  // seconds standing before a car in its way
+constexpr float kNoseToNose = 7;       // metres, centre to centre, of a car it gives way to
+constexpr float kKnotAfter = 8;        // ... before a standing car going its way
+constexpr float kEdgingPace = 2;       // m/s round a car that waits for it, boxed in
 constexpr float kLightsAhead = 60;   // metres ahead it looks for a stop line
 constexpr float kStopBraking = 5;    // m/s² it plans to stop at a light with
 constexpr float kNoseLength = 2.4f;  // metres from the car's middle to its front
@@ -146,7 +150,7 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
     if (!car.engineRunning() || (body && body->drag >= 5)) {
         // Held by the game (a toll booth, the end of the drive): hands off the pedals.
         Do(car.engineRunning() ? "waiting at the toll" : "parked");
-        stuckFor_ = backingFor_ = 0;
+        stuckFor_ = backingFor_ = givingWayFor_ = edgingFor_ = 0;
         return;
     }
     const RouteDrawer* route = route_.get();
@@ -164,8 +168,8 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
 
     if (backingFor_ > 0) {
         backingFor_ -= dt;
-        // Backing out, it minds what stands behind.
-        hands.throttle = lane_.Behind(here, heading, 1.5f) ? 0.0f : -1.0f;
+        // Backing out, it minds what stands behind (a traffic car backs off as it comes).
+        hands.throttle = lane_.Behind(here, heading, 0.5f) ? 0.0f : -1.0f;
         hands.steer = backSteer_;
         return;
     }
@@ -188,13 +192,22 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
         hands.steer = Arrows(hands.steer, car.steer());
     if (std::fabs(turn) > 40) wanted = std::min(wanted, kBendSpeed);
     // And the pace the traffic on that way lets it go at.
-    bool blocked = false;
-    wanted = std::min(wanted, lane_.Pace(here, heading, aim, speed, blocked));
+    const DrivingLane::Held held = lane_.Pace(here, heading, aim, speed);
+    const bool blocked = held.blocked;
+    // Boxed in, it edges on round the car that waits for it: only a car at its nose stops
+    // it then (and a traffic car backs off from its nose).
+    if (edgingFor_ > 0) {
+        edgingFor_ -= dt;
+        wanted = std::min(wanted, kEdgingPace);
+    } else {
+        wanted = std::min(wanted, held.pace);
+    }
     // And the lights: it stops on red, though the player need not.
     wanted = std::min(wanted, PaceForTheLights(self->engine(), here, heading, speed));
     // To stop it keeps the brake down until the car stands, and no longer: on a car at
     // rest the pedal backs it.
-    const float push = blocked || wanted < 0.3f ? -1.0f : (wanted - speed) * 0.4f;
+    // The brakes bite hard: it stops on half the pedal, steering on meanwhile.
+    const float push = blocked || wanted < 0.3f ? -0.5f : (wanted - speed) * 0.3f;
     const float rolling = body ? ground::Dot(body->velocity(), heading) : 0;
     hands.throttle = std::clamp(push, rolling > 0.05f ? -1.0f : 0.0f, 1.0f);
 
@@ -207,6 +220,24 @@ void Autopilot::Drive(CarController& car, float dt, Hands& hands) {
         stuckFor_ = 0;
         backingFor_ = kBackingTime;
         backSteer_ = hands.steer > 0 ? -1.0f : 1.0f;
+    }
+    // Standing nose to nose with a car that may wait for it in turn (a traffic car in the
+    // junction with this car across its way, or one right at its nose): it backs straight
+    // off to let it by, then goes on; boxed in, it edges round it.
+    // A knot of cars that all wait: it gives way too, later. (Behind a car it stopped for
+    // at its distance, it waits.)
+    if (held.pace < 0.3f && held.ahead < kNoseToNose && speed < 0.5f)
+        givingWayFor_ += dt;
+    else
+        givingWayFor_ = 0;
+    if (givingWayFor_ > (held.blocked || held.across ? kGiveWayAfter : kKnotAfter)) {
+        givingWayFor_ = 0;
+        if (lane_.Behind(here, heading, 0.5f)) {
+            edgingFor_ = kBackingTime;
+        } else {
+            backingFor_ = kBackingTime;
+            backSteer_ = 0;
+        }
     }
 }
 

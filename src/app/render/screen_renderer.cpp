@@ -4,6 +4,7 @@
 
 #include "app/render/ad_view.h"
 #include "app/render/canvas_view.h"
+#include "app/render/coin_burst_view.h"
 #include "app/render/font_cache.h"
 #include "app/render/world_view.h"
 #include "platform/services/run_services.h"
@@ -58,6 +59,7 @@ void DrawScreen(Engine& engine, Painter& painter, const ScreenInput& input) {
     else
         painter.Clear({12, 12, 16, 255});
     DrawCanvases(engine, painter, input);
+    DrawCoinBurst(engine, painter);
     if (ads) DrawBanners(*ads, painter);
     if (!input.help.empty()) DrawKeyHelp(painter, input.help);
 }

@@ -11,13 +11,17 @@
 #include "menu/camera_motion_control.h"
 #include "menu/mouse_orbit_script.h"
 #include "menu/vehicle_selection_n.h"
+#include "platform/kits/car_sounds.h"
 #include "platform/kits/character.h"
 #include "platform/kits/crowd.h"
+#include "platform/kits/enemy_ai.h"
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
+#include "platform/kits/shooter.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/traffic_signals.h"
+#include "platform/kits/tyre_marks.h"
 #include "platform/kits/vehicle.h"
 #include "platform/kits/waypoint_follower.h"
 #include "platform/physics/physics.h"
@@ -44,6 +48,8 @@ constexpr float kPavementWidth = 2.6f;
 // How high above the street the picture is seen from: buildings lean away from the
 // middle of the screen by their height over this.
 constexpr float kEyeHeight = 90;
+// Metres of sea one drawing of the water art covers.
+constexpr float kWaterTile = 16;
 
 Vec2 Ground(Vec3 p) {
     return {p.x, p.z};
@@ -51,6 +57,13 @@ Vec2 Ground(Vec3 p) {
 
 float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// A number in 0..1 that looks random but is always the same for the same `seed`: where
+// each spark of a crash flies, the same in every picture of it.
+float Scatter(double seed) {
+    const double v = std::sin(seed * 12.9898 + 78.233) * 43758.5453;
+    return static_cast<float>(v - std::floor(v));
 }
 
 // The pose of an object on the ground plane: where it stands and which way it faces.
@@ -147,29 +160,44 @@ class WorldPicture {
         : engine_(engine), p_(painter), view_(view), at_(view), s_(FrameScratch()) {}
 
     void Draw() {
-        p_.FillRect(view_.box.x, view_.box.y, view_.box.w, view_.box.h,
-                    view_.showroom  ? kShowroomFloor
-                    : view_.minimap ? kMapGround
-                                    : kGrass);
         Collect();
-        if (view_.showroom) DrawShowroomFloor();
-        DrawAll(Kind::Terrain);
-        DrawAll(Kind::Flat);
-        DrawRoads();
-        DrawSignals();
+        DrawGround();
+        if (!view_.minimap) {
+            DrawWaves();
+            DrawSignals(false);
+        }
+        if (!view_.minimap) DrawTyreMarks();
         DrawRoute();
         if (view_.minimap) {
             for (Kind kind : {Kind::Building, Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
             return;
         }
         DrawAll(Kind::Marker);
-        for (const Item& item : s_.items)
-            if (item.kind == Kind::Building) DrawShadow(item);
         DrawAll(Kind::Car);
         // Walls and roofs stand over the cars on the street beside them; people are drawn
         // last, so one in a yard or up on a roof is never lost under it.
         DrawAll(Kind::Building);
         DrawAll(Kind::Figure);
+        for (const Item& item : s_.items)
+            if (item.kind == Kind::Figure) DrawShot(item);
+        if (!view_.showroom) DrawLowHealthEdge();
+    }
+
+    // The ground and what lies flat on it: the sea's bed, the roads with their marks and
+    // stop lines, and the shadows of the buildings.
+    void DrawGround() {
+        p_.FillRect(view_.box.x, view_.box.y, view_.box.w, view_.box.h,
+                    view_.showroom  ? kShowroomFloor
+                    : view_.minimap ? kMapGround
+                                    : kGrass);
+        if (view_.showroom) DrawShowroomFloor();
+        DrawAll(Kind::Terrain);
+        DrawAll(Kind::Flat);
+        DrawRoads();
+        if (view_.minimap) return;
+        DrawSignals(true);
+        for (const Item& item : s_.items)
+            if (item.kind == Kind::Building) DrawShadow(item);
     }
 
   private:
@@ -179,8 +207,8 @@ class WorldPicture {
     }
 
     // At each junction with lights, on every road into it: the stop line across the lanes
-    // coming in and the lamp at their kerb, lit in the colour they have now.
-    void DrawSignals() {
+    // coming in (`lines`), or the lamp at their kerb, lit in the colour they have now.
+    void DrawSignals(bool lines) {
         const RoadNetwork* network = RoadNetwork::Active(engine_);
         if (!network || view_.minimap) return;
         TrafficSignals& signals = s_.signals;
@@ -198,14 +226,19 @@ class WorldPicture {
                 const Vec2 in = d * (1 / length);
                 const Vec2 right{in.y, -in.x};
                 const Vec2 line = at - in * signals.StopLineReach(*network, junction);
-                p_.Line(at_(line), at_(line + right * (road.width / 2)),
-                        std::max(1.5f, at_.Metres(0.4f)), {235, 235, 235, 255});
+                if (lines) {
+                    p_.Line(at_(line), at_(line + right * (road.width / 2)),
+                            std::max(1.5f, at_.Metres(0.4f)), {235, 235, 235, 255});
+                    continue;
+                }
                 const Vec2 post = line + right * (road.width / 2 + 0.9f);
+                if (!at_.Sees(post, 1)) continue;
                 const Color lit = lamp == Lamp::Green   ? Color{60, 230, 90, 255}
                                   : lamp == Lamp::Amber ? Color{255, 190, 40, 255}
                                                         : Color{235, 45, 45, 255};
                 p_.FillCircle(at_(post), std::max(2.5f, at_.Metres(0.75f)), {24, 24, 28, 255});
                 p_.FillCircle(at_(post), std::max(2.0f, at_.Metres(0.55f)), lit);
+                p_.Glow(at_(post), std::max(4.0f, at_.Metres(1.6f)), lit.WithAlpha(90));
             }
         }
     }
@@ -247,8 +280,12 @@ class WorldPicture {
         const float width = at_.Metres(std::max(1.0f, road.width) + extra);
         if (!at_.Sees((a + b) * 0.5f, Length(b - a) / 2 + road.width + extra)) return;
         p_.Line(at_(a), at_(b), width, color);
-        p_.FillRect(at_(a).x - width / 2, at_(a).y - width / 2, width, width, color);
-        p_.FillRect(at_(b).x - width / 2, at_(b).y - width / 2, width, width, color);
+        // Square ends on the ground, so a junction stays square in a turned view.
+        const float half = (std::max(1.0f, road.width) + extra) / 2;
+        for (const Vec2 end : {a, b})
+            Polygon({end + Vec2{-half, -half}, end + Vec2{half, -half}, end + Vec2{half, half},
+                     end + Vec2{-half, half}},
+                    color);
     }
 
     // A solid yellow line between the two directions, dashed white lines between lanes of
@@ -428,7 +465,7 @@ class WorldPicture {
                 if (!view_.minimap) Polygon(Footprint(*item.collider), kGrass.Darker(0.05f));
                 break;
             case Kind::Flat:
-                DrawFlat(item, pose);
+                DrawFlat(item);
                 break;
             case Kind::Building:
                 DrawBuilding(item, pose);
@@ -445,31 +482,75 @@ class WorldPicture {
         }
     }
 
-    // Ground art (the sea): the look's art repeated over the collider's box, drifting.
-    void DrawFlat(const Item& item, const Pose& pose) {
+    // Ground art (the sea's bed): the look's art repeated over the collider's box.
+    void DrawFlat(const Item& item) {
         if (!item.collider) return;
         const auto corners = Footprint(*item.collider);
         Polygon(corners, {42, 94, 156, 255});
         if (view_.minimap || !item.look) return;
-        const float tile = 16;
-        const float drift = static_cast<float>(std::fmod(engine_.realTime * 0.6, tile));
-        const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre / 2 + tile;
-        std::array<Vec2, 4> screen;
-        for (int i = 0; i < 4; ++i) screen[i] = at_(corners[i]);
+        const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre / 2 + kWaterTile;
+        ClipTo(corners);
+        const Vec2 origin{std::floor(view_.centre.x / kWaterTile) * kWaterTile,
+                          std::floor(view_.centre.y / kWaterTile) * kWaterTile};
+        for (float x = -reach; x <= reach; x += kWaterTile)
+            for (float z = -reach; z <= reach; z += kWaterTile)
+                ArtOnGround(*item.look, 0, origin + Vec2{x, z}, {0, 1}, kWaterTile + 0.1f,
+                            kWaterTile + 0.1f);
+        cairo_restore(p_.cairo());
+    }
+
+    // Drawing stays inside the ground polygon until the next cairo_restore.
+    void ClipTo(const std::array<Vec2, 4>& ground) {
         cairo_t* cr = p_.cairo();
         cairo_save(cr);
-        cairo_move_to(cr, screen[0].x, screen[0].y);
-        for (int i = 1; i < 4; ++i) cairo_line_to(cr, screen[i].x, screen[i].y);
+        const Vec2 first = at_(ground[0]);
+        cairo_move_to(cr, first.x, first.y);
+        for (int i = 1; i < 4; ++i) cairo_line_to(cr, at_(ground[i]).x, at_(ground[i]).y);
         cairo_close_path(cr);
         cairo_clip(cr);
-        const Vec2 origin{std::floor(view_.centre.x / tile) * tile,
-                          std::floor(view_.centre.y / tile) * tile};
-        for (float x = -reach; x <= reach; x += tile)
-            for (float z = -reach; z <= reach; z += tile)
-                ArtOnGround(*item.look, 0, origin + Vec2{x + drift, z}, {0, 1}, tile + 0.1f,
-                            tile + 0.1f);
-        cairo_restore(cr);
-        (void)pose;
+    }
+
+    // Over the still sea: crests that roll with the wind and rise and sink as they go.
+    void DrawWaves() {
+        for (const Item& item : s_.items) {
+            if (item.kind != Kind::Flat || !item.collider || !item.look) continue;
+            const auto corners = Footprint(*item.collider);
+            float left = 1e30f, right = -1e30f, top = 1e30f, bottom = -1e30f;
+            for (const Vec2 c : corners) {
+                const Vec2 s = at_(c);
+                left = std::min(left, s.x), right = std::max(right, s.x);
+                top = std::min(top, s.y), bottom = std::max(bottom, s.y);
+            }
+            if (right < view_.box.x || left > view_.box.x + view_.box.w || bottom < view_.box.y ||
+                top > view_.box.y + view_.box.h)
+                continue;
+            ClipTo(corners);
+            const float cell = kWaterTile / 2;
+            const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre / 2 + cell;
+            const float drift = static_cast<float>(std::fmod(engine_.realTime * 1.2, cell));
+            const Vec2 origin{std::floor(view_.centre.x / cell) * cell,
+                              std::floor(view_.centre.y / cell) * cell};
+            cairo_t* cr = p_.cairo();
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_width(cr, std::max(1.5f, at_.Metres(0.35f)));
+            int row = 0;
+            for (float z = -reach; z <= reach; z += cell, ++row)
+                for (float x = -reach; x <= reach; x += cell) {
+                    // Each crest has its own beat, from where it is.
+                    const Vec2 at = origin + Vec2{x + drift + (row % 2) * cell * 0.5f, z};
+                    const float beat = static_cast<float>(
+                        std::sin(engine_.realTime * 1.7 + at.x * 0.37 + at.y * 0.61));
+                    const float half = cell * (0.18f + 0.08f * beat);
+                    const Vec2 a = at_(at - Vec2{half, 0}), b = at_(at + Vec2{half, 0});
+                    const Vec2 top = at_(at + Vec2{0, cell * 0.12f});
+                    cairo_move_to(cr, a.x, a.y);
+                    cairo_curve_to(cr, top.x - (b.x - a.x) / 4, top.y, top.x + (b.x - a.x) / 4,
+                                   top.y, b.x, b.y);
+                    cairo_set_source_rgba(cr, 0.78, 0.9, 1.0, 0.28 + 0.2 * beat);
+                    cairo_stroke(cr);
+                }
+            cairo_restore(cr);
+        }
     }
 
     float HeightOf(const Item& item) const {
@@ -500,6 +581,36 @@ class WorldPicture {
         p_.FillPolygon(moved, {0, 0, 0, 60});
     }
 
+    static bool Inside(const std::array<Vec2, 4>& quad, Vec2 point) {
+        bool left = false, right = false;
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 a = quad[i], b = quad[(i + 1) % 4];
+            const float cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+            (cross < 0 ? left : right) = true;
+        }
+        return !(left && right);
+    }
+
+    // The inside of a building the camera looks into: a tiled concrete floor, so the room
+    // reads as a room and whoever stands there shows.
+    void DrawOpenFloor(const std::array<Vec2, 4>& corners) {
+        constexpr Color kFloor{156, 150, 140, 255};
+        Polygon(corners, kFloor);
+        ClipTo(corners);
+        const float tile = 2.5f;
+        const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre / 2 + tile;
+        const Vec2 origin{std::round(view_.centre.x / tile) * tile,
+                          std::round(view_.centre.y / tile) * tile};
+        const float seam = std::max(1.0f, at_.Metres(0.06f));
+        for (float k = -reach; k <= reach; k += tile) {
+            p_.Line(at_(origin + Vec2{k, -reach}), at_(origin + Vec2{k, reach}), seam,
+                    kFloor.Darker(0.18f));
+            p_.Line(at_(origin + Vec2{-reach, k}), at_(origin + Vec2{reach, k}), seam,
+                    kFloor.Darker(0.18f));
+        }
+        cairo_restore(p_.cairo());
+    }
+
     // Walls that lean away from the middle of the picture under a roof of the look's art.
     void DrawBuilding(const Item& item, const Pose& pose) {
         const auto corners = Footprint(*item.collider);
@@ -507,7 +618,10 @@ class WorldPicture {
             Polygon(corners, {90, 94, 96, 255});
             return;
         }
-        const float h = HeightOf(item);
+        const bool open = view_.opensOver && Inside(corners, view_.focus);
+        if (open) DrawOpenFloor(corners);
+        // Opened, only the foot of its walls stands.
+        const float h = open ? 1.2f : HeightOf(item);
         std::array<Vec2, 4> base, top;
         for (int i = 0; i < 4; ++i) {
             base[i] = at_(corners[i]);
@@ -530,6 +644,7 @@ class WorldPicture {
                         {255, 226, 150, 60});
             }
         }
+        if (open) return;
         // The roof: the footprint raised, drawn with the look's art when it has one.
         const Vec2 mid = (top[0] + top[2]) * 0.5f;
         const float wide = Length(top[1] - top[0]), deep = Length(top[3] - top[0]);
@@ -590,7 +705,151 @@ class WorldPicture {
                     p_.Glow(at_(pose.at + pose.forward * (length * 0.62f) + side * across),
                             at_.Metres(1.4f), {255, 245, 190, 110});
         }
+        if (!view_.showroom) DrawCarEffects(item, pose, length, width);
         if (item.locked) DrawPadlock(p_, at_(pose.at), at_.Metres(width * 0.8f));
+    }
+
+    // The marks the player's cars left sliding, darkest where laid last, gone in a while.
+    void DrawTyreMarks() {
+        constexpr double kFade = 12;  // seconds a mark lasts
+        for (const Item& item : s_.items) {
+            if (item.kind != Kind::Car) continue;
+            const TyreMarks* marks = item.object->GetComponent<TyreMarks>();
+            if (!marks) continue;
+            for (const TyreMarks::Stretch& stretch : marks->stretches()) {
+                const double age = engine_.time - stretch.at;
+                if (stretch.at < 0 || age < 0 || age > kFade) continue;
+                const Vec2 a = Ground(stretch.from), b = Ground(stretch.to);
+                if (!at_.Sees(a, 1)) continue;
+                const auto alpha = static_cast<unsigned char>(
+                    150 * stretch.strength * (1 - age / kFade) + 0.5);
+                p_.Line(at_(a), at_(b), std::max(1.5f, at_.Metres(0.3f)), {22, 22, 24, alpha});
+            }
+        }
+    }
+
+    // What a running car throws out behind it: exhaust puffs that drift back, grow and
+    // thin out (more of them on the throttle); on a hard slide, tyre smoke rolling off the
+    // rear wheels; after a crash, a flash and sparks flying from the front.
+    void DrawCarEffects(const Item& item, const Pose& pose, float length, float width) {
+        const CarController* drive = item.object->GetComponent<CarController>();
+        if (!drive) return;
+        const Vec2 side{pose.forward.y, -pose.forward.x};
+        const double t = engine_.realTime;
+        if (drive->engineRunning()) {
+            const float rate = 1.5f + 2.5f * std::fabs(drive->throttle());
+            const Vec2 pipe = pose.at - pose.forward * (length * 0.52f) + side * (width * 0.25f);
+            for (int i = 0; i < 5; ++i) {
+                const float age = static_cast<float>(std::fmod(t * rate / 5 + i / 5.0, 1.0));
+                const Vec2 at = pipe - pose.forward * (age * 1.8f) +
+                                side * (0.25f * age * static_cast<float>(std::sin(i * 2.3 + t)));
+                p_.Glow(at_(at), at_.Metres(0.25f + 0.45f * age),
+                        {190, 190, 196, static_cast<unsigned char>(120 * (1 - age))});
+            }
+        }
+        const Rigidbody* body = item.object->GetComponent<Rigidbody>();
+        const Vec2 velocity = body ? Ground(body->velocity()) : Vec2{};
+        const float sideways = std::fabs(velocity.x * side.x + velocity.y * side.y);
+        if (sideways > 3) {
+            const float strength = std::clamp((sideways - 3) / 5, 0.2f, 1.0f);
+            for (float across : {-0.44f * width, 0.44f * width})
+                for (int i = 0; i < 4; ++i) {
+                    const float age =
+                        static_cast<float>(std::fmod(t * 2.5 + i / 4.0 + across * 0.1, 1.0));
+                    const Vec2 wheel = pose.at - pose.forward * (0.3f * length) + side * across;
+                    p_.Glow(at_(wheel - velocity * (age * 0.3f)), at_.Metres(0.5f + 1.4f * age),
+                            {225, 225, 228, static_cast<unsigned char>(150 * strength * (1 - age))});
+                }
+        }
+        const CarSounds* blows = item.object->GetComponent<CarSounds>();
+        if (!blows || blows->crashedAt() < 0) return;
+        constexpr float kSparks = 0.5f;  // seconds sparks fly
+        const float since = static_cast<float>(engine_.time - blows->crashedAt());
+        if (since < 0 || since > kSparks) return;
+        const Vec2 nose = pose.at + pose.forward * (length * 0.5f);
+        const float fade = 1 - since / kSparks;
+        if (since < 0.15f)
+            p_.Glow(at_(nose), at_.Metres(3.0f),
+                    {255, 220, 140, static_cast<unsigned char>(230 * (1 - since / 0.15f))});
+        const int count = std::clamp(static_cast<int>(blows->crashBlow() * 2), 8, 24);
+        for (int i = 0; i < count; ++i) {
+            const double seed = blows->crashedAt() * 7.1 + i;
+            const float angle = (Scatter(seed) - 0.5f) * 3.6f;  // a fan round the nose
+            const float speed = 5 + 9 * Scatter(seed + 0.5);
+            const Vec2 dir = pose.forward * std::cos(angle) + side * std::sin(angle);
+            // Each spark flies out, slowing, and leaves a short streak behind it.
+            const float flown = speed * since * (1 - 0.5f * since / kSparks);
+            const Vec2 head = nose + dir * flown;
+            const Color hot{255, static_cast<unsigned char>(170 + 80 * Scatter(seed + 0.25)), 60,
+                            static_cast<unsigned char>(255 * fade)};
+            p_.Line(at_(head - dir * std::min(flown, 1.2f)), at_(head),
+                    std::max(2.0f, at_.Metres(0.16f)), hot);
+            p_.Glow(at_(head), std::max(3.0f, at_.Metres(0.35f)), hot);
+        }
+    }
+
+    // A shot just fired: the muzzle flashes for a moment and a tracer streaks to where it
+    // went.
+    void DrawShot(const Item& item) {
+        const LastShot* shot = nullptr;
+        if (const Shooter* shooter = item.object->GetComponent<Shooter>())
+            shot = &shooter->lastShot();
+        else if (const EnemyAI* enemy = item.object->GetComponent<EnemyAI>())
+            shot = &enemy->lastShot();
+        if (!shot || shot->at < 0) return;
+        const float since = static_cast<float>(engine_.time - shot->at);
+        constexpr float kFlash = 0.07f, kFlight = 0.09f, kTail = 0.05f;
+        if (since < 0 || since > kFlight + kTail) return;
+        const Pose pose = PoseOf(*item.object);
+        const Vec2 side{pose.forward.y, -pose.forward.x};
+        // Where the figure's pistol points: its right hand, ahead.
+        const Vec2 muzzle = pose.at + pose.forward * 1.0f + side * 0.36f;
+        if (!at_.Sees(muzzle, 40)) return;
+        if (since < kFlash) {
+            p_.Glow(at_(muzzle), at_.Metres(1.1f), {255, 210, 90, 230});
+            p_.FillCircle(at_(muzzle), at_.Metres(0.18f), {255, 250, 220, 255});
+        }
+        const Vec2 to = Ground(shot->to);
+        const Vec2 head = muzzle + (to - muzzle) * std::min(1.0f, since / kFlight);
+        const Vec2 tail = muzzle + (to - muzzle) * std::clamp((since - kTail) / kFlight, 0.0f, 1.0f);
+        p_.Line(at_(tail), at_(head), std::max(1.5f, at_.Metres(0.12f)), {255, 236, 160, 220});
+        if (shot->hit && since >= kFlight)
+            p_.Glow(at_(to), at_.Metres(0.9f), {255, 120, 60, 200});
+    }
+
+    // While the player's health is low the screen's edges glow red, beating faster the
+    // lower it is.
+    void DrawLowHealthEdge() {
+        const Health* health = nullptr;
+        engine_.ForEachObject([&](GameObject* object) {
+            if (health || !object->activeInHierarchy()) return;
+            if (const auto* rig = object->GetComponent<CameraController>())
+                if (const GameObject* player = rig->target.get(); player && player->activeInHierarchy())
+                    health = player->GetComponent<Health>();
+        });
+        if (!health || health->IsDead() || health->maxHealth <= 0) return;
+        const float share = health->currentHealth / health->maxHealth;
+        if (share >= 0.3f) return;
+        const float beat = 0.5f + 0.5f * static_cast<float>(std::sin(engine_.realTime * (4 + 8 * (0.3f - share))));
+        const double alpha = 0.35 + 0.3 * beat;
+        const Box& b = view_.box;
+        const double edge = std::min(b.w, b.h) * 0.16;
+        cairo_t* cr = p_.cairo();
+        struct Side { double x0, y0, x1, y1, x, y, w, h; };
+        const Side sides[] = {
+            {b.x, 0, b.x + edge, 0, b.x, b.y, edge, b.h},
+            {b.x + b.w, 0, b.x + b.w - edge, 0, b.x + b.w - edge, b.y, edge, b.h},
+            {0, b.y, 0, b.y + edge, b.x, b.y, b.w, edge},
+            {0, b.y + b.h, 0, b.y + b.h - edge, b.x, b.y + b.h - edge, b.w, edge}};
+        for (const Side& e : sides) {
+            cairo_pattern_t* fade = cairo_pattern_create_linear(e.x0, e.y0, e.x1, e.y1);
+            cairo_pattern_add_color_stop_rgba(fade, 0, 0.85, 0.05, 0.05, alpha);
+            cairo_pattern_add_color_stop_rgba(fade, 1, 0.85, 0.05, 0.05, 0);
+            cairo_set_source(cr, fade);
+            cairo_rectangle(cr, e.x, e.y, e.w, e.h);
+            cairo_fill(cr);
+            cairo_pattern_destroy(fade);
+        }
     }
 
     // How a figure moves now: how fast it goes, whether it lies on the ground, whether it
@@ -680,6 +939,14 @@ class WorldPicture {
         Part(set, "_torso", 0, 0, 1.0f, 0.6f, 0);
         Part(set, "_head", 0, -0.05f, 0.62f, 0.62f, 0);
         cairo_restore(cr);
+        // A hit flashes the figure red for a moment.
+        if (const Health* health = object.GetComponent<Health>(); health && health->hurtAt() >= 0) {
+            constexpr float kFlash = 0.25f;
+            const float since = static_cast<float>(engine_.time - health->hurtAt());
+            if (since >= 0 && since < kFlash)
+                p_.Glow(m, unit * 1.1f,
+                        {255, 70, 50, static_cast<unsigned char>(210 * (1 - since / kFlash))});
+        }
     }
 
     // One part of a figure in the figure's own frame: `x` metres to its right and `y`
@@ -733,6 +1000,16 @@ Vec2 LookedAt(const GameObject& camera) {
     return Ground(from);
 }
 
+// How far the picture is jolted `since` seconds after a blow of `metres`: a quick
+// shudder that dies away within `lasts` seconds.
+Vec2 Shake(double since, float metres, float lasts) {
+    if (since < 0 || since >= lasts) return {};
+    const float left = 1 - static_cast<float>(since) / lasts;
+    const float size = metres * left * left;
+    return {size * static_cast<float>(std::sin(since * 71)),
+            size * static_cast<float>(std::cos(since * 59))};
+}
+
 // The display spot an orbit camera circles, if it is one.
 const GameObject* OrbitTarget(const GameObject& camera) {
     if (const auto* garage = camera.GetComponent<CameraMotionControl>();
@@ -779,15 +1056,32 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
         const float speed = Length(Ground(velocity));
         view.centre = Ground(driven.position()) + Ground(velocity) * 0.45f;
         view.pixelsPerMetre = height / (34.0f + std::min(speed, 30.0f) * 0.8f);
-    } else {
-        // On foot the camera comes close, so the character is a figure, not a dot, and
-        // looks a little ahead: the character stands below the crosshair, which marks
-        // where the shots go.
-        const Vec3 view3 = object.rotation().Rotate({0, 0, 1});
-        const Vec2 ahead = Ground(view3);
-        const float length = Length(ahead);
-        view.centre = LookedAt(object) + (length > 1e-3f ? ahead * (3.0f / length) : Vec2{});
-        view.pixelsPerMetre = height / 20.0f;
+        // A crash shakes the picture, the harder the blow the more.
+        if (const CarSounds* blows = driven.GetComponent<CarSounds>())
+            view.centre = view.centre + Shake(engine.time - blows->crashedAt(),
+                                              std::min(1.2f, blows->crashBlow() / 8), 0.45f);
+        return view;
+    }
+    // On foot the camera comes close, so the character is a figure, not a dot, and looks a
+    // little ahead: the character stands below the crosshair, which marks where the shots
+    // go. A cutscene's camera keeps the same framing and turns the picture with its yaw.
+    const Vec3 view3 = object.rotation().Rotate({0, 0, 1});
+    const Vec2 ahead = Ground(view3);
+    const float length = Length(ahead);
+    view.centre = LookedAt(object) + (length > 1e-3f ? ahead * (3.0f / length) : Vec2{});
+    view.pixelsPerMetre = height / 20.0f;
+    view.opensOver = true;
+    view.focus = view.centre;
+    const CameraController* rig = object.GetComponent<CameraController>();
+    if (!rig && object.parent()) rig = object.parent()->GetComponent<CameraController>();
+    if (!rig) {
+        if (length > 1e-3f) view.up = ahead * (1 / length);
+    } else if (const GameObject* player = rig->target.get()) {
+        // On foot a building opens only with the player inside it.
+        view.focus = Ground(player->position());
+        // A hit on the player jolts the picture.
+        if (const Health* health = player->GetComponent<Health>())
+            view.centre = view.centre + Shake(engine.time - health->hurtAt(), 0.35f, 0.3f);
     }
     return view;
 }

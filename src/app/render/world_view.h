@@ -18,6 +18,11 @@ struct WorldView {
     Box box;                // where on the picture
     bool minimap = false;   // the map's own look: ground, roads, route and markers
     bool showroom = false;  // a display floor instead of the city's ground
+    // The ground point the camera keeps in view on foot and in cutscenes: a building that
+    // stands over it is drawn open (its floor, low walls, its roof's plan faint), so whoever
+    // is inside shows.
+    bool opensOver = false;
+    Vec2 focus;
 };
 
 // The view of the scene's active camera over the whole picture; none while no camera is on.

@@ -5,9 +5,10 @@
 
 namespace mobtown {
 
-inline constexpr std::array<std::pair<const char*, const char*>, 11> kKeyHelp{{
+inline constexpr std::array<std::pair<const char*, const char*>, 12> kKeyHelp{{
     {"W A S D / arrows", "walk; at the wheel: throttle, brake and steer"},
-    {"Space", "fire"},
+    {"Space", "fire; at the wheel: handbrake"},
+    {"Shift", "handbrake"},
     {"E", "tap the enter, exit or engine button on screen"},
     {"Esc", "open and close the pause menu"},
     {"mouse", "tap buttons, drag sliders and the stick, hold pedals and fire, type in a field"},
@@ -15,7 +16,7 @@ inline constexpr std::array<std::pair<const char*, const char*>, 11> kKeyHelp{{
     {"F12", "write a screenshot into the data folder"},
     {"F9", "with --record: pin the state now into the recording"},
     {"F1", "show or hide this list"},
-    {"game controller", "left stick walks and steers, triggers drive, A fires, B enters"},
+    {"game controller", "left stick walks and steers, triggers drive, A fires (handbrake), B enters"},
     {"window close", "save and quit"},
 }};
 

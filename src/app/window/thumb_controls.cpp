@@ -52,6 +52,7 @@ Hands Together(const Hands& a, const Hands& b) {
     both.throttle = a.throttle + b.throttle;
     both.steer = a.steer + b.steer;
     both.fire = a.fire || b.fire;
+    both.handbrake = a.handbrake || b.handbrake;
     return both;
 }
 

@@ -43,7 +43,8 @@ float Axis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 }
 
 bool SameHands(const Hands& a, const Hands& b) {
-    return a.move == b.move && a.throttle == b.throttle && a.steer == b.steer && a.fire == b.fire;
+    return a.move == b.move && a.throttle == b.throttle && a.steer == b.steer && a.fire == b.fire &&
+           a.handbrake == b.handbrake;
 }
 
 }  // namespace
@@ -62,6 +63,9 @@ void WindowControls::HoldHands(Engine& engine) {
         hands.throttle = y;
         hands.steer = x;
         hands.fire = keys[SDL_SCANCODE_SPACE] != 0;
+        // At the wheel Space is the handbrake, as either Shift is; on foot it fires.
+        hands.handbrake =
+            hands.fire || keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
     }
     if (controller_) {
         const float x = Axis(controller_, SDL_CONTROLLER_AXIS_LEFTX);
@@ -74,6 +78,7 @@ void WindowControls::HoldHands(Engine& engine) {
         pad.steer = x;
         pad.throttle = pedals != 0 ? pedals : y;
         pad.fire = SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A);
+        pad.handbrake = pad.fire;
         hands = Together(hands, pad);
     }
     // A control gone from the screen under the finger holds nothing more.

@@ -30,11 +30,13 @@ void Input::Describe(Describer<Input>& d) {
     d.RunField("heldThrottle", +[](Engine& e) -> float& { return e.input().heldThrottle_; });
     d.RunField("heldSteer", +[](Engine& e) -> float& { return e.input().heldSteer_; });
     d.RunField("heldFire", +[](Engine& e) -> bool& { return e.input().heldFire_; });
+    d.RunField("heldHandbrake", +[](Engine& e) -> bool& { return e.input().heldHandbrake_; });
     d.RunField("moveX", +[](Engine& e) -> float& { return e.input().moveX_; });
     d.RunField("moveY", +[](Engine& e) -> float& { return e.input().moveY_; });
     d.RunField("throttle", +[](Engine& e) -> float& { return e.input().throttle_; });
     d.RunField("steer", +[](Engine& e) -> float& { return e.input().steer_; });
     d.RunField("fire", +[](Engine& e) -> bool& { return e.input().fire_; });
+    d.RunField("handbrake", +[](Engine& e) -> bool& { return e.input().handbrake_; });
 }
 
 void Input::Hold(const Hands& hands) {
@@ -44,10 +46,11 @@ void Input::Hold(const Hands& hands) {
     heldThrottle_ = Axis(hands.throttle);
     heldSteer_ = Axis(hands.steer);
     heldFire_ = hands.fire;
+    heldHandbrake_ = hands.handbrake;
 }
 
 Hands Input::Held() const {
-    return Hands{{heldMoveX_, heldMoveY_}, heldThrottle_, heldSteer_, heldFire_};
+    return Hands{{heldMoveX_, heldMoveY_}, heldThrottle_, heldSteer_, heldFire_, heldHandbrake_};
 }
 
 void Input::GiveMove(Vec2 stick, bool fire) {
@@ -57,9 +60,10 @@ void Input::GiveMove(Vec2 stick, bool fire) {
     fire_ = fire;
 }
 
-void Input::GiveDrive(float throttle, float steer) {
+void Input::GiveDrive(float throttle, float steer, bool handbrake) {
     throttle_ = Axis(throttle);
     steer_ = Axis(steer);
+    handbrake_ = handbrake;
 }
 
 }  // namespace mobtown

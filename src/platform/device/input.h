@@ -15,6 +15,7 @@ struct Hands {
     float throttle = 0;  // above 0 the accelerator, below 0 the brake (then reverse)
     float steer = 0;     // below 0 to the left
     bool fire = false;
+    bool handbrake = false;  // at the wheel: the rear wheels locked
 };
 
 class Input {
@@ -29,19 +30,20 @@ class Input {
 
     // The controls on screen: what they give this frame.
     void GiveMove(Vec2 stick, bool fire);
-    void GiveDrive(float throttle, float steer);
+    void GiveDrive(float throttle, float steer, bool handbrake = false);
 
     // Game and kit code.
     Vec2 move() const { return {moveX_, moveY_}; }
     bool fire() const { return fire_; }
     float throttle() const { return throttle_; }
     float steer() const { return steer_; }
+    bool handbrake() const { return handbrake_; }
 
   private:
     float heldMoveX_ = 0, heldMoveY_ = 0, heldThrottle_ = 0, heldSteer_ = 0;
-    bool heldFire_ = false;
+    bool heldFire_ = false, heldHandbrake_ = false;
     float moveX_ = 0, moveY_ = 0, throttle_ = 0, steer_ = 0;
-    bool fire_ = false;
+    bool fire_ = false, handbrake_ = false;
 };
 
 }  // namespace mobtown

@@ -80,6 +80,8 @@ void CarSounds::Update() {
             std::sqrt(change.x * change.x + change.z * change.z) - kDrivenChange * dt;
         if (blow >= lightImpact && crashCooldown_ <= 0) {
             crashCooldown_ = kCrashGap;
+            crashedAt_ = Time::time();
+            crashBlow_ = blow;
             const Ref<AudioSource>& sound = blow >= heavyImpact ? crashHeavy : crashLight;
             sound.With([&](AudioSource& s) {
                 s.volume = std::clamp(0.5f + blow / (2 * heavyImpact), 0.5f, 1.0f);

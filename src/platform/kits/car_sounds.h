@@ -26,10 +26,17 @@ class CarSounds : public Script {
     // 0.7, past twice that at the top, a little more under load.
     static float EnginePitch(float speedShare, float throttle);
 
+    // The last blow the car took: the run's time (below 0 before any) and the sudden change
+    // of speed in m/s, for the picture to shake and throw sparks by.
+    double crashedAt() const { return crashedAt_; }
+    float crashBlow() const { return crashBlow_; }
+
   private:
     Vec3 lastVelocity_;
     bool hasLast_ = false;
     float crashCooldown_ = 0;
+    double crashedAt_ = -1;
+    float crashBlow_ = 0;
 };
 
 }  // namespace mobtown

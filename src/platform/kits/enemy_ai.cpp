@@ -281,7 +281,11 @@ void EnemyAI::CloseIn(GameObject& self, Vec3 toward, float distance, float keepO
 
 void EnemyAI::Shoot(Health& victim, GameObject& self) {
     if (AudioSource* gun = self.GetComponent<AudioSource>()) gun->PlayOneShot(shotSound);
-    if (engine().random().value() < accuracy) victim.TakeDamage(damage);
+    const bool hit = engine().random().value() < accuracy;
+    // A miss goes past the victim by a step.
+    const Vec3 to = victim.gameObject()->position() + (hit ? Vec3{} : Vec3{0.9f, 0, 0.6f});
+    lastShot_ = {self.engine().time, to, hit};
+    if (hit) victim.TakeDamage(damage);
     self.engine().GetSystem<EnemyRoster>().Noise(self.position());
 }
 

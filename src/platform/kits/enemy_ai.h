@@ -14,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/kits/weapon.h"
 #include "platform/ui/event.h"
 
 namespace mobtown {
@@ -49,6 +50,7 @@ class EnemyAI : public Script {
     void Hear(Vec3 where);
     // The metres it has walked since it came on.
     float walked() const { return walked_; }
+    const LastShot& lastShot() const { return lastShot_; }
 
   private:
     bool Sees(Vec3 here, Vec3 there, float distance) const;
@@ -70,6 +72,7 @@ class EnemyAI : public Script {
     float cooldown_ = 0;  // seconds until the next shot may leave
     float health_ = -1;   // its health last frame, to tell a hit
     float walked_ = 0;
+    LastShot lastShot_;
     // The way it walks now: the points left, where it leads and when it was laid.
     std::vector<Vec3> path_;
     Vec3 pathGoal_;

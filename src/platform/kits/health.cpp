@@ -1,6 +1,7 @@
 #include "platform/kits/health.h"
 
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
 
 namespace mobtown {
 
@@ -18,6 +19,7 @@ void Health::Describe(Describer<Health>& d) {
 void Health::TakeDamage(float amount) {
     if (dead_ || !(amount > 0)) return;
     currentHealth -= amount;
+    if (const GameObject* owner = gameObject()) hurtAt_ = owner->engine().time;
     if (currentHealth > 0) return;
     currentHealth = 0;
     dead_ = true;

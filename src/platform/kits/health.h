@@ -17,11 +17,14 @@ class Health : public Component {
     // Takes `amount` (more than 0) off the health of a living owner, down to 0 at most.
     void TakeDamage(float amount);
     bool IsDead() const { return dead_; }
+    // The run's time (seconds) of the last hit that took health; below 0 before any.
+    double hurtAt() const { return hurtAt_; }
     // All the health is lost at once.
     void Kill();
 
   private:
     bool dead_ = false;
+    double hurtAt_ = -1;
 };
 
 }  // namespace mobtown

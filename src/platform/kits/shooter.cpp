@@ -74,8 +74,13 @@ void Shooter::Fire() {
     gunSound.With([this](AudioSource& s) { s.PlayOneShot(gun_.shot); });
     gameObject()->engine().GetSystem<EnemyRoster>().Noise(gameObject()->position());
     EnemyAI* enemy = AimedEnemy();
-    if (!enemy) return;
     GameObject* self = gameObject();
+    // A miss flies on the way the character faces, as far as the gun reaches.
+    const Vec3 ahead = self->rotation().Rotate({0, 0, 1});
+    lastShot_ = {self->engine().time, self->position() + ahead * std::min(gun_.range, 30.0f),
+                 enemy != nullptr};
+    if (!enemy) return;
+    lastShot_.to = enemy->gameObject()->position();
     self->SetRotation(ground::Facing(self->position(), enemy->gameObject()->position()));
     ++hits_;
     hitMarker.Call(&HitMarker::Flash);

@@ -30,6 +30,7 @@ class Shooter : public Script {
     EnemyAI* AimedEnemy() const;
     int shots() const { return shots_; }
     int hits() const { return hits_; }
+    const LastShot& lastShot() const { return lastShot_; }
 
     Ref<HitMarker> hitMarker;
     Ref<AudioSource> gunSound;  // plays the gun's shot at each shot
@@ -44,6 +45,7 @@ class Shooter : public Script {
     float cooldown_ = 0;
     int shots_ = 0;
     int hits_ = 0;
+    LastShot lastShot_;
 };
 
 }  // namespace mobtown

@@ -20,6 +20,9 @@ constexpr float kStandOff = 3.0f;    // metres kept to what is ahead, bumper to 
 constexpr float kTimeGap = 1.0f;     // seconds of headway at speed
 constexpr float kAcceleration = 3;   // m/s²
 constexpr float kBraking = 10;       // m/s²
+// Nearer than this (bumper to bumper) to the player's car ahead, a car backs off at this pace.
+constexpr float kYieldGap = 1.0f;
+constexpr float kYieldPace = 1.5f;  // m/s
 constexpr float kSpawnMargin = 6;    // metres clear around a car that joins
 constexpr float kLaneStartRoom = 9;  // metres clear at a lane's start before a car turns onto it
 constexpr int kSpawnTries = 8;       // lane points tried in a frame
@@ -325,7 +328,7 @@ void TrafficSpawner::CollectObstacles() {
         if (!car || !car->activeInHierarchy()) continue;
         const CarController* controller = car->GetComponent<CarController>();
         driving = driving || (controller && controller->enabled());
-        obstacles_.push_back({car->position(), ground::Forward(car->rotation()), 2.4f, 1.1f});
+        obstacles_.push_back({car->position(), ground::Forward(car->rotation()), 2.4f, 1.1f, true});
     }
     const GameObject* person = character.get();
     if (!driving && person && person->activeInHierarchy())
@@ -410,8 +413,9 @@ void TrafficSpawner::Pose(const TrafficRoads& roads, TrafficCar& car) const {
         car.gameObject()->SetPositionAndRotation(at, ground::Facing(at, at + heading));
 }
 
-// Bumper-to-bumper metres to the nearest thing in the car's way, straight ahead.
-float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading) const {
+// Bumper-to-bumper metres to the nearest thing in the car's way, straight ahead (only the
+// player's car, with `playerOnly`).
+float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, bool playerOnly) const {
     float gap = 1e9f;
     auto consider = [&](Vec3 there, float halfLength, float halfWidth) {
         const Vec3 d{there.x - at.x, 0, there.z - at.z};
@@ -421,7 +425,7 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading) const {
         gap = std::min(gap, ahead - TrafficCar::kLength / 2 - halfLength);
     };
     for (const Placed& other : placed_) {
-        if (other.car == &self) continue;
+        if (other.car == &self || playerOnly) continue;
         // Crossing, it minds only the lane it turns onto: the cars waiting at the
         // junction's other lanes wait for it.
         const TrafficCar::Where& w = other.car->where;
@@ -431,7 +435,7 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading) const {
         consider(other.at, TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
     }
     for (const Obstacle& o : obstacles_)
-        consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
+        if (o.neverOnto || !playerOnly) consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
     return gap;
 }
 
@@ -451,6 +455,15 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
                                  margin))
             return false;
     return true;
+}
+
+const TrafficSpawner::Obstacle* TrafficSpawner::OntoThePlayer(Vec3 at, Vec3 heading) const {
+    for (const Obstacle& o : obstacles_)
+        if (o.neverOnto && ground::BoxesOverlap(at, heading, TrafficCar::kLength / 2,
+                                                TrafficCar::kWidth / 2, o.at, o.heading,
+                                                o.halfLength, o.halfWidth, 0))
+            return &o;
+    return nullptr;
 }
 
 Lamp TrafficSpawner::LampAhead(const TrafficCar::Where& at) const {
@@ -521,7 +534,12 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         hum->pitch = 0.6f + car.speed * 0.07f;
     const float step = car.speed * dt;
 
-    if (!at.crossing) {
+    if (Gap(car, here, heading, true) < kYieldGap) {
+        // The player's car has come nose to nose with it (or backs towards it): it backs
+        // off along its way, so that the player always has room to get out.
+        car.speed = 0;
+        at.driven = std::max(0.0f, at.driven - kYieldPace * dt);
+    } else if (!at.crossing) {
         const float length = LaneLength(roads, at.road);
         if (at.driven + step < length) {
             at.driven += step;
@@ -556,9 +574,26 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         }
     }
     // A move that would touch another car or the player's does not happen (unless the car
-    // is caught already, when moving is the way out).
+    // is caught already, when moving is the way out); onto the player's car it never does:
+    // the traffic waits for the player, it does not push.
     placed.at = Position(roads, at);
     placed.heading = Heading(roads, at);
+    if (const Obstacle* player = OntoThePlayer(placed.at, placed.heading)) {
+        // Where it would stand the player's car is (it came on, or backs into it): it backs
+        // off along its way where that leaves the player's car clear, or straight back from
+        // it on a lane; else it stands.
+        at = before;
+        car.speed = 0;
+        at.driven = std::max(0.0f, at.driven - kYieldPace * dt);
+        placed.at = Position(roads, at);
+        placed.heading = Heading(roads, at);
+        const bool straightBack = !at.crossing && Dot(player->at - here, heading) > 0;
+        if (!straightBack && OntoThePlayer(placed.at, placed.heading)) {
+            at = before;
+            placed.at = here;
+            placed.heading = heading;
+        }
+    }
     if (!Clear(&car, placed.at, placed.heading, 0.2f) && Clear(&car, here, heading, 0.2f)) {
         at = before;
         car.speed = 0;

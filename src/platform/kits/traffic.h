@@ -112,6 +112,9 @@ class TrafficSpawner : public Script {
         Vec3 at;
         Vec3 heading;  // zero for a person
         float halfLength, halfWidth;
+        // The player's car: a traffic car is never set down on it, even one caught against
+        // it already (a kinematic body set onto it would shove it).
+        bool neverOnto = false;
     };
 
     void Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic, Vec3 focus);
@@ -120,8 +123,10 @@ class TrafficSpawner : public Script {
     // Where the player is (the car in play, else the character), and what traffic stops for.
     bool Focus(Vec3& at);
     void CollectObstacles();
-    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading) const;
+    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading, bool playerOnly = false) const;
     bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
+    // The player's car that a car standing there would overlap, if any.
+    const Obstacle* OntoThePlayer(Vec3 at, Vec3 heading) const;
     // Whether the car waiting at the end of its lane may go into the junction now.
     bool MayEnter(const TrafficCar& car) const;
     bool LightLetsGo(const TrafficCar& car) const;

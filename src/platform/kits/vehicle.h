@@ -6,11 +6,15 @@
 
 namespace mobtown {
 
-// The drive of one car. While the controller is enabled it works the car's Rigidbody each
-// physics step: the tyres hold the car against sliding sideways up to their grip, and
-// while the engine runs the pedals and steering of `Input` drive it. The engine runs while
-// the controller is enabled on an active car, unless it was stopped; enabling it again
-// starts it again. A kinematic body is not driven.
+// The drive of one car, tuned for a thumb or a keyboard as top-down city games are.
+// While the controller is enabled it works the car's Rigidbody each physics step: the
+// tyres hold the car against sliding sideways up to their grip, and while the engine runs
+// the pedals, steering and handbrake of `Input` drive it. Off the pedals the engine brakes
+// hard; at a walking pace the pedals change between forward and reverse at once; the
+// handbrake locks the rear wheels, so the tail swings out. Against a wall or a building
+// the car turns along it and scrapes on. The engine runs while the controller is enabled
+// on an active car, unless it was stopped; enabling it again starts it again. A kinematic
+// body is not driven.
 class CarController : public Script, private PhysicsDriver {
     MOBTOWN_COMPONENT(CarController, Script)
   public:
@@ -29,9 +33,11 @@ class CarController : public Script, private PhysicsDriver {
     float grip = 1.2f;                // sideways hold of the tyres, in g
     float wheelBase = 2.6f;           // metres between the axles
 
-    // What it applies this step, -1..1: throttle (below 0 brake, then reverse) and steer.
+    // What it applies this step, -1..1: throttle (below 0 brake, then reverse) and steer;
+    // and whether the handbrake is on.
     float throttle() const { return throttle_; }
     float steer() const { return steer_; }
+    bool handbrake() const { return handbrake_; }
 
   private:
     void FixedStep(float dt) override;
@@ -39,6 +45,7 @@ class CarController : public Script, private PhysicsDriver {
     bool engineRunning_ = false;
     float throttle_ = 0;
     float steer_ = 0;
+    bool handbrake_ = false;
 };
 
 // The camera that chases the car being driven: behind and above it, turning with it.
@@ -54,7 +61,7 @@ class ChaseCamera : public Script {
 // The pedals and steering of the driving HUD. While on screen it hands `Input` what the
 // player's hands hold as the control scheme in force passes it on: the touch arrows
 // steer full left or right, the steering wheel turns at a hand's pace, tilting the phone
-// answers with a short lag. Off screen it gives nothing.
+// answers with a short lag; the handbrake is all or nothing. Off screen it gives nothing.
 class DrivingControls : public Script {
     MOBTOWN_COMPONENT(DrivingControls, Script)
   public:

@@ -14,6 +14,14 @@ namespace mobtown {
 // shots over whole frames despite rounding.
 constexpr float kShotSlack = 1e-4f;
 
+// The last shot someone fired: when (the run's time, below 0 before any), where it went
+// and whether it hit; the picture draws the flash and the tracer from it.
+struct LastShot {
+    double at = -1;
+    Vec3 to;
+    bool hit = false;
+};
+
 // What a gun does, carried by the Shooter that picked it up.
 struct GunStats {
     std::string name;  // the pick-up's object name ("Pistol", "Rifle")

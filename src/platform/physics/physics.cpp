@@ -157,6 +157,10 @@ void Rigidbody::AddImpulse(Vec3 impulse) {
     if (body_) World().AddImpulse(body_, impulse);
 }
 
+Vec3 Rigidbody::wallContactNormal() const {
+    return body_ ? World().WallContactNormal(body_) : Vec3{};
+}
+
 void Rigidbody::OnActivated() {
     if (!body_) body_ = World().Add(*this);
 }
@@ -331,6 +335,29 @@ void PhysicsWorld::AddForce(BodyId id, Vec3 force) {
 void PhysicsWorld::AddImpulse(BodyId id, Vec3 impulse) {
     if (BodyRow* row = bodies_.Find(id))
         row->body->ApplyLinearImpulseToCenter({impulse.x, impulse.z}, true);
+}
+
+Vec3 PhysicsWorld::WallContactNormal(BodyId id) const {
+    const BodyRow* row = bodies_.Find(id);
+    if (!row) return {};
+    b2Vec2 sum{0, 0};
+    int touching = 0;
+    for (const b2ContactEdge* edge = row->body->GetContactList(); edge; edge = edge->next) {
+        const b2Contact* contact = edge->contact;
+        const bool first = contact->GetFixtureA()->GetBody() == row->body;
+        const b2Fixture& other = first ? *contact->GetFixtureB() : *contact->GetFixtureA();
+        const ColliderRow* wall = colliders_.Find(Box2DWorld::RowOf<ColliderRow>(other));
+        if (!contact->IsTouching() || !contact->IsEnabled() || other.IsSensor() || !wall ||
+            wall->home)
+            continue;
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        // Box2D's normal points from fixture A to fixture B.
+        sum += first ? -manifold.normal : manifold.normal;
+        ++touching;
+    }
+    if (touching == 0) return {};
+    return {sum.x / touching, 0, sum.y / touching};
 }
 
 void PhysicsWorld::AddDriver(Component& owner, PhysicsDriver& driver) {

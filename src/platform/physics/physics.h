@@ -64,6 +64,10 @@ class Rigidbody : public Component {
     // Newtons at the body's center for the coming step; an impulse changes the velocity at once.
     void AddForce(Vec3 force);
     void AddImpulse(Vec3 impulse);
+    // Which way the fixed world it touches (solid colliders of no body: buildings, walls)
+    // pushes it, as the last step left it: the mean of those contacts' normals, pointing
+    // away from them, of length up to 1; zero when it touches none.
+    Vec3 wallContactNormal() const;
 
     // Its row in the world's table while its object is active; empty otherwise.
     BodyId handle() const { return body_; }
@@ -139,6 +143,7 @@ class PhysicsWorld : public System {
     void SetYawRate(BodyId body, float degreesPerSecond);
     void AddForce(BodyId body, Vec3 force);
     void AddImpulse(BodyId body, Vec3 impulse);
+    Vec3 WallContactNormal(BodyId body) const;
     // `driver` is the component `owner`; it runs while added.
     void AddDriver(Component& owner, PhysicsDriver& driver);
     void RemoveDriver(Component& owner);
