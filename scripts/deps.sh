@@ -6,7 +6,7 @@ packages=(g++ clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libg
           libgmock-dev libbenchmark-dev libcpp-httplib-dev libbox2d-dev
           pkg-config libsdl2-dev libcairo2-dev librsvg2-dev libx11-dev fonts-dejavu-core
           fonts-bebas-neue libsdl2-mixer-dev libsndfile1-dev libfluidsynth-dev
-          timgm6mb-soundfont sox xvfb xdotool python3)
+          timgm6mb-soundfont sox xvfb xdotool python3 gnuplot-nox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

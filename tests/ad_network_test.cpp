@@ -27,12 +27,11 @@ class AdNetworkTest : public ::testing::Test {
   protected:
     RunState run;
     Engine engine{EngineSettings{"/nonexistent", &run}};  // its log takes the lines
+    MainThreadQueue& mainThread = run.mainThread;
     AdNetworkTest() {
-        MainThreadQueue::Clear();
         run.log.Clear();
         HookUp(network_);
     }
-    ~AdNetworkTest() override { MainThreadQueue::Clear(); }
 
     void HookUp(AdNetwork& network) {
         network.SetAppHooks({[this] { events_.push_back("background"); },
@@ -42,7 +41,7 @@ class AdNetworkTest : public ::testing::Test {
     void Advance(double seconds) {
         now_ += seconds;
         network_.Tick(now_);
-        MainThreadQueue::Drain();
+        mainThread.Drain();
     }
 
     struct Loaded {
@@ -77,7 +76,7 @@ class AdNetworkTest : public ::testing::Test {
         };
     }
 
-    AdNetwork network_;
+    AdNetwork network_{mainThread};
     double now_ = 0;
     Events events_;
 };
@@ -152,7 +151,7 @@ TEST_F(AdNetworkTest, LoadTakesTheLatencyInRealTimeAndCompletesOnTheGameThread) 
         now_ += 0.01;
         network_.Tick(now_);
         EXPECT_FALSE(done);  // due, but only the game thread runs it
-        MainThreadQueue::Drain();
+        mainThread.Drain();
         EXPECT_TRUE(done);
     }
 }
@@ -161,7 +160,7 @@ TEST_F(AdNetworkTest, InitializeCompletesOnTheGameThread) {
     bool initialized = false;
     network_.Initialize([&] { initialized = true; });
     EXPECT_FALSE(initialized);
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     EXPECT_TRUE(initialized);
 }
 
@@ -231,7 +230,7 @@ TEST_F(AdNetworkTest, WaitingUserLeavesTheAdOpenUntilTold) {
         Advance(100);
         EXPECT_EQ(events_, Events{"background"});
         EXPECT_TRUE((network_.*c.line)());
-        MainThreadQueue::Drain();
+        mainThread.Drain();
         EXPECT_EQ(events_, c.events);
     }
     EXPECT_EQ(network_.ShownCount(AdFormat::Rewarded), 3);
@@ -245,7 +244,7 @@ TEST_F(AdNetworkTest, TapOnTheOpenAdIsReportedAfterItOpened) {
     loaded.ad->Show();
     EXPECT_TRUE(network_.ClickOpenAd());
     network_.CloseOpenAd();
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     EXPECT_EQ(events_, (Events{"background", "foreground", "opened", "impression", "paid USD",
                                "clicked", "closed"}));
 }
@@ -259,17 +258,17 @@ TEST_F(AdNetworkTest, ShowingAUsedAdOrAnAdOverAnotherFailsWithoutLeavingTheGame)
     events_.clear();
     Record(*second.ad);
     second.ad->Show();
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_NE(events_[0].find("another full-screen ad is showing"), std::string::npos);
     EXPECT_TRUE(second.ad->CanShowAd());  // still usable once the first one is gone
 
     network_.CloseOpenAd();
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     events_.clear();
     Record(*first.ad);
     first.ad->Show();
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     EXPECT_EQ(events_, Events{"failed: The ad has already been shown."});
     EXPECT_EQ(network_.ShownCount(AdFormat::Interstitial), 1);
     EXPECT_EQ(network_.ShownCount(AdFormat::AppOpen), 0);
@@ -303,7 +302,7 @@ TEST_F(AdNetworkTest, DestroyedAdRaisesNothingButTheGameComesBack) {
     loaded.ad->Show(RecordReward());
     loaded.ad->Destroy();
     network_.WatchOpenAd();
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     EXPECT_EQ(events_, (Events{"background", "foreground"}));
 }
 
@@ -312,26 +311,26 @@ TEST_F(AdNetworkTest, AdsOutliveTheirNetworkHarmlessly) {
     std::shared_ptr<BannerView> banner;
     bool loadDone = false;
     {
-        AdNetwork network;
+        AdNetwork network{mainThread};
         HookUp(network);
         network.LoadAd(AdFormat::Interstitial, kTestInterstitial, {},
                        [&](auto a, auto) { ad = a; });
         network.LoadAd(AdFormat::Rewarded, kTestRewarded, {}, [&](auto, auto) { loadDone = true; });
         banner = network.CreateBannerView(kTestBanner, AdSize::Banner, AdPosition::TopLeft);
         network.Tick(0.5);
-        MainThreadQueue::Drain();
+        mainThread.Drain();
         network.SetLatency(10);
         network.LoadAd(AdFormat::AppOpen, kTestInterstitial, {},
                        [&](auto, auto) { loadDone = false; });
     }
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     ASSERT_TRUE(ad);
     EXPECT_TRUE(loadDone);
     EXPECT_FALSE(ad->CanShowAd());
     ad->Show();
     banner->LoadAd({});
     banner->Show();
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     EXPECT_TRUE(events_.empty());
 }
 
@@ -429,14 +428,15 @@ TEST_F(AdNetworkTest, OfflineBannersFailWithANetworkError) {
 // Everything a seeded run can observe of the network, as text.
 // `reseed`: the seed comes after construction, as a runner's `seed` line does.
 Events Transcript(std::uint64_t seed, bool reseed = false) {
-    AdNetwork network({}, reseed ? 0 : seed);
+    MainThreadQueue mainThread;
+    AdNetwork network(mainThread, {}, reseed ? 0 : seed);
     if (reseed) network.SetSeed(seed);
     Events transcript;
     std::vector<std::shared_ptr<FullScreenAd>> ads;
     for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen})
         network.LoadAd(format, kTestRewarded, {}, [&](auto ad, auto) { ads.push_back(ad); });
     network.Tick(0.5);
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     for (const auto& ad : ads) {
         transcript.push_back(ad->GetResponseInfo().responseId);
         ad->OnAdPaid = [&](const AdValue& v) {
@@ -448,7 +448,7 @@ Events Transcript(std::uint64_t seed, bool reseed = false) {
         ad->Show();
         now += AdNetwork::kAdDurationSeconds;
         network.Tick(now);
-        MainThreadQueue::Drain();
+        mainThread.Drain();
     }
     return transcript;
 }
@@ -541,7 +541,7 @@ TEST(AdNetworkConfig, ShippedFileLoadsAndAMissingOneNamesItself) {
 }
 
 TEST(AdNetworkConsent, UpdateAndFormFollowTheUsersSituation) {
-    MainThreadQueue::Clear();
+    MainThreadQueue mainThread;
     struct Case {
         const char* name;
         bool required;
@@ -556,13 +556,13 @@ TEST(AdNetworkConsent, UpdateAndFormFollowTheUsersSituation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ConsentService consent;
+        ConsentService consent{mainThread};
         consent.SetConsentRequired(c.required);
         std::optional<std::optional<FormError>> updated, formDone;
         consent.Update({c.underAge},
                        [&](const std::optional<FormError>& e) { updated.emplace(e); });
         EXPECT_FALSE(updated.has_value());
-        MainThreadQueue::Drain();
+        mainThread.Drain();
         ASSERT_TRUE(updated.has_value());
         EXPECT_FALSE(updated->has_value());
         EXPECT_EQ(consent.consentStatus(), c.afterUpdate);
@@ -570,7 +570,7 @@ TEST(AdNetworkConsent, UpdateAndFormFollowTheUsersSituation) {
         EXPECT_EQ(consent.CanRequestAds(), !c.formAvailable);
         consent.LoadAndShowConsentFormIfRequired(
             [&](const std::optional<FormError>& e) { formDone.emplace(e); });
-        MainThreadQueue::Drain();
+        mainThread.Drain();
         ASSERT_TRUE(formDone.has_value());
         EXPECT_FALSE(formDone->has_value());
         EXPECT_TRUE(consent.CanRequestAds());
@@ -578,18 +578,18 @@ TEST(AdNetworkConsent, UpdateAndFormFollowTheUsersSituation) {
 }
 
 TEST(AdNetworkConsent, OfflineOrNotUpdatedFails) {
-    MainThreadQueue::Clear();
-    ConsentService consent;
+    MainThreadQueue mainThread;
+    ConsentService consent{mainThread};
     std::optional<FormError> error;
     consent.LoadAndShowConsentFormIfRequired([&](const std::optional<FormError>& e) { error = e; });
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message, "Consent information has not been updated.");
 
     consent.SetOffline(true);
     error.reset();
     consent.Update({}, [&](const std::optional<FormError>& e) { error = e; });
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     ASSERT_TRUE(error);
     EXPECT_NE(error->message.find("network"), std::string::npos);
     EXPECT_FALSE(consent.CanRequestAds());

@@ -17,6 +17,7 @@
 #include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "platform/scene/scene_file.h"
@@ -55,17 +56,13 @@ class AdmobAdManagerTest : public ::testing::Test {
             {[this] { engine.SetBackground(true); }, [this] { engine.SetBackground(false); }});
         engine.AddService(&network);
         RunServices::Set(nullptr, &network, nullptr);
-        for (int kind = 0; kind < reward_kind::Coins100; ++kind) {
-            saved[kind] = RewardGrants::Take(kind);
-            RewardGrants::Set(kind, [this, kind] {
+        for (int kind = 0; kind < reward_kind::Coins100; ++kind)
+            RewardGrants::Replace(engine, kind, [this, kind](Engine&) {
                 if (receiverPresent) granted.push_back(kind);
                 return receiverPresent;
             });
-        }
     }
     ~AdmobAdManagerTest() override {
-        for (int kind = 0; kind < reward_kind::Coins100; ++kind)
-            RewardGrants::Set(kind, std::move(saved[kind]));
         RunServices::Set(nullptr, nullptr, nullptr);
         engine.RemoveService(&network);
         run.prefs.Discard();
@@ -135,12 +132,11 @@ class AdmobAdManagerTest : public ::testing::Test {
     }
 
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    AdNetwork network;
+    AdNetwork network{engine.mainThread()};
     GameObject* panel = nullptr;
     Image* panelImage = nullptr;
     std::vector<int> granted;
     bool receiverPresent = true;
-    std::array<RewardGrants::Grant, reward_kind::Coins100> saved;
 };
 
 using Units = std::vector<std::string>;
@@ -150,7 +146,7 @@ using Units = std::vector<std::string>;
 TEST_F(AdmobAdManagerTest, WakesAsTheInstanceSurvivesLoadsAndLoadsEveryFormatOnInitialisation) {
     AdmobAdManager& first = Wake();
     AdmobAdManager& second = Wake();
-    EXPECT_EQ(AdmobAdManager::instance.get(), &first) << "the first manager to wake stays";
+    EXPECT_EQ(Live<AdmobAdManager>(engine).get(), &first) << "the first manager to wake stays";
     EXPECT_TRUE(first.gameObject()->persistent());
     EXPECT_EQ(GameOf(engine).Reward, 0);
     EXPECT_EQ(CountLogged("startInit"), 0) << "initialisation completes on the main thread";
@@ -259,7 +255,7 @@ TEST_F(AdmobAdManagerTest, SceneDataConfiguresTheManagerBeforeItWakes) {
     ParseResult parsed = ParseText(text, "scenes/boot.json", FileKind::Scene);
     ASSERT_TRUE(parsed.blueprint) << parsed.errors.front();
     ASSERT_EQ(engine.Build(*parsed.blueprint, nullptr, true), std::vector<std::string>{});
-    AdmobAdManager* m = AdmobAdManager::instance.get();
+    AdmobAdManager* m = Live<AdmobAdManager>(engine).get();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->NoNetPanel.get(), engine.FindPath("/Ads/NoNetPanel"));
     EXPECT_EQ(m->admobBannerIds.Count(), 2);
@@ -628,7 +624,7 @@ TEST_F(AdmobAdManagerTest, GrantWhoseReceiverIsGoneOrMissingIsDropped) {
     GameOf(engine).Reward = reward_kind::Complete2;
     m.gotReward();
     EXPECT_TRUE(run.log.Contains("Reward 7 dropped: its receiver is gone"));
-    RewardGrants::Take(reward_kind::UnlockVehicle);
+    RewardGrants::Replace(engine, reward_kind::UnlockVehicle, nullptr);
     GameOf(engine).Reward = reward_kind::UnlockVehicle;
     m.gotReward();
     EXPECT_TRUE(run.log.Contains("Reward 0 dropped: nothing grants it"));
@@ -637,8 +633,9 @@ TEST_F(AdmobAdManagerTest, GrantWhoseReceiverIsGoneOrMissingIsDropped) {
 
 TEST_F(AdmobAdManagerTest, OnlyControllerKindsTakeARegisteredGrant) {
     for (int kind : {-1, reward_kind::Coins100, 10}) {
-        EXPECT_FALSE(RewardGrants::Set(kind, [] { return true; })) << kind;
-        EXPECT_FALSE(RewardGrants::Run(kind)) << kind;
+        EXPECT_FALSE(RewardGrants::Set(kind, [](Engine&) { return true; })) << kind;
+        EXPECT_FALSE(RewardGrants::Replace(engine, kind, [](Engine&) { return true; })) << kind;
+        EXPECT_FALSE(RewardGrants::Run(engine, kind)) << kind;
     }
     EXPECT_TRUE(LoggedError("RewardGrants: no controller grants reward kind 9"));
 }
@@ -703,7 +700,7 @@ TEST_F(AdmobAdManagerTest, EventsAfterTheManagerIsGoneDoNothing) {
     GameOf(engine).Reward = reward_kind::PayTax;
     m.Show_RewardedVideoAd_RewardedIntersitialAd();
     engine.Destroy(m.gameObject());
-    EXPECT_FALSE(AdmobAdManager::instance);
+    EXPECT_FALSE(Live<AdmobAdManager>(engine));
     ASSERT_TRUE(network.WatchOpenAd());
     Run(2.0);
     EXPECT_TRUE(granted.empty());

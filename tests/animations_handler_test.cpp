@@ -1,6 +1,5 @@
 // The level intro director: level index, memory-tier settings, the environment load,
 // each level's intro length, the hand-over to the character, skip and cancel.
-#include "core/game_state.h"
 #include "level/animations_handler.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/splash.h"
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
@@ -357,7 +357,7 @@ TEST_F(AnimationsHandlerTest, SkipWithRewardedAdsOnWaitsForTheReward) {
     EXPECT_FALSE(manager->enabled()) << "no reward yet";
     RunTo(start, 10);
     EXPECT_TRUE(Active("/Intros/Intro1")) << "the intro keeps playing";
-    EXPECT_TRUE(RewardGrants::Run(reward_kind::SkipIntro));
+    EXPECT_TRUE(RewardGrants::Run(engine, reward_kind::SkipIntro));
     EXPECT_TRUE(manager->enabled());
     EXPECT_FALSE(Active("/Intros/Intro1"));
     EXPECT_FALSE(ActiveSelf("/Intros/Intro1/Texts"));
@@ -376,13 +376,13 @@ TEST_F(AnimationsHandlerTest, RewardAfterTheIntroEndedRepeatsTheHandOver) {
     ASSERT_TRUE(manager->enabled());
     EXPECT_TRUE(ActiveSelf("/Intros/Intro4/Texts"));
     Character()->SetPosition({7, 7, 7});
-    EXPECT_TRUE(RewardGrants::Run(reward_kind::SkipIntro));
+    EXPECT_TRUE(RewardGrants::Run(engine, reward_kind::SkipIntro));
     EXPECT_EQ(Character()->position(), engine.FindPath("/StartPoses/Start4")->position());
     EXPECT_FALSE(ActiveSelf("/Intros/Intro4/Texts"));
 }
 
 TEST_F(AnimationsHandlerTest, SkipRewardWithoutADirectorIsDropped) {
-    EXPECT_FALSE(RewardGrants::Run(reward_kind::SkipIntro));
+    EXPECT_FALSE(RewardGrants::Run(engine, reward_kind::SkipIntro));
 }
 
 TEST_F(AnimationsHandlerTest, CancelSlowsTimeForThreeRealSecondsAndStopsTheIntro) {

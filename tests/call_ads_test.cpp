@@ -20,6 +20,7 @@
 #include "config_folder_fixture.h"
 #include "core/game_state.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "platform/services/ad_network.h"
@@ -153,7 +154,7 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
         SCOPED_TRACE(c.name);
         run.log.Clear();
         Engine engine{EngineSettings{"/nonexistent", &run}};
-        RemoteConfigClient client(Settings(c.source));
+        RemoteConfigClient client(run.mainThread, Settings(c.source));
         StartGate(engine, client);
 
         std::vector<std::string> lines = LogTexts(run.log);
@@ -179,7 +180,7 @@ TEST_F(CallAdsTest, EachSourceEndsTheStartUpWithItsLogLineAndItsSwitches) {
 
 TEST_F(CallAdsTest, OfflineStartUpFailsTheFetchAndLeavesEverySwitchOff) {
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    RemoteConfigClient client(Settings(Write("good.json", R"({"AllAds": true, "home": true})")));
+    RemoteConfigClient client(run.mainThread, Settings(Write("good.json", R"({"AllAds": true, "home": true})")));
     client.SetOffline(true);
     StartGate(engine, client);
     EXPECT_TRUE(run.log.Contains("FetchComplete failed. Status: Failure"));
@@ -190,7 +191,7 @@ TEST_F(CallAdsTest, OfflineStartUpFailsTheFetchAndLeavesEverySwitchOff) {
 
 TEST_F(CallAdsTest, UnresolvedDependenciesStopBeforeAnalyticsAndFetch) {
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    RemoteConfigClient client(Settings(Write("good.json", R"({"AllAds": true})")));
+    RemoteConfigClient client(run.mainThread, Settings(Write("good.json", R"({"AllAds": true})")));
     client.SetDependencyStatus(DependencyStatus::UnavailableMissing);
     StartGate(engine, client);
     ASSERT_EQ(run.log.Lines().size(), 1u);
@@ -206,7 +207,7 @@ TEST_F(CallAdsTest, UnresolvedDependenciesStopBeforeAnalyticsAndFetch) {
 TEST_F(CallAdsTest, FetchRefusedWhileAnotherRunsIsRetrievalNotFinished) {
     SilentPort silent;
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    RemoteConfigClient client(Settings(silent.Url()));
+    RemoteConfigClient client(run.mainThread, Settings(silent.Url()));
     client.Fetch(nullptr);  // still waiting on the silent port when the gate asks
     StartGate(engine, client);
     EXPECT_EQ(LogTexts(run.log).back(), "Retrieval hasn't finished.");
@@ -216,9 +217,9 @@ TEST_F(CallAdsTest, FetchRefusedWhileAnotherRunsIsRetrievalNotFinished) {
 
 TEST_F(CallAdsTest, GatePublishesItselfAndSurvivesSceneLoads) {
     Engine engine{EngineSettings{"/nonexistent", &run}};
-    RemoteConfigClient client(Settings(Write("good.json", "{}")));
+    RemoteConfigClient client(run.mainThread, Settings(Write("good.json", "{}")));
     CallAds* gate = StartGate(engine, client);
-    EXPECT_EQ(CallAds::instance.get(), gate);
+    EXPECT_EQ(Live<CallAds>(engine).get(), gate);
     EXPECT_TRUE(gate->gameObject()->persistent());
 }
 
@@ -287,7 +288,7 @@ TEST_F(CallAdsTest, PlacementAsksTheManagerOnlyWithAllAdsAndItsOwnSwitchOn) {
             SCOPED_TRACE(std::string(p.operation) + " AllAds " + (s.allAds ? "on" : "off") +
                          ", own switch " + (s.own ? "on" : "off"));
             Engine engine{EngineSettings{"/nonexistent", &run}};
-            AdNetwork network;
+            AdNetwork network{engine.mainThread()};
             RunServices::Set(nullptr, &network, nullptr);
             auto* gate = engine.CreateObject("CallAds")->AddComponent<CallAds>();
             AdmobAdManager* manager = AddManager(engine);
@@ -332,7 +333,7 @@ TEST_F(CallAdsTest, TheNoAdNoticeNeverStaysUp) {
             SCOPED_TRACE(std::string(c.what) +
                          (placement == CallAds::RewardedPlacement::Menu ? ", menu" : ", gameplay"));
             Engine engine{EngineSettings{"/nonexistent"}};
-            AdNetwork network;
+            AdNetwork network{engine.mainThread()};
             network.SetOffline(c.offline);
             RunServices::Set(nullptr, &network, nullptr);
             engine.CreateObject("CallAds")->AddComponent<CallAds>();
@@ -360,7 +361,7 @@ TEST_F(CallAdsTest, RewardWrittenAfterTheAdRewardedDecidesTheGrant) {
         fs::create_directories(data);
         Engine engine{EngineSettings{"/nonexistent", &run}};
         run.prefs.Open(data.string());
-        AdNetwork network;
+        AdNetwork network{engine.mainThread()};
         network.SetAppHooks(
             {[&] { engine.SetBackground(true); }, [&] { engine.SetBackground(false); }});
         engine.AddService(&network);

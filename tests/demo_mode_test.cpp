@@ -13,6 +13,7 @@
 #include "level/game_manager.h"
 #include "menu/level_selection.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/device/input.h"
 #include "platform/device/prefs_store.h"
 #include "scenario_session_fixture.h"
@@ -46,8 +47,8 @@ class DemoWithoutWindow : public ScenarioSessionTest {
         return true;
     }
 
-    static bool LevelInPlay() {
-        const GameManager* level = GameManager::Manager.get();
+    bool LevelInPlay() {
+        const GameManager* level = Live<GameManager>(session_->engine()).get();
         return level && level->isActiveAndEnabled();
     }
 
@@ -69,8 +70,8 @@ TEST_F(DemoWithoutWindow, PlaysEveryLevelInTurnAndEndsInTheMenu) {
 }
 
 TEST_F(DemoWithoutWindow, AFailedLevelIsPlayedAgainAndTheTakeOverLetsGo) {
-    ASSERT_TRUE(PlayUntil(LevelInPlay, 30));
-    const Ref<GameManager> first = GameManager::Manager;
+    ASSERT_TRUE(PlayUntil([this] { return LevelInPlay(); }, 30));
+    const Ref<GameManager> first = Live<GameManager>(session_->engine());
     Line("enter /Player GameManager.AllLevels/FailZone");
     ASSERT_TRUE(PlayUntil([&] { return !first && LevelInPlay(); }, 60));
     EXPECT_EQ(Count(session_->app().run().log, "Demo: taps the button of RestartFn"), 1);

@@ -3,6 +3,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "probe_type.h"
 
 namespace mobtown {
@@ -12,14 +13,15 @@ class Recorder : public Script {
     MOBTOWN_COMPONENT(Recorder, Script)
   public:
     static std::vector<std::string>* journal;
-    static Ref<Recorder> Last;
-    static int Level;
+    struct Run {
+        int Level = 3;
+    };
     void Note(const char* what) {
         if (journal) journal->push_back(gameObject()->name() + "." + what);
     }
     void Awake() override {
         Note("Awake");
-        Last = this;
+        Live<Recorder>(engine()) = this;
     }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -55,12 +57,10 @@ class Recorder : public Script {
     bool logUpdates = false;
 };
 std::vector<std::string>* Recorder::journal = nullptr;
-Ref<Recorder> Recorder::Last;
-int Recorder::Level = 3;
 MOBTOWN_PROBE_TYPE(Recorder)
 void Recorder::Describe(Describer<Recorder>& d) {
     MOBTOWN_INSTANCE(d, Last);
-    MOBTOWN_STATIC(d, Level, 3);
+    d.RunField("Level", [](Engine& e) -> int& { return e.state<Run>().Level; });
     MOBTOWN_OP(d, Ping);
     MOBTOWN_OP(d, Pong);
 }
@@ -93,18 +93,26 @@ TEST_F(LifecycleTest, MessagesRunInOrderAndStartRunsOnceBeforeTheFirstUpdate) {
     EXPECT_EQ(Take(), (Journal{"A.OnDisable", "A.OnEnable", "A.Update", "A.LateUpdate"}));
     engine.Destroy(a);
     EXPECT_EQ(Take(), (Journal{"A.OnDisable", "A.OnDestroy"}));
-    EXPECT_FALSE(Recorder::Last) << "an expired instance reads empty";
+    EXPECT_FALSE(Live<Recorder>(engine)) << "an expired instance reads empty";
 }
 
-TEST_F(LifecycleTest, ClassLevelStateStartsFreshWithEachApplicationRun) {
-    engine.CreateObject("A")->AddComponent<Recorder>();
-    Recorder::Level = 7;
-    ASSERT_TRUE(Recorder::Last);
+TEST_F(LifecycleTest, StateOfTheRunStartsFreshWithEachApplicationRun) {
+    const FieldInfo* level = Recorder::StaticType().FindField("Level");
+    const FieldInfo* last = Recorder::StaticType().FindField("Last");
+    ASSERT_TRUE(level && last);
+    auto* first = engine.CreateObject("A")->AddComponent<Recorder>();
+    ASSERT_TRUE(level->assign(&engine, Arg{7}));
+    ASSERT_EQ(Live<Recorder>(engine).get(), first);
     {
         Engine next{EngineSettings{"/nonexistent"}};
-        EXPECT_EQ(Recorder::Level, 3);
-        EXPECT_FALSE(Recorder::Last);
+        EXPECT_EQ(level->read(&next).number, 3);
+        EXPECT_EQ(last->read(&next).component, nullptr);
+        EXPECT_FALSE(Live<Recorder>(next));
+        auto* second = next.CreateObject("B")->AddComponent<Recorder>();
+        EXPECT_EQ(last->read(&next).component, second);
     }
+    EXPECT_EQ(level->read(&engine).number, 7) << "the other run keeps its own";
+    EXPECT_EQ(last->read(&engine).component, first);
 }
 
 TEST_F(LifecycleTest, ApplicationPauseReachesActiveScriptsAndStopsFrames) {

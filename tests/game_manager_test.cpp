@@ -1,7 +1,6 @@
 // The level controller's set-up and its pause, settings and speed operations, on a small
 // gameplay scene (tests/fixtures/game_manager/gangster.json) with five levels and three
 // vehicles. The controller starts disabled, as the intro director enables it.
-#include "core/game_state.h"
 #include "level/game_manager.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"
@@ -21,6 +21,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
 #include "platform/kits/minimap.h"
@@ -43,7 +44,7 @@ class SliderChangeCounter : public Script {
   public:
     void Main(float) {
         if (main++ == 0) {
-            GameManager* manager = GameManager::Manager.get();
+            GameManager* manager = Live<GameManager>(engine()).get();
             managerAtFirstChange = manager;
             carAtFirstChange = manager ? manager->AllCars.get() : nullptr;
         }
@@ -67,7 +68,7 @@ class GameManagerTest : public StoreRunTest {
     GameManagerTest() { engine_ = std::make_unique<Engine>(EngineSettings{"/nonexistent", &run}); }
 
     Engine& engine() { return *engine_; }
-    // A new application run: class-level state (ad switches, instances) starts afresh,
+    // A new application run: the game state (ad switches) and live controllers start afresh,
     // while the save store keeps what the test put there.
     void NewRun() {
         engine_.reset();
@@ -163,7 +164,7 @@ TEST_F(GameManagerTest, SceneLoadSwitchesAdBadgesByTheRemoteSwitches) {
         ASSERT_NO_FATAL_FAILURE(LoadScene());
         EXPECT_EQ(ActiveOf(badges), c.on);
         // The controller is still disabled: no set-up ran.
-        EXPECT_EQ(GameManager::Manager.get(), nullptr);
+        EXPECT_EQ(Live<GameManager>(engine()).get(), nullptr);
     }
 }
 
@@ -172,13 +173,13 @@ TEST_F(GameManagerTest, FirstEnableSetsTheLevelUpAndLaterEnablesOnlyHideTheBanne
     Frames(1);
     auto* ads = Get<AdmobAdManager>("/AdManager");
     ASSERT_TRUE(ads);
-    EXPECT_EQ(GameManager::Manager.get(), nullptr);
+    EXPECT_EQ(Live<GameManager>(engine()).get(), nullptr);
     ads->bannerViewRectangleBottomLeftShowing = true;
     director->Lvl = 1;
 
     gm->SetEnabled(true);
     EXPECT_FALSE(ads->bannerViewRectangleBottomLeftShowing);
-    EXPECT_EQ(GameManager::Manager.get(), gm);
+    EXPECT_EQ(Live<GameManager>(engine()).get(), gm);
     // The saved settings were applied once Manager was written and before the vehicle
     // was resolved; the level was switched on with the level resolved from the director.
     auto* counter = Get<SliderChangeCounter>("/Managers/Counter");
@@ -212,8 +213,8 @@ TEST_F(GameManagerTest, SetUpSwitchesTheLevelOnAndParksTheCarAtItsStartPose) {
     EXPECT_EQ(ActiveOf(Numbered("/InsPanels/Ins", 5)), std::vector<std::string>{"/InsPanels/Ins2"});
     EXPECT_TRUE(Active("/Audio/CharacterBGM"));
     EXPECT_TRUE(Active("/MiniMap"));
-    ASSERT_TRUE(Player::Instance);
-    EXPECT_TRUE(Player::Instance.get()->CanDetectTriggers);
+    ASSERT_TRUE(Live<Player>(engine()));
+    EXPECT_TRUE(Live<Player>(engine()).get()->CanDetectTriggers);
     EXPECT_EQ(Get<Text>("/Canvas/Kills")->text, "0 / 5");
 
     // The route leads from the character to the car's route point.
@@ -633,7 +634,7 @@ TEST_F(GameManagerTest, SpeedOffersGrantAtOnceWhileRewardedAdsAreOff) {
 }
 
 TEST_F(GameManagerTest, TheAdManagersSpeedGrantsReachTheLiveController) {
-    EXPECT_FALSE(RewardGrants::Run(reward_kind::Speed2x));  // no level in play
+    EXPECT_FALSE(RewardGrants::Run(engine(), reward_kind::Speed2x));  // no level in play
     ASSERT_NO_FATAL_FAILURE(StartLevel(0));
     auto* car = Get<CarController>("/Cars/Car0");
     struct Case {
@@ -641,7 +642,7 @@ TEST_F(GameManagerTest, TheAdManagersSpeedGrantsReachTheLiveController) {
         float topSpeed, torque, steer;
     } cases[] = {{reward_kind::Speed3x, 80, 270, 140}, {reward_kind::Speed2x, 60, 220, 110}};
     for (const Case& c : cases) {
-        EXPECT_TRUE(RewardGrants::Run(c.rewardKind));
+        EXPECT_TRUE(RewardGrants::Run(engine(), c.rewardKind));
         EXPECT_FLOAT_EQ(car->topSpeed, c.topSpeed) << c.rewardKind;
         EXPECT_FLOAT_EQ(car->maxEngineTorque, c.torque) << c.rewardKind;
         EXPECT_FLOAT_EQ(car->highSpeedSteerSpeed, c.steer) << c.rewardKind;

@@ -16,6 +16,7 @@
 #include "menu/rotateobject.h"
 #include "menu/vehicle_selection_n.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/device/prefs_store.h"
 #include "platform/ui/touch.h"
 #include "scene_run.h"
@@ -75,7 +76,7 @@ TEST_F(GarageTest, AFreshGarageOwnsTheFirstVehicleAndShowsItOnTheSpot) {
     EXPECT_EQ(car->position(), spot->position());
     EXPECT_TRUE(SameRotation(car->rotation(), spot->rotation(), 1e-5f));
     EXPECT_EQ(engine().sleepTimeout, -1);
-    EXPECT_EQ(VehicleSelectionN::Instance.get(), garage);
+    EXPECT_EQ(Live<VehicleSelectionN>(engine()).get(), garage);
 }
 
 TEST_F(GarageTest, BrowsingWrapsAroundBothEnds) {
@@ -135,7 +136,7 @@ TEST_F(GarageTest, ARewardedUnlockGoesToTheVehicleOnShowWhenItArrives) {
     ASSERT_NO_FATAL_FAILURE(Open());
     garage->Right();  // the ad is asked for on vehicle 1...
     garage->Right();  // ...and pays out while vehicle 2 is on show
-    EXPECT_TRUE(RewardGrants::Run(reward_kind::UnlockVehicle));
+    EXPECT_TRUE(RewardGrants::Run(engine(), reward_kind::UnlockVehicle));
     EXPECT_FALSE(Owned(1));
     EXPECT_TRUE(Owned(2));
     ExpectOnShow(2, true);

@@ -18,6 +18,7 @@
 #include "app/runner/scenario_session.h"
 #include "level/game_manager.h"
 #include "level/player_car.h"
+#include "platform/core/live.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/physics/physics.h"
@@ -153,7 +154,7 @@ class BotPlays : public ::testing::Test {
         double started = -1;
         std::set<const Collider*> touching;
         session_->afterFrame = [&](Engine& engine) {
-            const GameManager* gm = GameManager::Manager.get();
+            const GameManager* gm = Live<GameManager>(engine).get();
             const CarController* car =
                 gm && gm->PlayerCarScript ? gm->PlayerCarScript.get()->GetComponent<CarController>()
                                           : nullptr;

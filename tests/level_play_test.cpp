@@ -26,6 +26,7 @@
 #include "menu/vehicle_selection_n.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/health.h"
@@ -104,7 +105,7 @@ class LevelPlayTest : public StoreRunTest {
 
 TEST_F(LevelPlayTest, TheEnterRingOffersTheCarOnceOnly) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(1));
-    Player* player = Player::Instance.get();
+    Player* player = Live<Player>(*engine_).get();
     auto* ring = car->EnterRing.get()->GetComponent<Collider>();
     ASSERT_TRUE(player && ring);
     EXPECT_TRUE(On(car->EnterRing));
@@ -136,7 +137,7 @@ TEST_F(LevelPlayTest, TheJailGateSlidesOpenWhenTheCharacterMeetsItAndOnlyOnce) {
     ASSERT_TRUE(gate);
     GameObject* bars = gate->gameObject();
     auto* opener = bars->GetComponent<Animator>();
-    auto* character = Player::Instance.get()->GetComponent<Collider>();
+    auto* character = Live<Player>(*engine_).get()->GetComponent<Collider>();
     ASSERT_TRUE(opener && character);
     const Vec3 closed = bars->position();
     Seconds(2);
@@ -247,7 +248,7 @@ TEST_F(LevelPlayTest, TheTollAdPaysOnlyWhenWatchedEvenWithAdsOff) {
     gm->WatchAdToPayTax();
     EXPECT_EQ(GameOf(*engine_).Reward, reward_kind::PayTax);
     EXPECT_TRUE(On(gm->ToolPayTax)) << "ads off: the toll ad grants nothing";
-    EXPECT_TRUE(RewardGrants::Run(reward_kind::PayTax));
+    EXPECT_TRUE(RewardGrants::Run(*engine_, reward_kind::PayTax));
     EXPECT_FALSE(On(gm->ToolPayTax));
     EXPECT_TRUE(On(gm->UI));
     EXPECT_FLOAT_EQ(gm->PlayerCarRb.get()->drag, 0.01f);
@@ -276,7 +277,7 @@ TEST_F(LevelPlayTest, TheHealthRefillAndTheEnemyShout) {
 
 TEST_F(LevelPlayTest, AFailVolumeFailsOnlyFromSetUpOnAndEveryFailRuns) {
     ASSERT_NO_FATAL_FAILURE(StartLevel(1));
-    Player* player = Player::Instance.get();
+    Player* player = Live<Player>(*engine_).get();
     Collider* fail = Volume("FailZone");
     player->CanDetectTriggers = false;
     player->OnTriggerEnter(*fail);
@@ -349,7 +350,7 @@ TEST_F(LevelPlayTest, EachRewardOfferGrantsAtOnceWithAdsOffAndOnlyOnTheRewardWit
                 EXPECT_TRUE(On(offer)) << "nothing before the reward";
                 EXPECT_EQ(run.prefs.GetInt(keys::TotalCash, -1), 100);
                 EXPECT_FALSE(run.prefs.HasKey(keys::Complete_2_Reward));
-                EXPECT_TRUE(RewardGrants::Run(5 + c.offer));
+                EXPECT_TRUE(RewardGrants::Run(*engine_, 5 + c.offer));
             }
             EXPECT_FALSE(On(offer));
             EXPECT_TRUE(On(gm->Panels[2]));

@@ -8,6 +8,7 @@
 
 #include "menu/main_menu.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/device/prefs_store.h"
 #include "store_run_fixture.h"
 
@@ -24,7 +25,7 @@ class MenuSceneTest : public StoreRunTest {
         engine_ = std::make_unique<Engine>(EngineSettings{.run = &run});
         ASSERT_TRUE(engine_->LoadSceneNow(kMenuScene)) << engine_->fatalError();
         Frames(1);
-        menu = MainMenu::ins.get();
+        menu = Live<MainMenu>(*engine_).get();
         ASSERT_NE(menu, nullptr);
     }
     void Frames(int n) {

@@ -22,11 +22,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs the game thread's queue until `done` holds; false after `limit` of wall time.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+bool PumpQueueUntil(MainThreadQueue& queue, const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        MainThreadQueue::Drain();
+        queue.Drain();
         std::this_thread::sleep_for(2ms);
     }
     return true;
@@ -204,17 +205,22 @@ class RawServer {
 
 class RemoteConfigTest : public ConfigFolderTest {
   protected:
-    RemoteConfigTest() : ConfigFolderTest("mobtown_rc_", 0.5) { MainThreadQueue::Clear(); }
-    ~RemoteConfigTest() override { MainThreadQueue::Clear(); }
+    RemoteConfigTest() : ConfigFolderTest("mobtown_rc_", 0.5) {}
 
-    static RemoteConfigFetchResult Fetch(RemoteConfigClient& client) {
+    // The game thread's queue of the clients the tests make.
+    MainThreadQueue mainThread;
+
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+        return PumpQueueUntil(mainThread, done, limit);
+    }
+    RemoteConfigFetchResult Fetch(RemoteConfigClient& client) {
         std::optional<RemoteConfigFetchResult> result;
         client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
         EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }));
         return result.value_or(RemoteConfigFetchResult{});
     }
 
-    static bool Activate(RemoteConfigClient& client) {
+    bool Activate(RemoteConfigClient& client) {
         std::optional<bool> changed;
         client.Activate([&](bool c) { changed = c; });
         EXPECT_TRUE(PumpUntil([&] { return changed.has_value(); }));
@@ -274,7 +280,7 @@ TEST_F(RemoteConfigTest, EachSourceFetchesOrFailsWithItsReason) {
     };
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoteConfigClient client(Settings(c.source));
+        RemoteConfigClient client(mainThread, Settings(c.source));
         const RemoteConfigFetchResult result = Fetch(client);
         EXPECT_TRUE(result.isCompleted);
         EXPECT_EQ(result.status, c.status);
@@ -300,7 +306,7 @@ TEST_F(RemoteConfigTest, AnswerLargerThanTheLimitIsCutOffAndFails) {
         SCOPED_TRACE(path);
         RemoteConfigSettings settings = Settings(server_.Url(path));
         settings.maxBytes = 1000;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         const RemoteConfigFetchResult result = Fetch(client);
         EXPECT_EQ(result.status, LastFetchStatus::Failure);
         EXPECT_NE(result.error.find("the answer is larger than 1000 bytes"), std::string::npos)
@@ -360,7 +366,7 @@ TEST_F(RemoteConfigTest, AnAnswerIsReadOnlyWhenItsHeadIsBoundedAndFramedOneWay) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawServer raw(c.answer, c.endless);
-        RemoteConfigClient client(Settings(raw.Url()));
+        RemoteConfigClient client(mainThread, Settings(raw.Url()));
         const auto start = std::chrono::steady_clock::now();
         const RemoteConfigFetchResult result = Fetch(client);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the deadline is 10 s";
@@ -377,7 +383,7 @@ TEST_F(RemoteConfigTest, AnAnswerIsReadOnlyWhenItsHeadIsBoundedAndFramedOneWay) 
 
 TEST_F(RemoteConfigTest, AServerOnTheIpv6LoopbackAnswers) {
     RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n{\"AllAds\": true}", false, true);
-    RemoteConfigClient client(Settings(raw.Url()));
+    RemoteConfigClient client(mainThread, Settings(raw.Url()));
     EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
     Activate(client);
     EXPECT_TRUE(client.GetBool("AllAds"));
@@ -415,13 +421,13 @@ TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFo
     {
         RemoteConfigSettings settings = Settings("http://config.test:" + port + "/ok");
         settings.resolve = resolve;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
     }
     {
         RemoteConfigSettings settings = Settings("http://nowhere.test:" + port + "/ok");
         settings.resolve = resolve;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         const RemoteConfigFetchResult result = Fetch(client);
         EXPECT_NE(result.error.find("cannot find nowhere.test"), std::string::npos) << result.error;
     }
@@ -430,7 +436,7 @@ TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFo
         RemoteConfigSettings settings = Settings("http://hanging.test:" + port + "/ok");
         settings.resolve = resolve;
         settings.deadlineSeconds = 1;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         std::optional<RemoteConfigFetchResult> result;
         const auto start = std::chrono::steady_clock::now();
         client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
@@ -449,7 +455,7 @@ TEST_F(RemoteConfigTest, TheNameLookupCountsAgainstTheDeadlineAndIsNeverWaitedFo
         {
             RemoteConfigSettings settings = Settings("http://hanging.test:" + port + "/ok");
             settings.resolve = resolve;
-            RemoteConfigClient client(settings);
+            RemoteConfigClient client(mainThread, settings);
             client.Fetch([&](const RemoteConfigFetchResult&) { delivered = true; });
             std::this_thread::sleep_for(50ms);  // the lookup is under way
         }
@@ -469,7 +475,7 @@ TEST_F(RemoteConfigTest, ServerThatTricklesFailsAtTheDeadline) {
         TrickleServer trickle(inHead);
         RemoteConfigSettings settings = Settings(trickle.Url());
         settings.deadlineSeconds = 1;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         std::optional<RemoteConfigFetchResult> result;
         const auto start = std::chrono::steady_clock::now();
         client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
@@ -487,7 +493,7 @@ TEST_F(RemoteConfigTest, ServerThatTricklesFailsAtTheDeadline) {
 
 TEST_F(RemoteConfigTest, SourceValuesReplaceOnlyTheKeysNamed) {
     const std::string file = Write("mixed.json", R"({"AllAds": false, "home": true, "next": 3})");
-    RemoteConfigClient client(Settings(file));
+    RemoteConfigClient client(mainThread, Settings(file));
     client.SetSourceValue("AllAds", true);
     client.SetSourceValue("next",
                           false);  // also replaces the source's unusable value
@@ -499,7 +505,7 @@ TEST_F(RemoteConfigTest, SourceValuesReplaceOnlyTheKeysNamed) {
 }
 
 TEST_F(RemoteConfigTest, OfflineFetchFailsAndLeavesSwitchesFalse) {
-    RemoteConfigClient client(Settings(Write("good.json", R"({"AllAds": true})")));
+    RemoteConfigClient client(mainThread, Settings(Write("good.json", R"({"AllAds": true})")));
     client.SetOffline(true);
     const RemoteConfigFetchResult result = Fetch(client);
     EXPECT_EQ(result.status, LastFetchStatus::Failure);
@@ -510,7 +516,7 @@ TEST_F(RemoteConfigTest, OfflineFetchFailsAndLeavesSwitchesFalse) {
 
 TEST_F(RemoteConfigTest, ValuesChangeOnlyWhenActivated) {
     const std::string file = Write("good.json", R"({"AllAds": true})");
-    RemoteConfigClient client(Settings(file));
+    RemoteConfigClient client(mainThread, Settings(file));
     EXPECT_EQ(client.Info().lastFetchStatus, LastFetchStatus::Pending);
     EXPECT_EQ(Fetch(client).status, LastFetchStatus::Success);
     EXPECT_FALSE(client.GetBool("AllAds"));  // fetched, not yet active
@@ -529,7 +535,7 @@ TEST_F(RemoteConfigTest, ValuesChangeOnlyWhenActivated) {
 }
 
 TEST_F(RemoteConfigTest, DefaultsAnswerForKeysTheConfigurationLacks) {
-    RemoteConfigClient client(Settings(Write("good.json", R"({"home": false})")));
+    RemoteConfigClient client(mainThread, Settings(Write("good.json", R"({"home": false})")));
     bool registered = false;
     client.SetDefaults({{"home", true}, {"next", true}}, [&] { registered = true; });
     EXPECT_TRUE(PumpUntil([&] { return registered; }));
@@ -541,29 +547,29 @@ TEST_F(RemoteConfigTest, DefaultsAnswerForKeysTheConfigurationLacks) {
 }
 
 TEST_F(RemoteConfigTest, DependencyCheckCompletesOnlyWhenTheGameThreadDrains) {
-    RemoteConfigClient client(Settings("unused.json"));
+    RemoteConfigClient client(mainThread, Settings("unused.json"));
     std::optional<DependencyStatus> seen;
     client.CheckAndFixDependencies([&](DependencyStatus s) { seen = s; });
     EXPECT_FALSE(seen.has_value());
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     EXPECT_EQ(seen, DependencyStatus::Available);
 
     client.SetDependencyStatus(DependencyStatus::UnavailableMissing);
     client.CheckAndFixDependencies([&](DependencyStatus s) { seen = s; });
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(DependencyStatusName(*seen), "UnavailableMissing");
 }
 
 TEST_F(RemoteConfigTest, AnalyticsCollectionFollowsTheSwitch) {
-    RemoteConfigClient client(Settings("unused.json"));
+    RemoteConfigClient client(mainThread, Settings("unused.json"));
     EXPECT_FALSE(client.analyticsCollectionEnabled());
     client.SetAnalyticsCollectionEnabled(true);
     EXPECT_TRUE(client.analyticsCollectionEnabled());
 }
 
 TEST_F(RemoteConfigTest, SecondFetchWhileOneRunsIsRefused) {
-    RemoteConfigClient client(Settings(server_.Url("/stall")));
+    RemoteConfigClient client(mainThread, Settings(server_.Url("/stall")));
     std::optional<RemoteConfigFetchResult> first, second;
     client.Fetch([&](const RemoteConfigFetchResult& r) { first = r; });
     client.Fetch([&](const RemoteConfigFetchResult& r) { second = r; });
@@ -580,7 +586,7 @@ TEST_F(RemoteConfigTest, ClientDestroyedDuringFetchDeliversNothing) {
     {
         RemoteConfigSettings settings = Settings(server_.Url("/stall"));
         settings.readTimeoutSeconds = 5;
-        RemoteConfigClient client(settings);
+        RemoteConfigClient client(mainThread, settings);
         client.Fetch([&](const RemoteConfigFetchResult&) { delivered = true; });
         std::this_thread::sleep_for(50ms);  // let the request reach the server
     }
@@ -590,7 +596,7 @@ TEST_F(RemoteConfigTest, ClientDestroyedDuringFetchDeliversNothing) {
 TEST_F(RemoteConfigTest, ShippedConfigurationSwitchesEveryPlacementOn) {
     RemoteConfigSettings settings = Settings("config/remote_config.json");
     settings.root = MOBTOWN_ROOT;
-    RemoteConfigClient client(settings);
+    RemoteConfigClient client(mainThread, settings);
     ASSERT_EQ(Fetch(client).status, LastFetchStatus::Success);
     Activate(client);
     for (const char* key : testing_keys::kSwitchKeys) EXPECT_TRUE(client.GetBool(key)) << key;

@@ -1,6 +1,7 @@
-// The renderer as a player meets it: what the screens say is never an object's name, the
-// car and the character are big enough to follow, a scenario draws the same pictures
-// every time, and a look that names no art is a validate error.
+// The renderer as a player meets it: what the screens say is never an object's name and
+// every text is big enough to read and fits its box, the car and the character are big
+// enough to follow, a scenario draws the same pictures every time, and a look that names
+// no art is a validate error.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ const std::string kRoot = MOBTOWN_ROOT;
 // What every picture of a run showed in words, every object name there was, and every
 // text the scenes give their labels (a label may say what an object is called: "Garage").
 struct Seen {
-    std::vector<std::pair<std::string, std::string>> texts;  // picture, text
+    std::vector<std::pair<std::string, DrawnText>> texts;  // picture, text
     std::set<std::string> names;
     std::set<std::string> labels;
 };
@@ -40,12 +41,12 @@ bool ReadTexts(Engine& engine, int width, int height, const std::string& path, s
     DrawingKit* kit = SharedKit(error);
     Picture picture;
     if (!kit || !picture.Make(width, height, error)) return false;
-    std::vector<std::string> texts;
+    std::vector<DrawnText> texts;
     Painter painter(picture, kit->fonts, kit->art);
     painter.ReportTexts(&texts);
     ScreenInput input;
     DrawScreen(engine, painter, input);
-    for (std::string& text : texts) g_seen.texts.push_back({fs::path(path).stem(), text});
+    for (DrawnText& text : texts) g_seen.texts.push_back({fs::path(path).stem(), text});
     engine.ForEachObject([](GameObject* object) {
         g_seen.names.insert(object->name());
         if (const Text* text = object->GetComponent<Text>()) g_seen.labels.insert(text->text);
@@ -59,7 +60,8 @@ fs::path NewFolder() {
     return ::mkdtemp(pattern) ? fs::path(pattern) : fs::path();
 }
 
-TEST(Screens, NoScreenOfTheWalkthroughShowsAnObjectsName) {
+// Reads every screen of the walkthrough at 1280 x 720 into g_seen.
+void ReadTheWalkthrough() {
     const fs::path shots = NewFolder();
     ASSERT_FALSE(shots.empty());
     g_seen = {};
@@ -68,14 +70,29 @@ TEST(Screens, NoScreenOfTheWalkthroughShowsAnObjectsName) {
     options.writeShot = ReadTexts;
     const ScenarioResult result =
         RunScenarioFile(options, kRoot + "/scenarios/screens_walkthrough.scn");
+    fs::remove_all(shots);
     ASSERT_EQ(result.exitCode, 0) << result.output;
+}
+
+TEST(Screens, NoScreenOfTheWalkthroughShowsAnObjectsName) {
+    ASSERT_NO_FATAL_FAILURE(ReadTheWalkthrough());
     // The walkthrough's screens have words on them, and none is what an object is called.
     EXPECT_GT(g_seen.texts.size(), 100u);
     EXPECT_GT(g_seen.names.size(), 300u);
-    for (const auto& [shot, text] : g_seen.texts)
-        EXPECT_FALSE(g_seen.names.count(text) && !g_seen.labels.count(text))
-            << shot << " shows \"" << text << "\"";
-    fs::remove_all(shots);
+    for (const auto& [shot, drawn] : g_seen.texts)
+        EXPECT_FALSE(g_seen.names.count(drawn.text) && !g_seen.labels.count(drawn.text))
+            << shot << " shows \"" << drawn.text << "\"";
+}
+
+// On a 1280 x 720 screen no text is smaller than 14 pixels, and none runs out of its box.
+TEST(Screens, EveryTextOfTheWalkthroughIsReadableAndFitsItsBox) {
+    ASSERT_NO_FATAL_FAILURE(ReadTheWalkthrough());
+    EXPECT_GT(g_seen.texts.size(), 100u);
+    for (const auto& [shot, drawn] : g_seen.texts) {
+        EXPECT_GE(drawn.size, 14) << shot << ": \"" << drawn.text << "\"";
+        EXPECT_TRUE(drawn.fits) << shot << ": \"" << drawn.text << "\" at " << drawn.size
+                                << " px runs out of its box";
+    }
 }
 
 bool Play(Session& session, const std::string& line) {

@@ -80,6 +80,21 @@ TEST_F(RoadNetworkTest, LanesKeepToTheRight) {
     EXPECT_EQ(network->Nearest({50, 0, 30}).road, 0);
 }
 
+TEST_F(RoadNetworkTest, TheLaidOutSurfacesAnswerAsTheNetworkDoes) {
+    Link(0, 8);  // a diagonal across the grid, and a wide road
+    network->roads.items.push_back(Road{2, 6, 6, 20});
+    RoadSurfaces surfaces;
+    surfaces.Lay(*network);
+    int on = 0;
+    for (float x = -40; x <= 240; x += 0.7f)
+        for (float z = -40; z <= 240; z += 0.9f) {
+            const Vec3 point{x, 0, z};
+            ASSERT_EQ(surfaces.Covers(point), network->OnSurface(point)) << x << ", " << z;
+            on += network->OnSurface(point);
+        }
+    EXPECT_GT(on, 10000) << "the points asked about must include many on the roads";
+}
+
 TEST_F(RoadNetworkTest, ABrokenNetworkSaysWhereAndFindsNoWay) {
     EXPECT_TRUE(network->Faults().empty());
     network->junctions.items.push_back({500, 0, 500});  // junction 9, reached by nothing

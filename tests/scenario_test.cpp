@@ -18,6 +18,7 @@
 #include "app/runner/scenario_session.h"
 #include "core/game_state.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/device/prefs_store.h"
@@ -33,8 +34,8 @@ namespace mobtown {
 class RunnerGame : public Script {
     MOBTOWN_COMPONENT(RunnerGame, Script)
   public:
-    static Ref<RunnerGame> Game;
-    static int Launches;
+    // Launches in this process, for tests that look from outside any run.
+    static inline int awakenings = 0;
 
     ObjRef panel;
     Ref<Text> score;
@@ -43,9 +44,15 @@ class RunnerGame : public Script {
     std::string playerName;
     int bootMemory = 0, roll = 0;
 
+    // How often the game woke in one run (a restart is a new run).
+    struct Launches {
+        int count = 0;
+    };
+
     void Awake() override {
-        Game = this;
-        ++Launches;
+        Live<RunnerGame>(engine()) = this;
+        ++engine().state<Launches>().count;
+        ++awakenings;
         bootMemory = engine().device().MemoryMb();
         roll = engine().random().Range(0, 1000000);
         engine().log().Info("RunnerGame awake");
@@ -81,12 +88,10 @@ class RunnerGame : public Script {
         engine().log().Info("panel shown");
     }
 };
-Ref<RunnerGame> RunnerGame::Game;
-int RunnerGame::Launches = 0;
 MOBTOWN_PROBE_TYPE(RunnerGame)
 void RunnerGame::Describe(Describer<RunnerGame>& d) {
     MOBTOWN_INSTANCE(d, Game);
-    MOBTOWN_STATIC(d, Launches, 0);
+    d.RunField("Launches", [](Engine& e) -> int& { return e.state<Launches>().count; });
     MOBTOWN_FIELD(d, panel);
     MOBTOWN_FIELD(d, score);
     d.ReadOnly("clicks", [](const RunnerGame& g) { return g.clicks; });
@@ -374,12 +379,12 @@ TEST(ScenarioRun, ReadsEveryLineBeforeAnyRuns) {
         {"prefs Cash int lots", "an int value is a 32-bit whole number"},
     };
     for (const Case& c : cases) {
-        RunnerGame::Launches = 0;
+        const int awakenings = RunnerGame::awakenings;
         const ScenarioResult result = Play(std::string("click /Canvas/Play\n\n") + c.line);
         EXPECT_EQ(result.exitCode, 2) << c.line;
         EXPECT_EQ(result.output.rfind("t.scn:3: " + std::string(c.line) + ": " + c.message, 0), 0u)
             << result.output;
-        EXPECT_EQ(RunnerGame::Launches, 0) << "the game never started: " << c.line;
+        EXPECT_EQ(RunnerGame::awakenings, awakenings) << "the game never started: " << c.line;
     }
 }
 
@@ -484,8 +489,8 @@ TEST(ScenarioRun, SetUpLinesShapeTheLaunchEvenAfterALookAtTheBoot) {
 
 TEST(ScenarioRun, StartLoadsTheSceneOnceTheStartUpHasEnded) {
     // The boot scene's controller stands in for the game's start-up: over after 3 frames.
-    auto previous = SetStartUpEnded([] {
-        const RunnerGame* game = RunnerGame::Game.get();
+    auto previous = SetStartUpEnded([](Engine& engine) {
+        const RunnerGame* game = Live<RunnerGame>(engine).get();
         return game && game->frames >= 3;
     });
     const ScenarioResult result = Play(R"(
@@ -589,7 +594,7 @@ TEST(ScenarioRun, ASessionThatDoesNotHoldForTheFetchPlaysOnMeanwhile) {
         ASSERT_EQ(session.Running().status, Status::Ok);
         ASSERT_EQ(session.Frames(60).status, Status::Ok);
         EXPECT_GT(session.engine().realTime, 0.9) << "a second of frames ran";
-        CallAds* gate = CallAds::instance.get();
+        CallAds* gate = Live<CallAds>(session.engine()).get();
         ASSERT_NE(gate, nullptr);
         EXPECT_TRUE(gate->AwaitingFetch()) << "the server has not answered yet";
         EXPECT_FALSE(GameOf(session.engine()).AllAds);

@@ -14,7 +14,11 @@ class SceneProbe : public Script {
     MOBTOWN_COMPONENT(SceneProbe, Script)
   public:
     static std::vector<std::string>* journal;
-    static List<int> Bonus;
+    // A list of the run that no scene fills.
+    struct Run {
+        List<int> Bonus;
+        Run() { Codec<List<int>>::Label(Bonus, "SceneProbe.Bonus"); }
+    };
     ObjRef target;
     List<ObjRef> levels;
     List<ObjRef> stops;  // no scene sets it
@@ -35,13 +39,12 @@ class SceneProbe : public Script {
     }
 };
 std::vector<std::string>* SceneProbe::journal = nullptr;
-List<int> SceneProbe::Bonus;
 MOBTOWN_PROBE_TYPE(SceneProbe)
 void SceneProbe::Describe(Describer<SceneProbe>& d) {
     MOBTOWN_FIELD(d, target);
     MOBTOWN_FIELD(d, levels);
     MOBTOWN_FIELD(d, stops);
-    MOBTOWN_STATIC(d, Bonus);
+    d.RunField("Bonus", [](Engine& e) -> List<int>& { return e.state<Run>().Bonus; });
 }
 
 using Journal = std::vector<std::string>;
@@ -237,7 +240,7 @@ TEST_F(SceneLoadTest, AListReadOutsideItsEntriesIsEmptyAndLogsTheFieldAndIndex) 
     EXPECT_EQ(manager->levels[2].get(), nullptr);
     EXPECT_EQ(manager->levels[-1].get(), nullptr);
     EXPECT_EQ(manager->stops[0].get(), nullptr);
-    EXPECT_EQ(SceneProbe::Bonus[3], 0);
+    EXPECT_EQ(engine.state<SceneProbe::Run>().Bonus[3], 0);
     EXPECT_EQ(ErrorLines(),
               (std::vector<std::string>{
                   "/Managers/GameManager:SceneProbe.levels[2]: index outside the list of 2",

@@ -8,6 +8,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/event.h"
 #include "probe_type.h"
@@ -31,8 +32,9 @@ void LoaderRoute::Describe(Describer<LoaderRoute>& d) {
 class LoaderProbe : public Script {
     MOBTOWN_COMPONENT(LoaderProbe, Script)
   public:
-    static int Shared;
-    static Ref<LoaderProbe> instance;
+    struct Run {
+        int Shared = 0;
+    };
     int count = 0;
     float speed = 0;
     bool flag = false;
@@ -53,12 +55,10 @@ class LoaderProbe : public Script {
     void Say(const std::string& text) { said = text; }
     void Show(GameObject* object) { shown = object; }
 };
-int LoaderProbe::Shared = 0;
-Ref<LoaderProbe> LoaderProbe::instance;
 MOBTOWN_PROBE_TYPE(LoaderProbe)
 void LoaderProbe::Describe(Describer<LoaderProbe>& d) {
     MOBTOWN_INSTANCE(d, instance);
-    MOBTOWN_STATIC(d, Shared);
+    d.RunField("Shared", [](Engine& e) -> int& { return e.state<Run>().Shared; });
     MOBTOWN_FIELD(d, count);
     MOBTOWN_FIELD(d, speed);
     MOBTOWN_FIELD(d, flag);
@@ -552,6 +552,19 @@ TEST_F(SceneLoaderTest, ASoundSceneLoadsEveryKindOfField) {
     probe->onValue.Invoke(std::string("fast"));
     EXPECT_EQ(probe->speed, 2.5f) << "a value of another kind calls nothing";
     EXPECT_TRUE(run.log.Contains("LoaderProbe.SetSpeed takes a number, not a text"));
+}
+
+TEST_F(SceneLoaderTest, APathSpelledWithDoubledOrTrailingSlashesStillFindsItsObject) {
+    ParseResult parsed = ParseText(
+        WithProbe(R"("target": "/World//Level1/", "levels": ["/World/B/", "/Managers"])"),
+        "scenes/x.json", FileKind::Scene);
+    ASSERT_TRUE(parsed.blueprint) << parsed.errors.front();
+    ASSERT_EQ(engine.Build(*parsed.blueprint, nullptr, true), std::vector<std::string>{});
+    auto* probe = engine.FindPath("/Managers/GameManager")->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->target.get(), engine.FindPath("/World/Level1"));
+    EXPECT_EQ(probe->levels[0].get(), engine.FindPath("/World/B"));
+    EXPECT_EQ(probe->levels[1].get(), engine.FindPath("/Managers"));
 }
 
 // Mangled copies of a sound scene, byte by byte and value by value: whatever a file

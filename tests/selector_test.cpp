@@ -5,6 +5,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "probe_type.h"
 
 namespace mobtown {
@@ -29,7 +30,6 @@ void SelectorLone::Describe(Describer<SelectorLone>&) {}
 class SelectorProbe : public Behaviour {
     MOBTOWN_COMPONENT(SelectorProbe, Behaviour)
   public:
-    static Ref<SelectorProbe> Main;
     int count = 3;
     float speed = 2.5f;
     std::string title = "Boss";
@@ -37,7 +37,6 @@ class SelectorProbe : public Behaviour {
     Ref<SelectorLone> peer;
     List<ProbeEntry> entries;
 };
-Ref<SelectorProbe> SelectorProbe::Main;
 MOBTOWN_PROBE_TYPE(SelectorProbe)
 void SelectorProbe::Describe(Describer<SelectorProbe>& d) {
     MOBTOWN_INSTANCE(d, Main);
@@ -60,12 +59,13 @@ void SelectorTwin::Describe(Describer<SelectorTwin>&) {}
 class SelectorHidden : public Behaviour {
     MOBTOWN_COMPONENT(SelectorHidden, Behaviour)
   public:
-    static int Limit;
+    struct Run {
+        int Limit = 9;
+    };
 };
-int SelectorHidden::Limit = 9;
 MOBTOWN_PROBE_TYPE(SelectorHidden)
 void SelectorHidden::Describe(Describer<SelectorHidden>& d) {
-    MOBTOWN_STATIC(d, Limit, 9);
+    d.RunField("Limit", [](Engine& e) -> int& { return e.state<Run>().Limit; });
 }
 
 namespace {
@@ -178,7 +178,7 @@ TEST_F(SelectorTest, NamingNothingSaysWhatIsMissing) {
 TEST_F(SelectorTest, TheClassLevelInstanceComesFirstAndAGoneOneFallsBack) {
     GameObject* spare = engine.CreateObject("Spare");
     spare->SetActive(false);
-    SelectorProbe::Main = spare->AddComponent<SelectorProbe>();
+    Live<SelectorProbe>(engine) = spare->AddComponent<SelectorProbe>();
     EXPECT_EQ(Read("SelectorProbe"), "/Spare:SelectorProbe") << "even on an inactive object";
     engine.Destroy(spare);
     EXPECT_EQ(Read("SelectorProbe"), "/World/Car:SelectorProbe")

@@ -1,14 +1,21 @@
 // Two runs in one process, side by side: each engine plays on its own log, device clock,
-// random source, save store, input and control scheme, and stepping one never shows in
-// the other.
+// random source, save store, input, control scheme, services' callbacks and game state,
+// and stepping one never shows in the other.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ads/reward_grants.h"
+#include "core/game_state.h"
+#include "menu/level_selection.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/kits/vehicle.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/remote_config.h"
 
 namespace mobtown {
 namespace {
@@ -88,6 +95,57 @@ TEST(TwoRuns, ARunFieldReadsFromTheEngineItIsAskedOf) {
     ASSERT_TRUE(mode->assign(&a, Arg(MobileControl::SteeringWheel)));
     EXPECT_EQ(a.state<MobileControl>().Mode(), MobileControl::SteeringWheel);
     EXPECT_EQ(b.state<MobileControl>().Mode(), MobileControl::Joystick);
+}
+
+// The services of a run post to that run's queue, from the game thread or a worker, and
+// only that run's frames run what they posted.
+TEST(TwoRuns, EachRunDrainsOnlyTheCallbacksOfItsOwnServices) {
+    Engine a{EngineSettings{"/nonexistent"}};
+    Engine b{EngineSettings{"/nonexistent"}};
+    AdNetwork adsOfA{a.mainThread()};
+    RemoteConfigClient configOfB{b.mainThread()};
+    std::vector<std::string> ran;
+    adsOfA.Initialize([&] { ran.push_back("ads of a"); });
+    configOfB.CheckAndFixDependencies([&](DependencyStatus) { ran.push_back("config of b"); });
+    std::thread worker([&] { a.mainThread().Post([&] { ran.push_back("worker of a"); }); });
+    worker.join();
+    b.Step(1.0f / 60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"config of b"}));
+    a.Step(1.0f / 60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"config of b", "ads of a", "worker of a"}));
+    b.Step(1.0f / 60);
+    a.Step(1.0f / 60);
+    EXPECT_EQ(ran.size(), 3u) << "each callback runs once";
+}
+
+// The game's state across scenes, its live controllers and its reward grants belong to
+// one run: what one run chose, switched on or replaced, the other never sees.
+TEST(TwoRuns, EachRunKeepsItsOwnGameStateControllersAndGrants) {
+    Engine a{EngineSettings{"/nonexistent"}};
+    Engine b{EngineSettings{"/nonexistent"}};
+    const FieldInfo* levelNo = LevelSelection::StaticType().FindField("LevelNo");
+    ASSERT_TRUE(levelNo && levelNo->isStatic);
+    ASSERT_TRUE(levelNo->assign(&a, Arg{3}));
+    GameOf(a).AllAds = true;
+    GameOf(b)._index = 2;
+    EXPECT_EQ(levelNo->read(&a).number, 3);
+    EXPECT_EQ(levelNo->read(&b).number, 0);
+    EXPECT_FALSE(GameOf(b).AllAds);
+    EXPECT_EQ(GameOf(a)._index, 0);
+
+    auto* probe = a.CreateObject("Probe")->AddComponent<RunProbe>();
+    Live<RunProbe>(a) = probe;
+    EXPECT_EQ(Live<RunProbe>(a).get(), probe);
+    EXPECT_FALSE(Live<RunProbe>(b)) << "b has no live controller of a's";
+
+    int granted = 0;
+    RewardGrants::Replace(a, reward_kind::PayTax, [&](Engine& run) {
+        ++granted;
+        return &run == &a;
+    });
+    EXPECT_TRUE(RewardGrants::Run(a, reward_kind::PayTax));
+    EXPECT_FALSE(RewardGrants::Run(b, reward_kind::PayTax)) << "no level plays in b";
+    EXPECT_EQ(granted, 1) << "b keeps the game's own grant";
 }
 
 }  // namespace

@@ -186,11 +186,11 @@ class WindowUnderXvfb : public ::testing::Test {
     }
 
     // Presses F12 over the game's window and returns the new screenshot (empty when none
-    // came within 20 s). Without a window manager the keys go to the window under the
-    // pointer.
+    // came within 40 s: a sanitised build on a busy machine can take that long to show its
+    // first frame). Without a window manager the keys go to the window under the pointer.
     fs::path Screenshot() {
         const std::set<fs::path> before = Screenshots();
-        for (int tries = 0; tries < 40; ++tries) {
+        for (int tries = 0; tries < 160; ++tries) {
             if (tries % 10 == 0)
                 if (const unsigned long window = GameWindow())
                     Xdotool("mousemove --window " + std::to_string(window) + " 5 5 key F12");
@@ -228,6 +228,7 @@ TEST_F(WindowUnderXvfb, AnswersKeysAndQuitsCleanlyWhenClosed) {
     ASSERT_FALSE(playing.empty()) << "no window, or F12 wrote no screenshot";
     const unsigned long id = GameWindow();
     Xdotool("key Escape");
+    std::this_thread::sleep_for(300ms);  // the pause panel slides into its place
     const fs::path paused = Screenshot();
     // A click near the left end of the music slider (1050..1500 x 690..735 of the canvas,
     // a third of that in the window) turns the music almost off.

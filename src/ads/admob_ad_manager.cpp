@@ -6,14 +6,13 @@
 #include "ads/call_ads.h"
 #include "core/game_state.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
 #include "platform/services/run_services.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
-
-Ref<AdmobAdManager> AdmobAdManager::instance;
 
 MOBTOWN_TYPE(AdmobAdManager)
 
@@ -116,7 +115,7 @@ void AdmobAdManager::Awake() {
     const bool rewardsOff = !game.AllAds || !game.reward_Scene_1 || !game.reward_Scene_2;
     if (rewardsOff)
         if (Image* image = ComponentOf<Image>(NoNetPanel)) image->SetEnabled(false);
-    if (!instance) instance = this;
+    if (!Live<AdmobAdManager>(engine())) Live<AdmobAdManager>(engine()) = this;
     Engine::Current().DontDestroyOnLoad(gameObject());
     InitAds();
 }

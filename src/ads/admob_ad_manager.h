@@ -19,8 +19,9 @@ namespace mobtown {
 class AdmobAdManager : public Script {
     MOBTOWN_COMPONENT(AdmobAdManager, Script)
   public:
-    // ---- class-level ----
-    static Ref<AdmobAdManager> instance;  // set by the first manager that wakes
+    // ---- of the run ----
+    // The first manager that wakes is the run's `Live<AdmobAdManager>` (described as
+    // `instance`).
     // The pending RewardKind (reward_grants.h) is the run's `Reward` (core/game_state.h).
 
     // ---- configuration (scene data) ----

@@ -231,7 +231,7 @@ Routine AdmobAdManager::NoNetDely() {
 void AdmobAdManager::gotReward() {
     const int reward = GameOf(engine()).Reward;
     if (reward != reward_kind::Coins100) {
-        RewardGrants::Run(reward);
+        RewardGrants::Run(engine(), reward);
         return;
     }
     AddCoins(engine(), kCoinsPerReward, "rewarded ad");

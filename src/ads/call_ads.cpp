@@ -6,18 +6,17 @@
 #include "ads/admob_ad_manager.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
 #include "platform/services/run_services.h"
 
 namespace mobtown {
 
-Ref<CallAds> CallAds::instance;
-
 namespace {
 
-AdmobAdManager* Manager() {
-    return AdmobAdManager::instance.get();
+AdmobAdManager* Manager(Engine& engine) {
+    return Live<AdmobAdManager>(engine).get();
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ void CallAds::Describe(Describer<CallAds>& d) {
 // and leaves every switch as it is (false), so the run shows no ad at all.
 
 void CallAds::Start() {
-    instance = this;
+    Live<CallAds>(engine()) = this;
     Engine::Current().DontDestroyOnLoad(gameObject());
     RemoteConfigClient* client = RunServices::remoteConfig();
     if (!client) {
@@ -158,7 +157,7 @@ bool CallAds::On(bool GameState::*placementSwitch) {
 
 void CallAds::ShowInterstitial(bool GameState::*placementSwitch) {
     if (On(placementSwitch))
-        if (AdmobAdManager* manager = Manager()) manager->ShowAdmobInterstitialAd();
+        if (AdmobAdManager* manager = Manager(engine())) manager->ShowAdmobInterstitialAd();
     // Whether or not an ad was asked for or shown: a caller that wants the game frozen
     // sets the time scale again after the call.
     Time::SetTimeScale(1.0f);
@@ -166,23 +165,24 @@ void CallAds::ShowInterstitial(bool GameState::*placementSwitch) {
 
 void CallAds::ShowRewarded(bool GameState::*placementSwitch) {
     if (On(placementSwitch))
-        if (AdmobAdManager* manager = Manager())
+        if (AdmobAdManager* manager = Manager(engine()))
             manager->Show_RewardedVideoAd_RewardedIntersitialAd();
 }
 
 void CallAds::showAdMobBannerTopLeft() {
     if (On(&GameState::Topleft))
-        if (AdmobAdManager* manager = Manager()) manager->ShowAdMobBannerTopLeft();
+        if (AdmobAdManager* manager = Manager(engine())) manager->ShowAdMobBannerTopLeft();
 }
 
 void CallAds::showAdMobBannerTopRight() {
     if (On(&GameState::TopRight))
-        if (AdmobAdManager* manager = Manager()) manager->ShowAdMobBannerTopRight();
+        if (AdmobAdManager* manager = Manager(engine())) manager->ShowAdMobBannerTopRight();
 }
 
 void CallAds::showAdMobRectangleBannerBottomLeft() {
     if (On(&GameState::Rectangle))
-        if (AdmobAdManager* manager = Manager()) manager->ShowAdMobRectangleBannerBottomLeft();
+        if (AdmobAdManager* manager = Manager(engine()))
+            manager->ShowAdMobRectangleBannerBottomLeft();
 }
 
 void CallAds::Reward_Scene_1() {
@@ -199,10 +199,11 @@ bool CallAds::RequestRewarded(Engine& engine, int rewardKind, RewardedPlacement 
     const bool menu = placement == RewardedPlacement::Menu;
     GameState& game = GameOf(engine);
     game.Reward = rewardKind;
-    instance.Call(menu ? &CallAds::Reward_Scene_1 : &CallAds::Reward_Scene_2);
+    Live<CallAds>(engine).Call(menu ? &CallAds::Reward_Scene_1 : &CallAds::Reward_Scene_2);
     const bool asked = (menu ? game.reward_Scene_1 : game.reward_Scene_2) && game.AllAds;
     if (asked)
-        AdmobAdManager::instance.With([](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
+        Live<AdmobAdManager>(engine).With(
+            [](AdmobAdManager& ads) { SetShown(ads.NoNetPanel, true); });
     return asked;
 }
 

@@ -7,7 +7,7 @@
 // game.
 //
 // The object lives in the boot scene and survives every scene load; the rest of the game
-// reaches it through CallAds::instance and reads the switches in the run's GameState.
+// reaches it as the run's Live<CallAds> and reads the switches in the run's GameState.
 
 #include "core/game_state.h"
 #include "platform/core/object.h"
@@ -19,7 +19,7 @@ namespace mobtown {
 class CallAds : public Script {
     MOBTOWN_COMPONENT(CallAds, Script)
   public:
-    static Ref<CallAds> instance;
+    // The gate that started is the run's `Live<CallAds>` (described as `instance`).
 
     // Publishes the gate, keeps it across scene loads and runs the one start-up against
     // the remote configuration of this run.

@@ -2,6 +2,7 @@
 
 #include "ads/call_ads.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 
 namespace mobtown {
 
@@ -36,34 +37,34 @@ void For_Ads::HideUnless(int index, bool placementOn) {
 }
 
 namespace {
-CallAds* Gate() {
-    return CallAds::instance.get();
+CallAds* Gate(Engine& engine) {
+    return Live<CallAds>(engine).get();
 }
 }  // namespace
 
 void For_Ads::Profile_Inter_1() {
-    if (CallAds* gate = Gate()) gate->Profile_Inter_1();
+    if (CallAds* gate = Gate(engine())) gate->Profile_Inter_1();
 }
 void For_Ads::Profile_Inter_2() {
-    if (CallAds* gate = Gate()) gate->Profile_Inter_2();
+    if (CallAds* gate = Gate(engine())) gate->Profile_Inter_2();
 }
 void For_Ads::Claim_Inter() {
-    if (CallAds* gate = Gate()) gate->Claim_Inter();
+    if (CallAds* gate = Gate(engine())) gate->Claim_Inter();
 }
 void For_Ads::Setting_Inter_1() {
-    if (CallAds* gate = Gate()) gate->Setting_Inter_1();
+    if (CallAds* gate = Gate(engine())) gate->Setting_Inter_1();
 }
 void For_Ads::Setting_Inter_2() {
-    if (CallAds* gate = Gate()) gate->Setting_Inter_2();
+    if (CallAds* gate = Gate(engine())) gate->Setting_Inter_2();
 }
 void For_Ads::Garage_Inter() {
-    if (CallAds* gate = Gate()) gate->Garage_Inter();
+    if (CallAds* gate = Gate(engine())) gate->Garage_Inter();
 }
 void For_Ads::ModeBack_Inter() {
-    if (CallAds* gate = Gate()) gate->ModeBack_Inter();
+    if (CallAds* gate = Gate(engine())) gate->ModeBack_Inter();
 }
 void For_Ads::Level_Inter() {
-    if (CallAds* gate = Gate()) gate->Level_Inter();
+    if (CallAds* gate = Gate(engine())) gate->Level_Inter();
 }
 
 }  // namespace mobtown

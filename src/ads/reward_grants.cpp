@@ -4,16 +4,28 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace mobtown {
 
 namespace {
 constexpr int kControllerKinds = reward_kind::Coins100;  // kinds 0..8 belong to controllers
+using Table = std::array<RewardGrants::Grant, kControllerKinds>;
 
-std::array<RewardGrants::Grant, kControllerKinds>& Grants() {
-    static std::array<RewardGrants::Grant, kControllerKinds> grants;
+// The game's grants, set once at start-up.
+Table& GameGrants() {
+    static Table grants;
     return grants;
+}
+
+// One run's grants: the game's, unless the run replaced some.
+struct RunGrants {
+    Table grants = GameGrants();
+};
+
+Table& GrantsOf(Engine& engine) {
+    return engine.state<RunGrants>().grants;
 }
 
 bool IsControllerKind(int rewardKind) {
@@ -27,28 +39,29 @@ bool RewardGrants::Set(int rewardKind, Grant grant) {
                         std::to_string(rewardKind));
         return false;
     }
-    Grants()[rewardKind] = std::move(grant);
+    GameGrants()[rewardKind] = std::move(grant);
     return true;
 }
 
-RewardGrants::Grant RewardGrants::Take(int rewardKind) {
+RewardGrants::Grant RewardGrants::Replace(Engine& engine, int rewardKind, Grant grant) {
     if (!IsControllerKind(rewardKind)) return nullptr;
-    return std::exchange(Grants()[rewardKind], nullptr);
+    return std::exchange(GrantsOf(engine)[rewardKind], std::move(grant));
 }
 
-bool RewardGrants::Run(int rewardKind) {
+bool RewardGrants::Run(Engine& engine, int rewardKind) {
     if (!IsControllerKind(rewardKind)) {
-        LogRunningInfo("Reward " + std::to_string(rewardKind) + " grants nothing");
+        engine.log().Info("Reward " + std::to_string(rewardKind) + " grants nothing");
         return false;
     }
     // A copy: the grant may replace the registrations while it runs.
-    Grant grant = Grants()[rewardKind];
+    Grant grant = GrantsOf(engine)[rewardKind];
     if (!grant) {
-        LogRunningInfo("Reward " + std::to_string(rewardKind) + " dropped: nothing grants it");
+        engine.log().Info("Reward " + std::to_string(rewardKind) + " dropped: nothing grants it");
         return false;
     }
-    if (!grant()) {
-        LogRunningInfo("Reward " + std::to_string(rewardKind) + " dropped: its receiver is gone");
+    if (!grant(engine)) {
+        engine.log().Info("Reward " + std::to_string(rewardKind) +
+                          " dropped: its receiver is gone");
         return false;
     }
     return true;

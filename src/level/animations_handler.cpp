@@ -1,14 +1,15 @@
-#include "core/game_state.h"
 #include "level/animations_handler.h"
 
 #include <array>
 
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "level/game_manager.h"
 #include "level/scene_switches.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
 #include "platform/kits/waypoint_follower.h"
@@ -17,8 +18,6 @@
 namespace mobtown {
 
 MOBTOWN_TYPE(AnimationsHandler)
-
-Ref<AnimationsHandler> AnimationsHandler::Instance;
 
 namespace {
 
@@ -85,7 +84,7 @@ void AnimationsHandler::Describe(Describer<AnimationsHandler>& d) {
 }
 
 void AnimationsHandler::Start() {
-    Instance = this;
+    Live<AnimationsHandler>(engine()) = this;
     VariavleDeclare();
     StartRoutine("LoadEnvAsyn", LoadEnvAsyn(kEnvironmentPath));
 }
@@ -143,7 +142,8 @@ void AnimationsHandler::TpsPlayer() {
 }
 
 void AnimationsHandler::SkipBtonFn() {
-    if (!CallAds::RequestRewarded(engine(), reward_kind::SkipIntro, CallAds::RewardedPlacement::Level))
+    if (!CallAds::RequestRewarded(engine(), reward_kind::SkipIntro,
+                                  CallAds::RewardedPlacement::Level))
         SkipFnCall();
 }
 

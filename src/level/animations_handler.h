@@ -22,8 +22,8 @@ class GameManager;
 class AnimationsHandler : public Script {
     MOBTOWN_COMPONENT(AnimationsHandler, Script)
   public:
-    // The live director; the ad manager skips the intro through it.
-    static Ref<AnimationsHandler> Instance;
+    // The live director (`Live<AnimationsHandler>`, described as `Instance`); the ad
+    // manager skips the intro through it.
 
     bool IsTesting = false;  // play level `LevelNo` whatever the level list chose
     int LevelNo = 0;

@@ -1,4 +1,3 @@
-#include "core/game_state.h"
 #include "level/game_manager.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "level/animations_handler.h"
 #include "level/move_rb_objects.h"
@@ -14,6 +14,7 @@
 #include "level/scene_switches.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/kits/character.h"
@@ -36,8 +37,6 @@ constexpr float kCameraRecenterDelay = 2.0f;
 constexpr int kMinimapChildHiddenInPlay = 3;
 
 }  // namespace
-
-Ref<GameManager> GameManager::Manager;
 
 MOBTOWN_TYPE(GameManager)
 
@@ -144,14 +143,14 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+    Live<AdmobAdManager>(engine()).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
     if (setUpDone_) return;
     setUpDone_ = true;
     SetUpLevel();
 }
 
 void GameManager::SetUpLevel() {
-    Manager = this;
+    Live<GameManager>(engine()) = this;
     PrefsGet();
     VarriableDeclare();
     StartThingsOnOff();
@@ -177,8 +176,7 @@ void GameManager::PrefsGet() {
 void GameManager::VarriableDeclare() {
     Ah.With([&](AnimationsHandler& director) { Lvl = director.Lvl; });
     // The reward vehicle is driven until the garage has handed it over.
-    Index =
-        engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : GameOf(engine())._index;
+    Index = engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1 ? 2 : GameOf(engine())._index;
     AllCars = PlayerCars[Index];
     AllLevels = Levels[Lvl];
     PlayerCarRb = ComponentOf<Rigidbody>(AllCars);
@@ -192,7 +190,7 @@ void GameManager::StartThingsOnOff() {
     SetShown(AllLevels, true);
     SetShown(MiniMapFolder, true);
     SetShown(InsPanels[Lvl], true);
-    Player* player = Player::Instance.get();
+    Player* player = Live<Player>(engine()).get();
     if (player) player->CanDetectTriggers = true;
 
     // The route leads from the character to the car.

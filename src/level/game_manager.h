@@ -26,8 +26,8 @@ class Text;
 class GameManager : public Script {
     MOBTOWN_COMPONENT(GameManager, Script)
   public:
-    // The live controller of the gameplay scene; reward grants reach it here.
-    static Ref<GameManager> Manager;
+    // The live controller of the gameplay scene (`Live<GameManager>`, described as
+    // `Manager`); reward grants reach it there.
 
     // ---- collaborators and kit components ----
     // The intro director of the same scene: supplies Lvl, CanSpawnTraffic and the

@@ -15,6 +15,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "platform/physics/physics.h"
@@ -35,12 +36,12 @@ constexpr int kFailMenu = 0;
 constexpr int kCompleteMenu = 2;
 constexpr const char* kMainMenu = "MainMenu";
 
-void HideBottomLeftBanner() {
-    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+void HideBottomLeftBanner(Engine& engine) {
+    Live<AdmobAdManager>(engine).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
 }
 
-void ShowBottomLeftBanner() {
-    CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
+void ShowBottomLeftBanner(Engine& engine) {
+    Live<CallAds>(engine).Call(&CallAds::showAdMobRectangleBannerBottomLeft);
 }
 
 void SetHudCanvas(const Ref<AnimationsHandler>& director, bool enabled) {
@@ -107,7 +108,7 @@ Routine GameManager::CompleteDely() {
     // Once per scene load: a second start pays nothing.
     if (CompCount != 0) co_return;
     CompCount = 1;
-    CallAds::instance.Call(&CallAds::Complete);
+    Live<CallAds>(engine()).Call(&CallAds::Complete);
     SetShown(ChaseCamera, false);
     SetShown(MiniMapFolder, false);
     SetHudCanvas(Ah, false);
@@ -119,7 +120,7 @@ Routine GameManager::CompleteDely() {
     engine().prefs().SetInt(keys::UnlockLevel(level), 1);
     co_await Wait(kBannerSeconds);
 
-    ShowBottomLeftBanner();
+    ShowBottomLeftBanner(engine());
     SetShown(LvlComopleteImage, false);
     SetShown(VictoryPanel, true);
     co_await Wait(kScreenSeconds);
@@ -127,22 +128,22 @@ Routine GameManager::CompleteDely() {
     SetShown(VictoryPanel, false);
     switch (level) {
         case 0:
-            HideBottomLeftBanner();
+            HideBottomLeftBanner(engine());
             SetShown(Rewards[0], true);
             break;
         case 1:
-            HideBottomLeftBanner();
+            HideBottomLeftBanner(engine());
             SetShown(Rewards[1], true);
             break;
         case 2:
-            HideBottomLeftBanner();
+            HideBottomLeftBanner(engine());
             SetShown(Panels[kCompleteMenu], true);
             break;
         case 3:
             SetShown(Panels[kCompleteMenu], true);
             break;
         case 4:
-            HideBottomLeftBanner();
+            HideBottomLeftBanner(engine());
             engine().log().Info("222");
             SetShown(Rewards[2], true);
             break;
@@ -162,7 +163,7 @@ Routine GameManager::FailDely() {
     SetShown(UI, false);
     // All sound stays muted until a level set-up applies the saved volume again.
     AudioListener::SetVolume(0);
-    CallAds::instance.Call(&CallAds::Failed);
+    Live<CallAds>(engine()).Call(&CallAds::Failed);
     SetShown(Bgmusic, false);
     SetShown(CharacterBGM, false);
     SetShown(ChaseCamera, false);
@@ -175,7 +176,7 @@ Routine GameManager::FailDely() {
     if (auto* body = ComponentOf<Rigidbody>(AllCars)) body->isKinematic = true;
     co_await Wait(kBannerSeconds);
 
-    ShowBottomLeftBanner();
+    ShowBottomLeftBanner(engine());
     SetShown(LvlFailImage, false);
     SetShown(DefeatPanel, true);
     co_await Wait(kScreenSeconds);
@@ -188,7 +189,8 @@ Routine GameManager::FailDely() {
 
 void GameManager::RequestReward(int rewardKind, void (GameManager::*grant)()) {
     // While these ads are off the reward is the player's at once.
-    if (!CallAds::RequestRewarded(engine(), rewardKind, CallAds::RewardedPlacement::Level)) (this->*grant)();
+    if (!CallAds::RequestRewarded(engine(), rewardKind, CallAds::RewardedPlacement::Level))
+        (this->*grant)();
 }
 
 void GameManager::After_1_Reward() {
@@ -204,7 +206,7 @@ void GameManager::After_3_Reward() {
 void GameManager::CloseOffer(int offer) {
     SetShown(Rewards[offer], false);
     SetShown(Panels[kCompleteMenu], true);
-    ShowBottomLeftBanner();
+    ShowBottomLeftBanner(engine());
 }
 
 // The reward vehicle is driven from the next level on, until the garage takes it over.
@@ -224,12 +226,12 @@ void GameManager::Complete_3_Reward() {
 }
 
 void GameManager::decline() {
-    CallAds::instance.Call(&CallAds::Decline);
+    Live<CallAds>(engine()).Call(&CallAds::Decline);
     SetShown(Rewards[0], false);
     SetShown(Rewards[1], false);
     SetShown(Rewards[2], false);
     SetShown(Panels[kCompleteMenu], true);
-    ShowBottomLeftBanner();
+    ShowBottomLeftBanner(engine());
 }
 
 void GameManager::SkipLevel() {
@@ -256,7 +258,7 @@ bool GameManager::BeginLeaving() {
 
 void GameManager::NextFn() {
     if (leaving_) return;
-    CallAds::instance.Call(&CallAds::Next);
+    Live<CallAds>(engine()).Call(&CallAds::Next);
     StartNextCor();
 }
 
@@ -267,7 +269,7 @@ void GameManager::StartNextCor() {
 Routine GameManager::NextCor() {
     SetShown(Loading, true);
     co_await Wait(kLoadingSeconds);
-    HideBottomLeftBanner();
+    HideBottomLeftBanner(engine());
     int& level = GameOf(engine()).LevelNo;
     if (level < Levels.Count() - 1) {
         ++level;
@@ -288,7 +290,7 @@ void GameManager::StartRestartCor() {
 Routine GameManager::RestartCor() {
     SetShown(Loading, true);
     co_await Wait(kLoadingSeconds);
-    HideBottomLeftBanner();
+    HideBottomLeftBanner(engine());
     SceneManager::LoadSceneAsync(SceneManager::ActiveBuildIndex());
 }
 
@@ -302,9 +304,9 @@ void GameManager::StartHomeDely() {
 
 Routine GameManager::HomeDely() {
     SetShown(Loading, true);
-    CallAds::instance.Call(&CallAds::Home);
+    Live<CallAds>(engine()).Call(&CallAds::Home);
     co_await Wait(kLoadingSeconds);
-    HideBottomLeftBanner();
+    HideBottomLeftBanner(engine());
     SceneManager::LoadSceneAsync(kMainMenu);
 }
 

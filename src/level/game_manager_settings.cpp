@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/physics/physics.h"
@@ -74,7 +75,7 @@ void GameManager::PauseFn() {
     SetShown(CharacterBGM, false);
     SetCarDrag(kBrakingDrag);
     SetShown(Panels[kPauseMenu], true);
-    CallAds::instance.With([](CallAds& ads) {
+    Live<CallAds>(engine()).With([](CallAds& ads) {
         ads.Pause();
         ads.showAdMobRectangleBannerBottomLeft();
     });
@@ -86,7 +87,7 @@ void GameManager::SettingFn() {
 }
 
 void GameManager::ResumeFn() {
-    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+    Live<AdmobAdManager>(engine()).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
     SetShown(Bgmusic, true);
     if (Rigidbody* body = ComponentOf<Rigidbody>(AllCars)) {
         body->drag = kDrivingDrag;

@@ -3,12 +3,11 @@
 #include "level/game_manager.h"
 #include "level/scene_switches.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/animator.h"
 
 namespace mobtown {
-
-Ref<Player> Player::Instance;
 
 namespace {
 constexpr const char* kFailTag = "Fail";
@@ -26,7 +25,7 @@ void Player::Describe(Describer<Player>& d) {
 }
 
 void Player::Awake() {
-    Instance = this;
+    Live<Player>(engine()) = this;
 }
 
 void Player::OnTriggerEnter(Collider& other) {

@@ -12,7 +12,8 @@ class GameManager;
 class Player : public Script {
     MOBTOWN_COMPONENT(Player, Script)
   public:
-    static Ref<Player> Instance;
+    // The character that started last is the run's `Live<Player>` (described as
+    // `Instance`).
 
     void Awake() override;
     void OnTriggerEnter(Collider& other) override;

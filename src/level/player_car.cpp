@@ -9,6 +9,7 @@
 #include "level/scene_switches.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/timeline.h"
@@ -33,8 +34,6 @@ enum LevelIndex { kPoliceLevel = 0, kReplayLevel = 2, kMidCutsceneLevel = 4 };
 
 }  // namespace
 
-Ref<PlayerCar> PlayerCar::instance;
-
 MOBTOWN_TYPE(PlayerCar)
 
 void PlayerCar::Describe(Describer<PlayerCar>& d) {
@@ -51,7 +50,7 @@ void PlayerCar::Describe(Describer<PlayerCar>& d) {
 }
 
 void PlayerCar::Start() {
-    instance = this;
+    Live<PlayerCar>(engine()) = this;
     IsEnteredInCar = false;
     SetShown(EnterRing, true);
 }
@@ -153,7 +152,7 @@ Routine PlayerCar::EndPosDely() {
         SetEnabledOf(gm->PlayerCameraListener, true);
         ShowFightHud(*gm, *ah);
         PlaceAt(ah->PlayerCharacterMainObj, ah->TpsPlayerSecondPoses[ah->Lvl]);
-        Player::Instance.With(
+        Live<Player>(engine()).With(
             [&](Player& player) { PlaceAt(gm->PlayerCameraMainFolder, player.CameraPos); });
         co_await Wait(0.5f);
         if (!Collaborators(gm, ah)) co_return;

@@ -13,8 +13,7 @@ class GameManager;
 class PlayerCar : public Script {
     MOBTOWN_COMPONENT(PlayerCar, Script)
   public:
-    // The car started last; nothing reads it.
-    static Ref<PlayerCar> instance;
+    // The car started last is the run's `Live<PlayerCar>` (described as `instance`).
 
     Ref<AnimationsHandler> Ah;
     Ref<GameManager> Gm;

@@ -6,6 +6,7 @@
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/ui/ui.h"
@@ -56,14 +57,14 @@ void LevelSelection::UnlockLevels() {
 void LevelSelection::LevelSelect(int No) {
     GameOf(engine()).LevelNo = No;
     SetShown(LevelPanel, false);
-    CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
+    Live<CallAds>(engine()).Call(&CallAds::showAdMobRectangleBannerBottomLeft);
     SetShown(LoadingPanel, true);
     StartRoutine("ChangeScene", ChangeScene());
 }
 
 Routine LevelSelection::ChangeScene() {
     co_await Wait(kLoadingSeconds);
-    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+    Live<AdmobAdManager>(engine()).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
     SceneManager::LoadScene(kGameplayScene);
 }
 

@@ -1,4 +1,3 @@
-#include "core/game_state.h"
 #include "menu/main_menu.h"
 
 #include <string>
@@ -6,11 +5,13 @@
 #include "ads/admob_ad_manager.h"
 #include "ads/call_ads.h"
 #include "ads/reward_grants.h"
+#include "core/game_state.h"
 #include "core/saved_keys.h"
 #include "core/saved_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 #include "platform/device/web.h"
@@ -27,8 +28,6 @@ int FirstGraphicsLevel(int memoryTier) {
 }
 
 }  // namespace
-
-Ref<MainMenu> MainMenu::ins;
 
 MOBTOWN_TYPE(MainMenu)
 
@@ -88,7 +87,7 @@ void MainMenu::Describe(Describer<MainMenu>& d) {
 }
 
 void MainMenu::Start() {
-    ins = this;
+    Live<MainMenu>(engine()) = this;
     OverridePrefs();
     NameTextGet();
     AgeSliderGet();
@@ -105,9 +104,9 @@ void MainMenu::Start() {
         ChangeCharacter(engine().prefs().GetInt(keys::Character, 0));
     }
 
-    CallAds::instance.Call(&CallAds::showAdMobBannerTopLeft);
-    CallAds::instance.Call(&CallAds::showAdMobBannerTopRight);
-    AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+    Live<CallAds>(engine()).Call(&CallAds::showAdMobBannerTopLeft);
+    Live<CallAds>(engine()).Call(&CallAds::showAdMobBannerTopRight);
+    Live<AdmobAdManager>(engine()).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
 }
 
 void MainMenu::OverridePrefs() {
@@ -215,9 +214,9 @@ void MainMenu::OpenLink(std::string Link) {
 
 void MainMenu::ShowAndHideButtonLeftBanner(bool Show) {
     if (Show)
-        CallAds::instance.Call(&CallAds::showAdMobRectangleBannerBottomLeft);
+        Live<CallAds>(engine()).Call(&CallAds::showAdMobRectangleBannerBottomLeft);
     else
-        AdmobAdManager::instance.Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
+        Live<AdmobAdManager>(engine()).Call(&AdmobAdManager::HideAdmobBottomLeftBanner);
 }
 
 // The ad manager pays the coins itself once the ad has rewarded; with the placement

@@ -23,8 +23,8 @@ class Text;
 class MainMenu : public Script {
     MOBTOWN_COMPONENT(MainMenu, Script)
   public:
-    // The menu controller of the loaded menu scene; the fortune wheel returns through it.
-    static Ref<MainMenu> ins;
+    // The menu controller of the loaded menu scene (`Live<MainMenu>`, described as
+    // `ins`); the fortune wheel returns through it.
 
     List<ObjRef> Panels;               // mutually exclusive; OpenNextPanel shows one
     List<ObjRef> ControlChangeImages;  // by saved control index 0..2

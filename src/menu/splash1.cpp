@@ -3,6 +3,7 @@
 #include "ads/call_ads.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 
 namespace mobtown {
 
@@ -18,7 +19,7 @@ void Splash1::Start() {
 
 Routine Splash1::SceneDely() {
     Loading.Call(&GameObject::SetActive, true);
-    CallAds::instance.Call(&CallAds::Splash_Inter);
+    Live<CallAds>(engine()).Call(&CallAds::Splash_Inter);
     co_await Wait(2.0f);
     SceneManager::LoadSceneAsync("MainMenu");
 }

@@ -9,12 +9,11 @@
 #include "core/saved_keys.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
 
 namespace mobtown {
-
-Ref<VehicleSelectionN> VehicleSelectionN::Instance;
 
 namespace {
 
@@ -67,7 +66,7 @@ int& VehicleSelectionN::Chosen() {
 }
 
 void VehicleSelectionN::Start() {
-    Instance = this;
+    Live<VehicleSelectionN>(engine()) = this;
     Time::SetTimeScale(1.0f);
     Chosen() = 0;
     Engine::Current().sleepTimeout = -1;  // the screen never sleeps
@@ -131,7 +130,8 @@ void VehicleSelectionN::Buy() {
 }
 
 void VehicleSelectionN::Show_Reward() {
-    CallAds::RequestRewarded(engine(), reward_kind::UnlockVehicle, CallAds::RewardedPlacement::Menu);
+    CallAds::RequestRewarded(engine(), reward_kind::UnlockVehicle,
+                             CallAds::RewardedPlacement::Menu);
 }
 
 // The vehicle unlocked is the one on show when the reward arrives.

@@ -13,8 +13,8 @@ namespace mobtown {
 class VehicleSelectionN : public Script {
     MOBTOWN_COMPONENT(VehicleSelectionN, Script)
   public:
-    // The garage of the loaded menu; the ad manager unlocks through it.
-    static Ref<VehicleSelectionN> Instance;
+    // The garage of the loaded menu (`Live<VehicleSelectionN>`, described as
+    // `Instance`); the ad manager unlocks through it.
 
     List<ObjRef> Panel;    // 0: not enough coins, 1: vehicle unlocked
     List<ObjRef> Vehicle;  // the display models; their number is the number of vehicles

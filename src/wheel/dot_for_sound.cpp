@@ -1,6 +1,7 @@
 #include "wheel/dot_for_sound.h"
 
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "wheel/fortune_wheel.h"
 
 namespace mobtown {
@@ -16,7 +17,7 @@ void DotForSound::Awake() {
 }
 
 void DotForSound::OnCollisionEnter2D(Collider2D&) {
-    if (FortuneWheel* wheel = FortuneWheel::Instance()) wheel->PlayHitClip();
+    if (FortuneWheel* wheel = FortuneWheel::Instance(engine())) wheel->PlayHitClip();
 }
 
 }  // namespace mobtown

@@ -8,6 +8,7 @@
 #include "menu/main_menu.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/core/switches.h"
 #include "platform/device/prefs_store.h"
@@ -18,9 +19,6 @@
 #include "wheel/wheel_part.h"
 
 namespace mobtown {
-
-Ref<FortuneWheel> FortuneWheel::ins;
-Ref<FortuneWheel> FortuneWheel::_instance;
 
 namespace {
 
@@ -67,7 +65,8 @@ void FortuneWheel::Describe(Describer<FortuneWheel>& d) {
     d.ReadOnlyMember("dots", &FortuneWheel::dots);
     d.ReadOnly("rewardCount", [](const FortuneWheel& w) { return w.rewardCount(); });
     d.ReadOnly("lightCount", [](const FortuneWheel& w) { return w.lightCount(); });
-    MOBTOWN_STATIC(d, _instance);
+    d.RunField(
+        "_instance", [](Engine & e) -> auto& { return Found<FortuneWheel>(e); });
 
     MOBTOWN_OP(d, onClickSpinNow);
     MOBTOWN_OP(d, StartSpin);
@@ -78,11 +77,8 @@ void FortuneWheel::Describe(Describer<FortuneWheel>& d) {
     MOBTOWN_OP(d, HitStart);
 }
 
-FortuneWheel* FortuneWheel::Instance() {
-    if (FortuneWheel* cached = _instance.get()) return cached;
-    const Engine* engine = Engine::CurrentOrNull();
-    _instance = engine ? engine->FindObjectOfType<FortuneWheel>() : nullptr;
-    return _instance.get();
+FortuneWheel* FortuneWheel::Instance(Engine& engine) {
+    return FindIn<FortuneWheel>(engine);
 }
 
 int FortuneWheel::StoredCoins() const {
@@ -97,7 +93,7 @@ void FortuneWheel::SettleCoins(long long total, const char* cause) {
 }
 
 int FortuneWheel::rewardCount() const {
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     return config ? config->prizes.Count() : 0;
 }
 
@@ -111,7 +107,7 @@ void FortuneWheel::SetSelectedReward(int reward) {
     _selectReward = std::clamp(reward, 0, std::max(rewardCount() - 1, 0));
     Text* label = selectedText.get();
     if (!label) return;
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     label->text = spinning && config
                       ? FortuneWheelConfig::GetValueFormated(config->prizes[_selectReward])
                       : "";
@@ -122,8 +118,8 @@ int FortuneWheel::targetToStopOn() {
 }
 
 void FortuneWheel::Start() {
-    ins = this;
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    Live<FortuneWheel>(engine()) = this;
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     if (!config) engine().log().Error("FortuneWheel: the scene has no FortuneWheelConfig");
     dots.items = {config ? config->illuminatiDots[0] : std::string(),
                   config ? config->illuminatiDots[1] : std::string()};
@@ -172,7 +168,7 @@ void FortuneWheel::OnEnable() {
         return AnimateWheel(true);
     }
     AnimateWheel(false);
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     if (claiming_) {
         claiming_ = false;
         Claim();
@@ -212,7 +208,7 @@ void FortuneWheel::StartSpin() {
 
 void FortuneWheel::SpinTo(int stop) {
     AnimateWheel(false);
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     if (!config) return;
     StartRoutine("RotateWheel", RotateWheel(static_cast<float>(config->duration),
                                             anglePerReward * stop +
@@ -240,7 +236,7 @@ Routine FortuneWheel::RotateWheel(float time, float maxAngle) {
     const float start = WheelAngle();
     const float delta = maxAngle - start;
     while (elapsed < time) {
-        const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+        const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
         const float share = config ? config->animationCurve.Evaluate(elapsed / time) : 0;
         SetWheelAngle(start + delta * share);
         elapsed += Time::deltaTime();
@@ -254,7 +250,7 @@ Routine FortuneWheel::RotateWheel(float time, float maxAngle) {
 void FortuneWheel::Claim() {
     if (!spinning || rotating_ || claiming_) return;  // only a resting wheel pays, once
     claiming_ = true;
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     const int prize = config ? config->prizes[SelectedReward()] : 0;
     StartRoutine("ShowHideParticles", ShowHideParticles());
     StartRoutine("CoinsCountUp", CoinsCountUp(coinsText, Coins() + prize, Coins()));
@@ -294,7 +290,7 @@ void FortuneWheel::GivePrize() {
     // The balance as the store holds it now, changes made on other screens included.
     const int before = StoredCoins();
     spinButton.With([&](Button& button) { button.interactable = before >= cost; });
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     SettleCoins(before + 0LL + (config ? config->prizes[SelectedReward()] : 0),
                 "fortune wheel prize");
     engine().prefs().SetInt(keys::WHEEL_SPIN_KEY, -1);
@@ -307,7 +303,7 @@ Routine FortuneWheel::Complete() {
     co_await Wait(kCloseSeconds);
     SetFirstChildActive(Not_Get, true);
     SetShown(AfterSpin, false);
-    MainMenu::ins.Call(&MainMenu::WheelBack);
+    Live<MainMenu>(engine()).Call(&MainMenu::WheelBack);
 }
 
 }  // namespace mobtown

@@ -33,7 +33,8 @@ class DotLight;
 class FortuneWheel : public Script {
     MOBTOWN_COMPONENT(FortuneWheel, Script)
   public:
-    static Ref<FortuneWheel> ins;  // the free-spin timer reaches the wheel here
+    // The wheel that started (`Live<FortuneWheel>`, described as `ins`): the free-spin
+    // timer reaches the wheel there.
 
     ObjRef AfterSpin;  // shown once the wheel rests, until the screen closes
     ObjRef Not_Get;    // no free spin; its first child hides during a spin
@@ -59,9 +60,9 @@ class FortuneWheel : public Script {
     float anglePerReward = 0;
     float anglePerLight = 0;
 
-    static Ref<FortuneWheel> _instance;
-    // The cached wheel, else the one in the loaded scene (then cached).
-    static FortuneWheel* Instance();
+    // The wheel found last in `engine`'s run (described as `_instance`), else the one
+    // in its loaded scene (then kept).
+    static FortuneWheel* Instance(Engine& engine);
 
     int rewardCount() const;
     int lightCount() const { return lightObjs.Count(); }

@@ -4,10 +4,9 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 
 namespace mobtown {
-
-Ref<FortuneWheelConfig> FortuneWheelConfig::_instance;
 
 MOBTOWN_TYPE(FortuneWheelConfig)
 
@@ -19,7 +18,8 @@ void FortuneWheelConfig::Describe(Describer<FortuneWheelConfig>& d) {
     MOBTOWN_FIELD_IN_RANGE(d, duration, 2, 10);
     MOBTOWN_FIELD(d, illuminatiDots);
     MOBTOWN_FIELD(d, animationCurve);
-    MOBTOWN_STATIC(d, _instance);
+    d.RunField(
+        "_instance", [](Engine & e) -> auto& { return Found<FortuneWheelConfig>(e); });
 }
 
 // Until the scene configures them, the wheel has eight empty segments.
@@ -27,11 +27,8 @@ FortuneWheelConfig::FortuneWheelConfig() {
     prizes.items.assign(8, 0);
 }
 
-FortuneWheelConfig* FortuneWheelConfig::Instance() {
-    if (FortuneWheelConfig* cached = _instance.get()) return cached;
-    const Engine* engine = Engine::CurrentOrNull();
-    _instance = engine ? engine->FindObjectOfType<FortuneWheelConfig>() : nullptr;
-    return _instance.get();
+FortuneWheelConfig* FortuneWheelConfig::Instance(Engine& engine) {
+    return FindIn<FortuneWheelConfig>(engine);
 }
 
 std::string FortuneWheelConfig::GetValueFormated(int val) {

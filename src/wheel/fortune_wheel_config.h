@@ -22,9 +22,9 @@ class FortuneWheelConfig : public Script {
     List<std::string> illuminatiDots;  // the unlit and the lit rim-light image
     AnimationCurve animationCurve;     // spin progress 0..1 to the share of the turn done
 
-    static Ref<FortuneWheelConfig> _instance;
-    // The cached configuration, else the one in the loaded scene (then cached).
-    static FortuneWheelConfig* Instance();
+    // The configuration found last in `engine`'s run (described as `_instance`), else
+    // the one in its loaded scene (then kept).
+    static FortuneWheelConfig* Instance(Engine& engine);
 
     // The whole number with thousands separators: 1000 reads "1,000".
     static std::string GetValueFormated(int val);

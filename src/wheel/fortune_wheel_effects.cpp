@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/device/random.h"
 #include "platform/ui/sprite_renderer.h"
 #include "wheel/dot_light.h"
@@ -112,7 +113,7 @@ void FortuneWheel::CreateTickPlayers() {
 
 // A tick takes the first idle player; with all five busy it is dropped.
 void FortuneWheel::PlayHitClip() {
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     for (const Ref<AudioSource>& source : audSource) {
         AudioSource* player = source.get();
         if (!player || player->isPlaying()) continue;
@@ -123,7 +124,7 @@ void FortuneWheel::PlayHitClip() {
 }
 
 void FortuneWheel::PlayCoinClip() {
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     if (!config || audSource.items.empty()) return;
     audSource.items.front().Call(&AudioSource::PlayOneShot, config->coinSound);
 }

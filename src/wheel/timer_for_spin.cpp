@@ -4,6 +4,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/device/prefs_store.h"
 #include "wheel/fortune_wheel.h"
@@ -104,7 +105,7 @@ void TimerForSpin::SaveTimeStamp() const {
 }
 
 void TimerForSpin::ShowNoFreeSpin(bool show) const {
-    FortuneWheel::ins.With(
+    Live<FortuneWheel>(engine()).With(
         [show](FortuneWheel& wheel) { wheel.Not_Get.Call(&GameObject::SetActive, show); });
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/describe.h"
+#include "platform/core/live.h"
 #include "wheel/fortune_wheel.h"
 #include "wheel/fortune_wheel_config.h"
 
@@ -20,13 +21,13 @@ void WheelPart::Start() {
     if (const GameObject* parent = gameObject()->parent())
         for (int i = 0; i < parent->childCount(); ++i)
             if (parent->GetChild(i) == gameObject()) myIndex = i;
-    const FortuneWheelConfig* config = FortuneWheelConfig::Instance();
+    const FortuneWheelConfig* config = FortuneWheelConfig::Instance(engine());
     if (Text* label = valueText.get(); label && config)
         label->text = std::to_string(config->prizes[myIndex]);
 }
 
 void WheelPart::OnTriggerEnter2D(Collider2D&) {
-    if (FortuneWheel* wheel = FortuneWheel::Instance()) wheel->SetSelectedReward(myIndex);
+    if (FortuneWheel* wheel = FortuneWheel::Instance(engine())) wheel->SetSelectedReward(myIndex);
 }
 
 }  // namespace mobtown

@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.root = fuzz::ScratchFolder();
     settings.source = "remote_config.json";
     settings.clock = [] { return std::string("01/01/2026 12:00:00"); };
-    RemoteConfigClient client(settings);
+    MainThreadQueue mainThread;
+    RemoteConfigClient client(mainThread, settings);
     std::optional<RemoteConfigFetchResult> result;
     client.Fetch([&](const RemoteConfigFetchResult& r) { result = r; });
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     fuzz::Require(result.has_value(), "a file fetch completes at the next drain");
     if (result->status != LastFetchStatus::Success) {
         fuzz::Require(!result->error.empty(), "a failed fetch says why");
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool activated = false;
     client.Activate([&](bool) { activated = true; });
-    MainThreadQueue::Drain();
+    mainThread.Drain();
     fuzz::Require(activated, "activation completes at the next drain");
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     fuzz::Require(document.is_object(), "a fetched configuration is an object");

@@ -242,9 +242,23 @@ void Visit(Context& c, GameObject& object, bool inCanvas) {
     const CanvasSpace outer = c.space;
     if (canvas && !inCanvas)
         c.space = CanvasSpace::Of(object, c.painter.width(), c.painter.height());
+    // A panel (a picture that stretches by its nine slices) just switched on slides up
+    // into its place with everything on it, easing in.
+    constexpr double kSlide = 0.2;  // seconds
+    const double since = c.engine.realTime - object.shownAt();
+    const Look* look = object.GetComponent<Look>();
+    const bool sliding = inCanvas && object.shownAt() >= 0 && since >= 0 && since < kSlide &&
+                         look && look->border > 0 && object.GetComponent<Image>();
+    cairo_t* cr = c.painter.cairo();
+    if (sliding) {
+        const double left = 1 - since / kSlide;
+        cairo_save(cr);
+        cairo_translate(cr, 0, left * left * c.painter.height() * 0.025);
+    }
     DrawWidgets(c, object);
     for (size_t i = 0; i < object.children().size(); ++i)
         Visit(c, *object.children()[i], inCanvas || canvas);
+    if (sliding) cairo_restore(cr);
     c.space = outer;
 }
 

@@ -261,7 +261,6 @@ int Painter::FitSize(std::string_view text, int size, float width, Face face) {
 void Painter::Text(std::string_view text, float x, float y, float w, float h, int size, Color color,
                    Align align, Face face) {
     if (text.empty() || size < 4 || w <= 0 || h <= 0) return;
-    if (report_) report_->emplace_back(text);
     UseFace(face, size);
     cairo_font_extents_t font;
     cairo_font_extents(cr_, &font);
@@ -288,6 +287,18 @@ void Painter::Text(std::string_view text, float x, float y, float w, float h, in
     }
     const double lineHeight = font.height;
     const double total = lineHeight * count;
+    if (report_) {
+        // Half a pixel of slack: a text that ends on the box's edge fits.
+        bool fits = total <= h + 0.5;
+        size_t placed = 0;
+        for (int i = 0; i < count; ++i) {
+            fits = fits && TextWidth(lines[i], size, face) <= w + 0.5f;
+            placed += lines[i].size() + (i > 0 ? 1 : 0);
+        }
+        // Words left over past the last line the box can take do not fit either.
+        report_->push_back({std::string(text), size, fits && placed >= text.size()});
+        UseFace(face, size);
+    }
     double baseline =
         y + (h - total) / 2 + font.ascent + (lineHeight - font.ascent - font.descent) / 2;
     cairo_save(cr_);

@@ -29,6 +29,14 @@ inline constexpr Color kWhite{255, 255, 255, 255};
 class FontCache;
 class ArtCache;
 
+// One text as the painter drew it: its words, its size in pixels and whether it fits its
+// box (every line within the box's width, every line within its height).
+struct DrawnText {
+    std::string text;
+    int size = 0;
+    bool fits = true;
+};
+
 // One line from the left or centred, or lines wrapped to the box's width and centred.
 enum class Align { Left, Center, Wrap };
 // Titles and numbers in the display face, everything else in the text face.
@@ -86,8 +94,8 @@ class Painter {
     float TextWidth(std::string_view text, int size, Face face = Face::Text);
 
     // Every text drawn from now on is added to `texts` (null stops it): what a test reads
-    // to know what the player was shown.
-    void ReportTexts(std::vector<std::string>* texts) { report_ = texts; }
+    // to know what the player was shown, and how.
+    void ReportTexts(std::vector<DrawnText>* texts) { report_ = texts; }
 
   private:
     void SetColor(Color color);
@@ -100,7 +108,7 @@ class Painter {
     ArtCache& art_;
     int width_, height_;
     std::string scratch_;  // a text with its terminating zero, for Cairo
-    std::vector<std::string>* report_ = nullptr;
+    std::vector<DrawnText>* report_ = nullptr;
 };
 
 // A padlock of `size` pixels across around `centre`: what a locked level or vehicle shows.

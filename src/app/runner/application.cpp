@@ -35,21 +35,22 @@ bool Application::Launch(std::string& error, const std::function<void()>& before
         }
         adsConfig = *loaded;
     }
-    remoteConfig_ = std::make_unique<RemoteConfigClient>(RemoteConfigSettings{
-        .root = settings_.root,
-        .source = settings_.remoteConfig,
-        .clock = [this] { return run_.clock.Now().ToString(); },
-    });
-    ads_ = std::make_unique<AdNetwork>(adsConfig, settings_.seed);
-    consent_ = std::make_unique<ConsentService>();
+    remoteConfig_ = std::make_unique<RemoteConfigClient>(
+        run_.mainThread, RemoteConfigSettings{
+                             .root = settings_.root,
+                             .source = settings_.remoteConfig,
+                             .clock = [this] { return run_.clock.Now().ToString(); },
+                         });
+    ads_ = std::make_unique<AdNetwork>(run_.mainThread, adsConfig, settings_.seed);
+    consent_ = std::make_unique<ConsentService>(run_.mainThread);
     if (settings_.offline) {
         remoteConfig_->SetOffline(true);
         ads_->SetOffline(true);
         consent_->SetOffline(true);
     }
 
-    // The engine resets class-level state as it starts, so each run begins as a new
-    // process would.
+    // A new engine holds fresh game state and no live controllers, so each launch begins
+    // as a new process would.
     engine_ = std::make_unique<Engine>(EngineSettings{settings_.root, &run_});
     engine_->AddService(ads_.get());
     engine_->AddService(&webOpenerReaper_);

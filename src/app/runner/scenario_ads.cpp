@@ -3,10 +3,11 @@
 #include <thread>
 
 #include "ads/call_ads.h"
-#include "core/game_state.h"
 #include "app/runner/scenario_builtin_lines.h"
 #include "app/runner/scenario_session.h"
 #include "app/runner/scenario_values.h"
+#include "core/game_state.h"
+#include "platform/core/live.h"
 #include "platform/core/main_thread.h"
 #include "platform/services/ad_network.h"
 #include "platform/services/consent.h"
@@ -19,11 +20,11 @@ namespace mobtown {
 // while a scripted run steps frames as fast as it can. After each frame in which the gate
 // waits for its fetch, the run waits too (in wall time, no game time passing) and hands
 // the answer to the game at the end of that frame, so a run replays alike on any machine.
-void HoldForRemoteFetch() {
+void HoldForRemoteFetch(Engine& engine) {
     using Clock = std::chrono::steady_clock;
     // Longer than the client's own deadline, which the loop enforces.
     constexpr auto kLongestFetch = std::chrono::seconds(30);
-    const Ref<CallAds> gate = CallAds::instance;  // weak: what the drain runs may end it
+    const Ref<CallAds> gate = Live<CallAds>(engine);  // weak: what the drain runs may end it
     const Clock::time_point deadline = Clock::now() + kLongestFetch;
     const auto awaiting = [&gate] {
         const CallAds* live = gate.get();
@@ -32,14 +33,14 @@ void HoldForRemoteFetch() {
     while (awaiting() && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (RemoteConfigClient* client = RunServices::remoteConfig()) client->EnforceDeadline();
-        MainThreadQueue::Drain();
+        engine.mainThread().Drain();
     }
 }
 
 // The start-up that `start SCENE` lets finish: the gate's, which ends when the fetch has
 // succeeded or failed. A game without the gate starts at once.
-bool GateStartUpEnded() {
-    CallAds* gate = CallAds::instance.get();
+bool GateStartUpEnded(Engine& engine) {
+    CallAds* gate = Live<CallAds>(engine).get();
     return !gate || gate->StartUpEnded();
 }
 

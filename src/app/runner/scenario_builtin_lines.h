@@ -7,6 +7,8 @@
 
 namespace mobtown {
 
+class Engine;
+
 std::vector<LineHandler> SetUpLines();   // device, seed, clock set, prefs, start
 std::vector<LineHandler> TimeLines();    // wait, frames, until, clock jumps, restart...
 std::vector<LineHandler> PlayerLines();  // click, press, slide, type, drag, enter, kill, call, let
@@ -18,8 +20,8 @@ std::vector<LineHandler> AutopilotLines();  // autopilot on|off
 
 // What the ad lines need from every session (scenario_ads.cpp).
 // After each frame: waits, in wall time, for a remote configuration fetch in flight.
-void HoldForRemoteFetch();
+void HoldForRemoteFetch(Engine& engine);
 // Whether the game's start-up has ended, so `start SCENE` may load SCENE.
-bool GateStartUpEnded();
+bool GateStartUpEnded(Engine& engine);
 
 }  // namespace mobtown

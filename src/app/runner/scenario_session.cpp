@@ -26,8 +26,8 @@ void Session::StreamLog() {
 
 namespace {
 
-std::function<bool()>& StartUpEnded() {
-    static std::function<bool()> ended = GateStartUpEnded;
+std::function<bool(Engine&)>& StartUpEnded() {
+    static std::function<bool(Engine&)> ended = GateStartUpEnded;
     return ended;
 }
 
@@ -42,7 +42,7 @@ ApplicationSettings AppSettings(const RunOptions& options, std::string dataDir) 
 }
 }  // namespace
 
-std::function<bool()> SetStartUpEnded(std::function<bool()> ended) {
+std::function<bool(Engine&)> SetStartUpEnded(std::function<bool(Engine&)> ended) {
     return std::exchange(StartUpEnded(), std::move(ended));
 }
 
@@ -192,7 +192,7 @@ Outcome Session::Frame(double seconds) {
     e.Step(static_cast<float>(seconds));
     if (sound_) sound_->Frame(e, seconds);
     if (observer_) observer_->FrameEnded();
-    if (options_.holdForRemoteFetch) HoldForRemoteFetch();
+    if (options_.holdForRemoteFetch) HoldForRemoteFetch(e);
     if (afterFrame) afterFrame(e);
     if (!e.fatalError().empty())
         return End({Status::Fatal, "a scene did not load:\n" + e.fatalError()});
@@ -201,7 +201,7 @@ Outcome Session::Frame(double seconds) {
         End(Outcome::Fail("the game quit the application at game time " + FormatSeconds(e.time)));
         return Outcome::Done();
     }
-    if (startPending_ && StartUpEnded()()) return StartScene();
+    if (startPending_ && StartUpEnded()(e)) return StartScene();
     return Outcome::Done();
 }
 

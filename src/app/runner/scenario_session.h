@@ -71,7 +71,7 @@ struct LaunchSetup {
 // Tells `start` when the game's start-up sequence has come to its end, so SCENE loads in
 // place of the rest of it. By default the ad gate's test (GateStartUpEnded): the
 // configuration fetch succeeded or failed. Returns the test it replaces.
-std::function<bool()> SetStartUpEnded(std::function<bool()> ended);
+std::function<bool(Engine&)> SetStartUpEnded(std::function<bool(Engine&)> ended);
 
 // "[    1.250] ": the running game's time, for the lines and log a verbose run streams.
 std::string GameTimeStamp();

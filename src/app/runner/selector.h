@@ -56,8 +56,9 @@ bool Resolve(const Selector& selector, const Engine& engine, Selected& out, std:
 // The object a value stands for: the object itself or a component's object.
 GameObject* ObjectOf(const Value& value);
 
-// The live component of `type`: its class-level instance when that is set, else the one on
-// an active object, else the only one in the loaded scenes. Null with the reason otherwise.
+// The live component of `type`: its live controller in the run (platform/core/live.h)
+// when one took the role, else the one on an active object, else the only one in the
+// loaded scenes. Null with the reason otherwise.
 Component* LiveComponent(const TypeInfo& type, const Engine& engine, std::string& missing);
 
 // A value as a scenario writes it: 3, 0.25, true, some text, 1,0,-3, /Path, /Path:Type,

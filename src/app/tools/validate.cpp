@@ -40,16 +40,10 @@ std::vector<std::string> TemplatePaths(const std::string& root, std::vector<std:
     return paths;
 }
 
-// The looks of a file that reads and parses; the file checks report one that does not.
-void CheckLooksOf(const std::string& root, const std::string& path, const std::string& shownName,
-                  std::vector<std::string>& errors) {
-    std::string text;
-    Json doc;
-    std::vector<std::string> ignored;
-    if (!ReadTextFile(path, shownName, text, ignored) || !ParseJson(text, shownName, doc, ignored))
-        return;
-    std::vector<std::string> faults = CheckLooks(root, shownName, doc);
-    errors.insert(errors.end(), faults.begin(), faults.end());
+// A look at a file's document that keeps the faults of its looks.
+DocumentLook LooksOf(const std::string& root, const std::string& shownName,
+                     std::vector<std::string>& faults) {
+    return [&root, shownName, &faults](const Json& doc) { faults = CheckLooks(root, shownName, doc); };
 }
 
 void CheckNamedFile(Engine& engine, const std::string& root, const std::string& path,
@@ -63,8 +57,8 @@ void CheckNamedFile(Engine& engine, const std::string& root, const std::string& 
     }
     const FileKind kind =
         doc.is_object() && doc.contains("template") ? FileKind::Template : FileKind::Scene;
-    Check(engine, ParseText(text, path, kind), errors);
     std::vector<std::string> faults = CheckLooks(root, path, doc);
+    Check(engine, ParseDocument(doc, path, kind), errors);
     errors.insert(errors.end(), faults.begin(), faults.end());
 }
 
@@ -86,16 +80,22 @@ std::vector<std::string> ValidateFiles(const std::string& root,
     std::vector<BuildEntry> scenes;
     std::string listError;
     if (!ReadBuildList(root, scenes, listError)) errors.push_back(listError);
+    std::vector<std::string> looks;
     for (const BuildEntry& scene : scenes) {
-        Check(engine, ParseSceneFile(root, scene.file, scene.name), errors);
-        CheckLooksOf(root, (fs::path(root) / "scenes" / scene.file).string(),
-                     "scenes/" + scene.file, errors);
+        looks.clear();
+        Check(engine,
+              ParseSceneFile(root, scene.file, scene.name,
+                             LooksOf(root, "scenes/" + scene.file, looks)),
+              errors);
+        errors.insert(errors.end(), looks.begin(), looks.end());
         ++checked;
     }
     for (const std::string& path : TemplatePaths(root, errors)) {
-        Check(engine, ParseTemplateFile(root, path), errors);
-        CheckLooksOf(root, (fs::path(root) / "resources" / (path + ".json")).string(),
-                     "resources/" + path + ".json", errors);
+        looks.clear();
+        Check(engine,
+              ParseTemplateFile(root, path, LooksOf(root, "resources/" + path + ".json", looks)),
+              errors);
+        errors.insert(errors.end(), looks.begin(), looks.end());
         ++checked;
     }
     // The map is checked once its files are good.

@@ -4,6 +4,7 @@
 
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
+#include "platform/core/live.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 
@@ -73,7 +74,7 @@ void DemoMode::Play(Session& session, bool away) {
         botPlays_.reset();
         return;
     }
-    GameManager* level = GameManager::Manager.get();
+    GameManager* level = Live<GameManager>(engine).get();
     if (level && level->isActiveAndEnabled() && botPlays_.get() != level) {
         sawLevel_ = true;
         botPlays_ = level;
@@ -89,7 +90,7 @@ void DemoMode::Play(Session& session, bool away) {
 void DemoMode::Look(Engine& engine) {
     if (engine.realTime - lookedAt_ < kLookEvery) return;
     lookedAt_ = engine.realTime;
-    const GameManager* level = GameManager::Manager.get();
+    const GameManager* level = Live<GameManager>(engine).get();
     // The level-complete menu has a restart button too: only the fail menu's is wanted.
     const GameObject* failMenu =
         level && level->Panels.Count() > 0 ? level->Panels[0].get() : nullptr;
@@ -113,12 +114,12 @@ void DemoMode::Look(Engine& engine) {
 
 bool DemoMode::TapDue(Engine& engine) {
     if (!tapper_.Ready(engine.realTime)) return false;
-    const GameManager* level = GameManager::Manager.get();
+    const GameManager* level = Live<GameManager>(engine).get();
     for (int i = 0; i < kTaps; ++i) {
         if (!seen_[i].Due(engine.realTime, kWanted[i].after)) continue;
         const ClickOperation operation = kWanted[i].operation;
         if (level && leaving_.get() == level && operation != kSkipIntro) continue;
-        if (operation == kNext || operation == kRestart) leaving_ = GameManager::Manager;
+        if (operation == kNext || operation == kRestart) leaving_ = Live<GameManager>(engine);
         const Button* button = seen_[i].button.get();
         const OpInfo* op = button ? ClickCalls(*button, operation) : nullptr;
         tapper_.Tap(seen_[i], engine.realTime,

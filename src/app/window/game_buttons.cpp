@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/game_manager.h"
+#include "platform/core/live.h"
 #include "platform/ui/ui.h"
 
 namespace mobtown {
@@ -23,7 +24,7 @@ bool TapButtonCalling(Engine& engine, std::initializer_list<std::string_view> op
 
 bool TapCarButton(Engine& engine) {
     Ref<Button> found;
-    GameManager::Manager.With([&](GameManager& level) {
+    Live<GameManager>(engine).With([&](GameManager& level) {
         for (const ObjRef* shown : {&level.CarEnterButton, &level.EngineStartButton}) {
             GameObject* object = shown->get();
             Button* button = object ? object->GetComponent<Button>() : nullptr;

@@ -175,12 +175,6 @@ const std::vector<const TypeInfo*>& TypeRegistry::All() {
     return Registry().all;
 }
 
-void TypeRegistry::ResetStatics() {
-    for (const TypeInfo* type : Registry().all)
-        for (const FieldInfo& f : type->fields)
-            if (f.reset) f.reset();
-}
-
 const char* ReadInt(const Json& j, int& out) {
     if (!j.is_number_integer()) return "expected a whole number";
     constexpr auto kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();

@@ -313,25 +313,6 @@ class Describer {
         type_.fields.push_back(std::move(f));
     }
 
-    // A class-level field; every application run starts it at `initial`.
-    template <class F>
-    void Static(const char* name, F* variable, F initial = F{}) {
-        FieldInfo f;
-        f.name = name;
-        f.isStatic = true;
-        f.read = [variable](void*) { return Codec<F>::Read(*variable); };
-        if constexpr (Labelled<F>) Codec<F>::Label(*variable, type_.name + "." + name);
-        f.reset = [variable, initial] { *variable = initial; };
-        if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, int> ||
-                      std::is_same_v<F, float> || std::is_same_v<F, std::string>)
-            f.assign = [variable](void*, const Arg& arg) {
-                const F* value = std::get_if<F>(&arg);
-                if (value) *variable = *value;
-                return value != nullptr;
-            };
-        type_.fields.push_back(std::move(f));
-    }
-
     // A field that the run holds rather than one object (each engine its own, fresh when
     // it starts), found in the engine by `at` (`F& at(Engine&)`); the runner reads it, and
     // sets plain values, as a class-level field of this class.
@@ -363,9 +344,12 @@ class Describer {
         };
     }
 
-    // The class-level instance through which other controllers reach this one.
-    void Instance(const char* name, Ref<T>* variable) {
-        Static(name, variable);
+    // The live controller of this class in a run (platform/core/live.h), through which
+    // other controllers reach it; the runner reads it under `name` and finds the class's
+    // live object through it.
+    template <class At>
+    void Instance(const char* name, At at) {
+        RunField(name, at);
         type_.instanceField = name;
     }
 
@@ -431,13 +415,15 @@ TypeInfo BuildType(const char* name) {
         return info;                                                                 \
     }
 
-// In a `Describe`: a field, class-level field, class-level instance or operation that
-// takes the name of its member, so the two cannot drift apart.
+// In a `Describe`: a field or operation that takes the name of its member, so the two
+// cannot drift apart, and the class's live controller.
 #define MOBTOWN_SELF(d) std::remove_reference_t<decltype(d)>::Self
 #define MOBTOWN_FIELD(d, member) (d).Field(#member, &MOBTOWN_SELF(d)::member)
 #define MOBTOWN_FIELD_IN_RANGE(d, member, min, max) \
     (d).Field(#member, &MOBTOWN_SELF(d)::member, min, max)
-#define MOBTOWN_STATIC(d, member, ...) \
-    (d).Static(#member, &MOBTOWN_SELF(d)::member __VA_OPT__(, ) __VA_ARGS__)
-#define MOBTOWN_INSTANCE(d, member) (d).Instance(#member, &MOBTOWN_SELF(d)::member)
+// The live controller (platform/core/live.h), named as the game has always named it.
+#define MOBTOWN_INSTANCE(d, name)                                                    \
+    (d).Instance(#name, [](::mobtown::Engine& e) -> auto& {                          \
+        return ::mobtown::Live<std::remove_reference_t<decltype(d)>::Self>(e);       \
+    })
 #define MOBTOWN_OP(d, member) (d).Op(#member, &MOBTOWN_SELF(d)::member)

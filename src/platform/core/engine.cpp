@@ -50,9 +50,7 @@ Engine::Engine(EngineSettings settings)
       activeScene_(std::make_unique<Scene>()),
       persistentScene_(std::make_unique<Scene>()) {
     g_live.push_back(this);
-    // A fresh application run: class-level state as a new process would have it.
-    TypeRegistry::ResetStatics();
-    MainThreadQueue::Clear();
+    run_->mainThread.Clear();
     persistentScene_->name = "DontDestroyOnLoad";
     activeScene_->name = "(none)";
     // A root without scenes (unit tests) is fine until a scene is asked for.
@@ -73,7 +71,7 @@ Engine::~Engine() {
     activeScene_->roots.clear();
     persistentScene_->roots.clear();
     systems_.clear();
-    MainThreadQueue::Clear();
+    run_->mainThread.Clear();
     std::erase(g_live, this);
 }
 
@@ -119,7 +117,7 @@ void Engine::Step(float dt) {
         if (s && s->started_ && s->enabled_ && s->gameObject()->activeInHierarchy_) s->LateUpdate();
     }
     // 7. callbacks from services
-    MainThreadQueue::Drain();
+    run_->mainThread.Drain();
     EndOfFrame();
 }
 

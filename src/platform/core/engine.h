@@ -71,13 +71,15 @@ class Engine {
     static Engine& Current();
     static Engine* CurrentOrNull();
 
-    // ---- the run: its log, the device it plays on and its save store ----
+    // ---- the run: its log, the device it plays on, its save store and the queue its
+    // services post their completions to ----
     RunState& run() { return *run_; }
     Log& log() { return run_->log; }
     Clock& clock() { return run_->clock; }
     Device& device() { return run_->device; }
     Random& random() { return run_->random; }
     PrefsStore& prefs() { return run_->prefs; }
+    MainThreadQueue& mainThread() { return run_->mainThread; }
 
     // ---- state of this engine's run that crosses scenes, fresh when the engine starts ----
     // The player's input as the front ends hold it and the controls on screen give it.

@@ -1,6 +1,7 @@
 #pragma once
 // Callbacks that services (remote configuration, ad network) hand to the game thread.
-// Any thread may post; the engine runs them in the last step of each frame.
+// Each run has its own queue, which its services are given when they are made; any
+// thread may post, and the run's engine runs them in the last step of each frame.
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -9,10 +10,14 @@ namespace mobtown {
 
 class MainThreadQueue {
   public:
-    static void Post(std::function<void()> callback);
+    void Post(std::function<void()> callback);
     // Runs every callback posted so far, in posting order, on the calling (game) thread.
-    static void Drain();
-    static void Clear();
+    void Drain();
+    void Clear();
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> pending_;
 };
 
 // A service that lives on simulated real time: the engine ticks it with the run's real

@@ -121,6 +121,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     activeSelf_ = active;
+    if (active) shownAt_ = engine_.realTime;
     engine_.OnHierarchyChanged(this);
 }
 

@@ -122,6 +122,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
+    // The run's real time when it was last switched on (below 0 while never): a screen
+    // slides a panel in from then.
+    double shownAt() const { return shownAt_; }
     bool IsDestroyed() const { return destroyed_; }
 
     GameObject* parent() const { return parent_; }
@@ -197,6 +200,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    double shownAt_ = -1;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
     bool persistent_ = false;

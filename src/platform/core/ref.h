@@ -2,7 +2,7 @@
 // Weak handles to objects and components. A handle reads empty once its target is
 // destroyed, so no pointer to a scene's contents outlives the scene. A call through an
 // empty handle does nothing:
-//     CallAds::instance.Call(&CallAds::Complete);
+//     Live<CallAds>(engine()).Call(&CallAds::Complete);
 //     Gm.With([](GameManager& gm) { gm.CompCount = 0; });
 #include <memory>
 #include <utility>

@@ -93,7 +93,6 @@ struct FieldInfo {
     std::function<Value(void* self)> read;
     // Lists (and records holding lists): gives them the name their index errors show.
     std::function<void(void* self, const std::string& location)> label;
-    std::function<void()> reset;  // statics: back to the value of a fresh application run
     // Class-level fields of plain values: set from outside a scene (a scenario's
     // `start ... level N`); `run` is the engine whose run holds the field.
     std::function<bool(void* run, const Arg&)> assign;
@@ -121,7 +120,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::function<std::shared_ptr<Component>()> create;  // empty for records and abstract bases
-    std::string instanceField;                           // the class-level instance, if any
+    std::string instanceField;                           // the live controller, if any
     // What is wrong with an instance as scene data left it, once every object exists; each
     // entry is an error of the file. Empty when the fields alone say all.
     std::function<std::vector<std::string>(const void* self)> faults;
@@ -136,8 +135,6 @@ class TypeRegistry {
     static bool Add(const TypeInfo& type);
     static const TypeInfo* Find(const std::string& name);
     static const std::vector<const TypeInfo*>& All();
-    // Class-level state back to a fresh application run.
-    static void ResetStatics();
 };
 
 // How each kind of field value is read from scene data and shown (describe.h).

@@ -39,10 +39,10 @@ Vec3 Unit(Vec3 v) {
 }
 
 // Whether a straight walk stays off every road's surface, looked at every metre or so.
-bool OffTheRoads(const RoadNetwork& network, Vec3 a, Vec3 b) {
+bool OffTheRoads(const RoadSurfaces& roads, Vec3 a, Vec3 b) {
     const int steps = std::max(2, static_cast<int>(ground::Distance(a, b)));
     for (int i = 0; i <= steps; ++i)
-        if (network.OnSurface(a + (b - a) * (static_cast<float>(i) / steps))) return false;
+        if (roads.Covers(a + (b - a) * (static_cast<float>(i) / steps))) return false;
     return true;
 }
 
@@ -86,6 +86,7 @@ int CrowdSpawner::count() const {
 void CrowdSpawner::Read(const RoadNetwork& network, NavGrid& grid) {
     network_ = &network;
     roads_ = network.roads.Count();
+    surfaces_.Lay(network);
     legs_.clear();
     pavements_.clear();
     const int junctions = network.junctions.Count();
@@ -142,7 +143,7 @@ void CrowdSpawner::Read(const RoadNetwork& network, NavGrid& grid) {
         for (int side : {1, -1}) {
             if (length - reach[r.from] - reach[r.to] - 2 * middle < 1) continue;
             const int a = corner(i, false, side), b = corner(i, true, side);
-            if (!OffTheRoads(network, corners[a].at, corners[b].at)) continue;
+            if (!OffTheRoads(surfaces_, corners[a].at, corners[b].at)) continue;
             const size_t before = legs_.size();
             Leg pavement;
             const Vec3 along = Unit(network.Junction(r.to) - network.Junction(r.from));
@@ -167,7 +168,7 @@ void CrowdSpawner::Read(const RoadNetwork& network, NavGrid& grid) {
             if (ca.road == cb.road || ca.junction != cb.junction || ca.legs.empty() || cb.legs.empty())
                 continue;
             const float most = 2 * (reach[ca.junction] + middle) + kCornerLink;
-            if (ground::Distance(ca.at, cb.at) > most || !OffTheRoads(network, ca.at, cb.at)) continue;
+            if (ground::Distance(ca.at, cb.at) > most || !OffTheRoads(surfaces_, ca.at, cb.at)) continue;
             add(static_cast<int>(a), static_cast<int>(b), Leg{});
         }
     for (size_t i = 0; i < legs_.size(); ++i) {
@@ -295,7 +296,7 @@ void CrowdSpawner::Scare(bool driving, Vec3 carAt, Vec3 carVelocity) {
     const bool shot = roster.noises() != lastNoise_;
     lastNoise_ = roster.noises();
     const float carSpeed = std::sqrt(carVelocity.x * carVelocity.x + carVelocity.z * carVelocity.z);
-    const bool carOnPavement = driving && carSpeed > 2 && !network_->OnSurface(carAt);
+    const bool carOnPavement = driving && carSpeed > 2 && !surfaces_.Covers(carAt);
     if (!shot && !carOnPavement && !driving) return;
     for (const Ref<Pedestrian>& ref : people_) {
         Pedestrian& p = *ref.get();

@@ -13,6 +13,7 @@
 
 #include "platform/core/list.h"
 #include "platform/core/object.h"
+#include "platform/kits/road_network.h"
 
 namespace mobtown {
 
@@ -87,6 +88,7 @@ class CrowdSpawner : public Script {
     Vec3 Where(const Pedestrian& person) const;
 
     const RoadNetwork* network_ = nullptr;
+    RoadSurfaces surfaces_;  // the network's roads as they lay when it was read
     int roads_ = -1;
     std::vector<Leg> legs_;
     std::vector<int> pavements_;  // the legs walkers join on

@@ -140,10 +140,52 @@ RoadNetwork::OnRoad RoadNetwork::Nearest(Vec3 point) const {
 }
 
 bool RoadNetwork::OnSurface(Vec3 point) const {
-    OnRoad here;
     for (int i = 0; i < roads.Count(); ++i)
-        if (Project(i, point, here) && here.distance <= roads.items[i].width / 2) return true;
+        if (OnSurfaceOf(i, point)) return true;
     return false;
+}
+
+bool RoadNetwork::OnSurfaceOf(int road, Vec3 point) const {
+    OnRoad here;
+    return Project(road, point, here) && here.distance <= roads.items[road].width / 2;
+}
+
+void RoadSurfaces::Lay(const RoadNetwork& network) {
+    network_ = &network;
+    constexpr float kCell = 10;
+    constexpr float kSlack = 1;  // metres beyond the kerb a road's cells reach, for rounding
+    struct Box {
+        Vec3 min, max;
+    };
+    std::vector<Box> boxes;
+    Vec3 min{INFINITY, 0, INFINITY}, max{-INFINITY, 0, -INFINITY};
+    for (int i = 0; i < network.roads.Count(); ++i) {
+        const Road& r = network.roads.items[i];
+        Box box{{INFINITY, 0, INFINITY}, {-INFINITY, 0, -INFINITY}};
+        if (r.from >= 0 && r.to >= 0 && r.from < network.junctions.Count() &&
+            r.to < network.junctions.Count()) {
+            const float grow = std::fabs(r.width) / 2 + kSlack;
+            for (const Vec3 end : {network.Junction(r.from), network.Junction(r.to)}) {
+                box.min = {std::min(box.min.x, end.x - grow), 0, std::min(box.min.z, end.z - grow)};
+                box.max = {std::max(box.max.x, end.x + grow), 0, std::max(box.max.z, end.z + grow)};
+            }
+        }
+        boxes.push_back(box);
+        min = {std::min(min.x, box.min.x), 0, std::min(min.z, box.min.z)};
+        max = {std::max(max.x, box.max.x), 0, std::max(max.z, box.max.z)};
+    }
+    cells_.Lay(min, max, kCell);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        cells_.InsertArea(static_cast<std::uint32_t>(i), boxes[i].min, boxes[i].max);
+}
+
+bool RoadSurfaces::Covers(Vec3 point) const {
+    if (!network_) return false;
+    bool covered = false;
+    cells_.ForEachNear(point, 0, [&](std::uint32_t road) {
+        covered = covered || network_->OnSurfaceOf(static_cast<int>(road), point);
+    });
+    return covered;
 }
 
 Vec3 RoadNetwork::LanePoint(int road, int lane, float along) const {

@@ -9,6 +9,7 @@
 
 #include "platform/core/list.h"
 #include "platform/core/object.h"
+#include "platform/kits/ground_grid.h"
 
 namespace mobtown {
 
@@ -52,6 +53,8 @@ class RoadNetwork : public Behaviour {
     OnRoad Nearest(Vec3 point) const;
     // Whether a ground point lies on a road, kerb to kerb (junctions included).
     bool OnSurface(Vec3 point) const;
+    // ... on road `road`.
+    bool OnSurfaceOf(int road, Vec3 point) const;
     // The middle of a lane, `along` metres from the road's `from` junction. Lanes are
     // numbered across the road from the right-hand kerb as seen going from `from` to `to`:
     // the first half run that way, the others back.
@@ -69,6 +72,19 @@ class RoadNetwork : public Behaviour {
   private:
     // `point` seen from road `road`: its nearest point there; false for a broken road.
     bool Project(int road, Vec3 point, OnRoad& out) const;
+};
+
+// The surfaces of a network's roads laid out by cell as they lie now, for asking of many
+// points whether they are on a road: the network's own answer, from the few roads near
+// each point rather than from every road.
+class RoadSurfaces {
+  public:
+    void Lay(const RoadNetwork& network);
+    bool Covers(Vec3 point) const;
+
+  private:
+    const RoadNetwork* network_ = nullptr;
+    GroundGrid cells_;
 };
 
 }  // namespace mobtown

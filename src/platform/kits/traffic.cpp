@@ -31,6 +31,8 @@ constexpr int kSpawnsPerFrame = 2;
 // reach the player's car before the next frame, and every solid car moved costs the world
 // a re-sort of its contact tree each step.
 constexpr float kSolidRadius = 40;
+// The cells of the neighbour search: about what a car at cruising speed looks ahead.
+constexpr float kNeighbourCell = 16;
 
 using ground::Dot;
 
@@ -272,7 +274,17 @@ void TrafficSpawner::Update() {
             for (const Ref<TrafficCar>& car : cars_)
                 car.With([&](TrafficCar& c) { gameObject()->engine().Destroy(c.gameObject()); });
         cars_.clear();
+        placed_.clear();
         roads_.Read(*network);
+        onRoad_.assign(roads_.roads, {});
+        atJunction_.assign(network->junctions.Count(), {});
+        Vec3 min{INFINITY, 0, INFINITY}, max{-INFINITY, 0, -INFINITY};
+        for (const TrafficRoads::Span& span : roads_.spans)
+            for (const Vec3& end : {span.from, span.to}) {
+                min = {std::min(min.x, end.x), 0, std::min(min.z, end.z)};
+                max = {std::max(max.x, end.x), 0, std::max(max.z, end.z)};
+            }
+        near_.Lay(min, max, kNeighbourCell);
     }
 
     signals_ = &gameObject()->engine().GetSystem<TrafficSignals>();
@@ -290,6 +302,10 @@ void TrafficSpawner::Update() {
         if (!car) ref.reset();
     }
     std::erase_if(cars_, [](const Ref<TrafficCar>& car) { return !car; });
+    for (const Placed& car : placed_) {  // every list is made anew
+        if (car.road >= 0) onRoad_[car.road].clear();
+        if (car.junction >= 0) atJunction_[car.junction].clear();
+    }
     placed_.clear();
     for (const Ref<TrafficCar>& ref : cars_) {
         TrafficCar* car = ref.get();
@@ -299,9 +315,36 @@ void TrafficSpawner::Update() {
             body->SetEnabled(!watched ||
                              ground::DistanceSquared(at, focus) < kSolidRadius * kSolidRadius);
     }
+    IndexPlaced();
     Spawn(roads_, *traffic, watched ? focus : gameObject()->position());
     const float dt = Time::deltaTime();
-    for (Placed& car : placed_) Drive(roads_, car, traffic->cruiseSpeed, dt);
+    for (std::uint32_t i = 0; i < placed_.size(); ++i) Drive(roads_, i, traffic->cruiseSpeed, dt);
+}
+
+void TrafficSpawner::IndexPlaced() {
+    near_.Clear();
+    for (std::uint32_t i = 0; i < placed_.size(); ++i) {
+        near_.Insert(i, placed_[i].at);
+        ListPlaced(i);
+    }
+}
+
+void TrafficSpawner::ListPlaced(std::uint32_t index) {
+    Placed& placed = placed_[index];
+    const TrafficCar::Where& where = placed.car->where;
+    placed.road = where.road >= 0 && where.road < static_cast<int>(onRoad_.size()) ? where.road : -1;
+    placed.junction =
+        where.junction >= 0 && where.junction < static_cast<int>(atJunction_.size()) ? where.junction
+                                                                                     : -1;
+    if (placed.road >= 0) onRoad_[placed.road].push_back(index);
+    if (placed.junction >= 0) atJunction_[placed.junction].push_back(index);
+}
+
+void TrafficSpawner::UnlistPlaced(std::uint32_t index) {
+    Placed& placed = placed_[index];
+    if (placed.road >= 0) std::erase(onRoad_[placed.road], index);
+    if (placed.junction >= 0) std::erase(atJunction_[placed.junction], index);
+    placed.road = placed.junction = -1;
 }
 
 bool TrafficSpawner::Focus(Vec3& at) {
@@ -401,6 +444,9 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
     object->SetActive(true);
     cars_.emplace_back(car);
     placed_.push_back({car, Position(roads, where), Heading(roads, where)});
+    const auto index = static_cast<std::uint32_t>(placed_.size() - 1);
+    near_.Insert(index, placed_.back().at);
+    ListPlaced(index);
     return true;
 }
 
@@ -415,7 +461,8 @@ void TrafficSpawner::Pose(const TrafficRoads& roads, TrafficCar& car) const {
 
 // Bumper-to-bumper metres to the nearest thing in the car's way, straight ahead (only the
 // player's car, with `playerOnly`).
-float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, bool playerOnly) const {
+float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, float reach,
+                          bool playerOnly) const {
     float gap = 1e9f;
     auto consider = [&](Vec3 there, float halfLength, float halfWidth) {
         const Vec3 d{there.x - at.x, 0, there.z - at.z};
@@ -424,16 +471,20 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, bool pl
         if (ahead <= 0 || aside > TrafficCar::kWidth / 2 + halfWidth + 0.4f) return;
         gap = std::min(gap, ahead - TrafficCar::kLength / 2 - halfLength);
     };
-    for (const Placed& other : placed_) {
-        if (other.car == &self || playerOnly) continue;
-        // Crossing, it minds only the lane it turns onto: the cars waiting at the
-        // junction's other lanes wait for it.
-        const TrafficCar::Where& w = other.car->where;
-        if (self.where.crossing && !w.crossing &&
-            (w.road != self.where.nextRoad || w.lane != self.where.nextLane))
-            continue;
-        consider(other.at, TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
-    }
+    // A car whose gap is within reach stands within reach and a car's length and width.
+    const float near = reach + TrafficCar::kLength + TrafficCar::kWidth + 1;
+    if (!playerOnly)
+        near_.ForEachNear(at, near, [&](std::uint32_t i) {
+            const Placed& other = placed_[i];
+            if (other.car == &self) return;
+            // Crossing, it minds only the lane it turns onto: the cars waiting at the
+            // junction's other lanes wait for it.
+            const TrafficCar::Where& w = other.car->where;
+            if (self.where.crossing && !w.crossing &&
+                (w.road != self.where.nextRoad || w.lane != self.where.nextLane))
+                return;
+            consider(other.at, TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
+        });
     for (const Obstacle& o : obstacles_)
         if (o.neverOnto || !playerOnly) consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
     return gap;
@@ -443,13 +494,16 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, bool pl
 // the player's, each grown by `margin`.
 bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const {
     constexpr float hl = TrafficCar::kLength / 2, hw = TrafficCar::kWidth / 2;
-    for (const Placed& other : placed_) {
-        if (other.car == self) continue;
-        constexpr float kNear = 2 * hl + 1;  // nearer than this the boxes may meet
-        if (ground::DistanceSquared(at, other.at) < (kNear + 2 * margin) * (kNear + 2 * margin) &&
+    constexpr float kNear = 2 * hl + 1;  // nearer than this the boxes may meet
+    bool clear = true;
+    near_.ForEachNear(at, kNear + 2 * margin, [&](std::uint32_t i) {
+        const Placed& other = placed_[i];
+        if (clear && other.car != self &&
+            ground::DistanceSquared(at, other.at) < (kNear + 2 * margin) * (kNear + 2 * margin) &&
             ground::BoxesOverlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
-            return false;
-    }
+            clear = false;
+    });
+    if (!clear) return false;
     for (const Obstacle& o : obstacles_)
         if (ground::BoxesOverlap(at, heading, hl, hw, o.at, o.heading, o.halfLength, o.halfWidth,
                                  margin))
@@ -491,32 +545,44 @@ float TrafficSpawner::ToStopLine(const TrafficRoads& roads, const TrafficCar& ca
 
 bool TrafficSpawner::MayEnter(const TrafficCar& car) const {
     const TrafficCar::Where& at = car.where;
-    if (!LightLetsGo(car) || !LaneStartFree(at.nextRoad, at.nextLane, &car)) return false;
-    for (const Placed& other : placed_) {
+    if (at.junction < 0 || at.junction >= static_cast<int>(atJunction_.size())) return false;
+    if (!LightLetsGo(car) || !LaneStartFree(at.nextRoad, at.nextLane, at.junction, &car))
+        return false;
+    for (std::uint32_t i : atJunction_[at.junction]) {
+        const Placed& other = placed_[i];
         const TrafficCar::Where& w = other.car->where;
         if (other.car == &car || w.junction != at.junction) continue;
         if (w.crossing) {
             if (WaysCross(at, w)) return false;
         } else if (GoesBefore(w, at) && LightLetsGo(*other.car) &&
-                   LaneStartFree(w.nextRoad, w.nextLane, other.car) && WaysCross(at, w)) {
+                   LaneStartFree(w.nextRoad, w.nextLane, at.junction, other.car) &&
+                   WaysCross(at, w)) {
             return false;  // it waits for the one before it that can go
         }
     }
     return true;
 }
 
-bool TrafficSpawner::LaneStartFree(int road, int lane, const TrafficCar* self) const {
-    for (const Placed& other : placed_) {
-        if (other.car == self) continue;
-        const TrafficCar::Where& w = other.car->where;
-        if ((!w.crossing && w.road == road && w.lane == lane && w.driven < kLaneStartRoom) ||
-            (w.crossing && w.nextRoad == road && w.nextLane == lane))
+// A car crossing onto a lane crosses the junction the lane starts at.
+bool TrafficSpawner::LaneStartFree(int road, int lane, int junction, const TrafficCar* self) const {
+    if (road < 0 || road >= static_cast<int>(onRoad_.size())) return true;
+    for (std::uint32_t i : onRoad_[road]) {
+        const TrafficCar::Where& w = placed_[i].car->where;
+        if (placed_[i].car != self && !w.crossing && w.road == road && w.lane == lane &&
+            w.driven < kLaneStartRoom)
+            return false;
+    }
+    for (std::uint32_t i : atJunction_[junction]) {
+        const TrafficCar::Where& w = placed_[i].car->where;
+        if (placed_[i].car != self && w.crossing && w.nextRoad == road && w.nextLane == lane)
             return false;
     }
     return true;
 }
 
-void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float cruise, float dt) {
+void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float cruise,
+                           float dt) {
+    Placed& placed = placed_[index];
     TrafficCar& car = *placed.car;
     TrafficCar::Where& at = car.where;
     if (!(dt > 0) || at.road < 0 || at.road >= roads.roads) return;
@@ -525,7 +591,8 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
     const Vec3 heading = placed.heading;
 
     // The speed that keeps its distance to what is ahead.
-    const float gap = std::min(Gap(car, here, heading) - kStandOff, ToStopLine(roads, car));
+    const float reach = std::max(cruise, 0.0f) * kTimeGap + kStandOff;
+    const float gap = std::min(Gap(car, here, heading, reach) - kStandOff, ToStopLine(roads, car));
     float wanted = std::clamp(gap / kTimeGap, 0.0f, cruise);
     if (wanted < 0.2f) wanted = 0;  // close enough: it stands
     car.speed = wanted > car.speed ? std::min(wanted, car.speed + kAcceleration * dt)
@@ -534,7 +601,7 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         hum->pitch = 0.6f + car.speed * 0.07f;
     const float step = car.speed * dt;
 
-    if (Gap(car, here, heading, true) < kYieldGap) {
+    if (Gap(car, here, heading, reach, true) < kYieldGap) {
         // The player's car has come nose to nose with it (or backs towards it): it backs
         // off along its way, so that the player always has room to get out.
         car.speed = 0;
@@ -599,6 +666,11 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, Placed& placed, float crui
         car.speed = 0;
         placed.at = here;
         placed.heading = heading;
+    }
+    near_.Move(index, here, placed.at);
+    if (placed.road != at.road || placed.junction != at.junction) {
+        UnlistPlaced(index);
+        ListPlaced(index);
     }
     if (placed.at == here && placed.heading == heading) return;  // standing: its pose holds
     Pose(roads, car);

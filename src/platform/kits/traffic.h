@@ -18,6 +18,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/list.h"
 #include "platform/core/object.h"
+#include "platform/kits/ground_grid.h"
 #include "platform/kits/traffic_signals.h"
 
 namespace mobtown {
@@ -102,10 +103,12 @@ class TrafficSpawner : public Script {
     float despawnRadius = 200;  // cars farther than this leave the road
 
   private:
-    // A car where it stands this frame, read from its place on the network once.
+    // A car where it stands this frame, read from its place on the network once, and the
+    // road and junction it is listed under.
     struct Placed {
         TrafficCar* car;
         Vec3 at, heading;
+        int road = -1, junction = -1;
     };
 
     struct Obstacle {
@@ -119,11 +122,14 @@ class TrafficSpawner : public Script {
 
     void Spawn(const TrafficRoads& roads, const TrafficNetworkManager& traffic, Vec3 focus);
     bool Place(const TrafficRoads& roads, int road, int lane, float driven);
-    void Drive(const TrafficRoads& roads, Placed& car, float cruise, float dt);
+    void Drive(const TrafficRoads& roads, std::uint32_t index, float cruise, float dt);
     // Where the player is (the car in play, else the character), and what traffic stops for.
     bool Focus(Vec3& at);
     void CollectObstacles();
-    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading, bool playerOnly = false) const;
+    // Exact up to `reach`; beyond it, anything farther than `reach`. Only the player's car,
+    // with `playerOnly`.
+    float Gap(const TrafficCar& car, Vec3 at, Vec3 heading, float reach,
+              bool playerOnly = false) const;
     bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
     // The player's car that a car standing there would overlap, if any.
     const Obstacle* OntoThePlayer(Vec3 at, Vec3 heading) const;
@@ -133,8 +139,15 @@ class TrafficSpawner : public Script {
     // Metres the car may still drive before the stop line it must stop at; huge for none.
     float ToStopLine(const TrafficRoads& roads, const TrafficCar& car) const;
     Lamp LampAhead(const TrafficCar::Where& at) const;
-    bool LaneStartFree(int road, int lane, const TrafficCar* self) const;
+    // `junction` is the one the lane starts at.
+    bool LaneStartFree(int road, int lane, int junction, const TrafficCar* self) const;
     void Pose(const TrafficRoads& roads, TrafficCar& car) const;
+    // The neighbours' indexes: where each placed car stands, and the cars on each road and
+    // at each junction (waiting at its stop line or crossing it), so a car looks only at
+    // those that can be in its way.
+    void IndexPlaced();
+    void ListPlaced(std::uint32_t index);
+    void UnlistPlaced(std::uint32_t index);
 
     TrafficRoads roads_;
     TrafficSignals* signals_ = nullptr;
@@ -142,6 +155,9 @@ class TrafficSpawner : public Script {
     std::vector<Ref<TrafficCar>> cars_;
     std::vector<Placed> placed_;       // the live cars, kept up to date as each one moves
     std::vector<Obstacle> obstacles_;  // the player's car and the character, this frame
+    GroundGrid near_;                              // placed_ by where they stand
+    std::vector<std::vector<std::uint32_t>> onRoad_;      // placed_ by their road
+    std::vector<std::vector<std::uint32_t>> atJunction_;  // placed_ by their junction
     bool seeded_ = false;              // the spawn points had their cars
     int made_ = 0;                     // cars made, for their names
 };

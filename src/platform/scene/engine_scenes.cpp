@@ -1,4 +1,6 @@
 // Scene and template loading: build list, asynchronous loads, building blueprints.
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/scene/scene_file.h"
 
@@ -170,13 +172,22 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     struct Pending {
         const ObjectSpec* plan;
         GameObject* parent;
-        std::string parentPath;
+        const std::string* parentPath;
     };
     std::vector<Pending> stack;
-    std::vector<std::pair<const ObjectSpec*, GameObject*>> made;
+    struct Made {
+        const ObjectSpec* plan;
+        GameObject* object;
+        const std::string* path;  // its key in `byPath`
+    };
+    std::vector<Made> made;
     made.reserve(blueprint.objectCount);
+    // Every object by its path, so a reference costs the same however large the file.
+    std::unordered_map<std::string, GameObject*> byPath;
+    byPath.reserve(blueprint.objectCount);
+    const std::string top;
     for (auto it = blueprint.roots.rbegin(); it != blueprint.roots.rend(); ++it)
-        stack.push_back({&*it, nullptr, ""});
+        stack.push_back({&*it, nullptr, &top});
     while (!stack.empty()) {
         Pending p = stack.back();
         stack.pop_back();
@@ -193,12 +204,14 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         } else {
             roots.push_back(std::move(object));
         }
-        made.emplace_back(p.plan, raw);
-        std::string path = p.parentPath + "/" + p.plan->name;
+        const std::string* path = &byPath.emplace(*p.parentPath + "/" + p.plan->name, raw).first->first;
+        made.push_back({p.plan, raw, path});
         for (auto it = p.plan->children.rbegin(); it != p.plan->children.rend(); ++it)
             stack.push_back({&*it, raw, path});
     }
-    ctx.findObject = [&roots](const std::string& path) -> GameObject* {
+    ctx.findObject = [&roots, &byPath](const std::string& path) -> GameObject* {
+        if (const auto it = byPath.find(path); it != byPath.end()) return it->second;
+        // Not a path as the file spells its objects ("/A//B"): walk the tree.
         if (path.size() < 2 || path[0] != '/') return nullptr;
         size_t slash = path.find('/', 1);
         std::string rootName =
@@ -210,13 +223,12 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         return nullptr;
     };
     // Then components and their fields.
-    for (auto& [plan, object] : made) {
-        std::string path = object->Path();
+    for (auto& [plan, object, path] : made) {
         for (const ComponentSpec& cs : plan->components) {
             auto component = cs.type->create();
             component->owner_ = object;
             if (auto* b = dynamic_cast<Behaviour*>(component.get())) b->enabled_ = cs.enabled;
-            ctx.SetLocation(path + ":" + cs.type->name);
+            ctx.SetLocation(*path + ":" + cs.type->name);
             LoadFields(static_cast<Component*>(component.get()), *cs.type, cs.fields, ctx);
             if (activate)
                 LabelFields(static_cast<Component*>(component.get()), *cs.type, ctx.Location());
@@ -228,7 +240,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     if (onChecked) onChecked();
 
     Scene* scene = parent ? parent->scene_ : activeScene_.get();
-    for (auto& [plan, object] : made) {
+    for (auto& [plan, object, path] : made) {
         object->scene_ = scene;
         object->persistent_ = parent && parent->persistent_;
         for (auto& c : object->components_)
@@ -246,7 +258,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
             scene->roots.push_back(root);
         }
     }
-    for (auto& [plan, object] : made) object->building_ = false;
+    for (auto& [plan, object, path] : made) object->building_ = false;
     for (auto& root : roots) OnHierarchyChanged(root.get());
     return {};
 }

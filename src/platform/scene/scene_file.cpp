@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/core/object.h"
+#include "platform/scene/json_reader.h"
 
 namespace mobtown {
 namespace {
@@ -157,17 +158,21 @@ class Parser {
     }
 
     // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
-    // in messages until its name is known.
-    void Object(Json& j, const std::string& parentPath, const std::string& fallback,
+    // in messages until its name is known (made only for a message: most objects have none).
+    template <class Fallback>
+    void Object(Json& j, const std::string& parentPath, const Fallback& fallback,
                 ObjectSpec& out, size_t& count) {
         ++count;
-        if (!j.is_object()) return Error(fallback, "an object must be a JSON object");
-        std::string path = fallback;
-        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-            Error(fallback, "an object needs a non-empty text \"name\"");
+        if (!j.is_object()) return Error(fallback(), "an object must be a JSON object");
+        std::string path;
+        const auto name = j.find("name");
+        if (name == j.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+            path = fallback();
+            Error(path, "an object needs a non-empty text \"name\"");
         } else {
-            out.name = j["name"].get<std::string>();
-            path = parentPath + "/" + out.name;
+            out.name = name->get_ref<const std::string&>();
+            path.reserve(parentPath.size() + 1 + out.name.size());
+            path.append(parentPath).append("/").append(out.name);
             if (!IsObjectName(out.name))
                 Error(path, "an object name may not contain '/', ':' or control characters");
         }
@@ -177,7 +182,7 @@ class Parser {
             if (key == "name") continue;
             if (key == "tag") {
                 if (v.is_string())
-                    out.tag = v.get<std::string>();
+                    out.tag = v.get_ref<const std::string&>();
                 else
                     Error(path, "\"tag\" must be a text");
             } else if (key == "active") {
@@ -204,50 +209,50 @@ class Parser {
 
     void Components(Json& list, const std::string& path, ObjectSpec& out) {
         if (!list.is_array()) return Error(path, "\"components\" must be a list");
-        std::set<const TypeInfo*> seen;
+        out.components.reserve(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
             Json& c = list[i];
-            std::string at = path + ".components[" + std::to_string(i) + "]";
+            const auto at = [&] { return path + ".components[" + std::to_string(i) + "]"; };
             if (!c.is_object()) {
-                Error(at, "a component must be a JSON object");
+                Error(at(), "a component must be a JSON object");
                 continue;
             }
-            if (!c.contains("type") || !c["type"].is_string()) {
-                Error(at, "a component needs a text \"type\"");
+            const auto typeField = c.find("type");
+            if (typeField == c.end() || !typeField->is_string()) {
+                Error(at(), "a component needs a text \"type\"");
                 continue;
             }
-            std::string typeName = c["type"].get<std::string>();
-            at = path + ":" + typeName;
+            const std::string& typeName = typeField->get_ref<const std::string&>();
+            const auto named = [&] { return path + ":" + typeName; };
             const TypeInfo* type = TypeRegistry::Find(typeName);
             if (!type || !type->isComponent) {
-                Error(at, "unknown component type \"" + typeName + "\"");
+                Error(named(), "unknown component type \"" + typeName + "\"");
                 continue;
             }
             if (!type->create) {
-                Error(at, "\"" + typeName + "\" cannot be placed on an object");
+                Error(named(), "\"" + typeName + "\" cannot be placed on an object");
                 continue;
             }
-            if (!seen.insert(type).second) {
-                Error(at, "the object already has a " + typeName);
+            if (std::any_of(out.components.begin(), out.components.end(),
+                            [&](const ComponentSpec& before) { return before.type == type; })) {
+                Error(named(), "the object already has a " + typeName);
                 continue;
             }
             ComponentSpec plan;
             plan.type = type;
-            plan.fields = Json::object();
-            const bool switchable = type->IsA(Behaviour::StaticType());
-            for (auto it = c.begin(); it != c.end(); ++it) {
-                if (it.key() == "type") continue;
-                if (it.key() == "enabled" && switchable) {
-                    if (it.value().is_boolean())
-                        plan.enabled = it.value().get<bool>();
+            if (type->IsA(Behaviour::StaticType())) {
+                if (const auto enabled = c.find("enabled"); enabled != c.end()) {
+                    if (enabled->is_boolean())
+                        plan.enabled = enabled->get<bool>();
                     else
-                        Error(at + ".enabled", "expected true or false");
-                    continue;
+                        Error(named() + ".enabled", "expected true or false");
+                    c.erase(enabled);
                 }
-                // Anything else is a field, checked when built; the document is not needed
-                // afterwards, so the value moves instead of copying.
-                plan.fields.emplace(it.key(), std::move(it.value()));
             }
+            // Anything else is a field, checked when built; the document is not needed
+            // afterwards, so the component's members move over whole.
+            c.erase(typeField);
+            plan.fields = std::move(c);
             out.components.push_back(std::move(plan));
         }
     }
@@ -255,14 +260,30 @@ class Parser {
     // `list` is a JSON array; `parentPath` is "" for the roots.
     void Children(Json& list, const std::string& parentPath, std::vector<ObjectSpec>& out,
                   size_t& count) {
-        out.resize(list.size());
-        std::set<std::string> names;
+        // The siblings named as one before them, known from the names before the objects
+        // are read (and their members moved away).
+        std::vector<std::pair<std::string_view, size_t>> names;
+        names.reserve(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
-            std::string fallback =
-                (parentPath.empty() ? std::string("objects") : parentPath + ".children") + "[" +
-                std::to_string(i) + "]";
+            const Json& child = list[i];
+            if (!child.is_object()) continue;
+            const auto name = child.find("name");
+            if (name != child.end() && name->is_string() &&
+                !name->get_ref<const std::string&>().empty())
+                names.emplace_back(name->get_ref<const std::string&>(), i);
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<bool> twin(list.size(), false);
+        for (size_t k = 1; k < names.size(); ++k)
+            if (names[k].first == names[k - 1].first) twin[names[k].second] = true;
+        out.resize(list.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto fallback = [&] {
+                return (parentPath.empty() ? std::string("objects") : parentPath + ".children") +
+                       "[" + std::to_string(i) + "]";
+            };
             Object(list[i], parentPath, fallback, out[i], count);
-            if (!out[i].name.empty() && !names.insert(out[i].name).second)
+            if (twin[i])
                 Error(parentPath + "/" + out[i].name,
                       "two siblings are named \"" + out[i].name + "\"");
         }
@@ -326,6 +347,10 @@ bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
                          ": a NUL byte: this is not a text file");
         return false;
     }
+    // Most files are sound: the quick reader takes those on, and leaves every other to
+    // the full reader and the scan, which place each fault in the text.
+    if (ReadSoundJson(text, kMaxJsonDepth, out)) return true;
+    out = nullptr;
     std::vector<std::string> found;
     if (!ScanJson(text, shownName, found)) {
         errors.insert(errors.end(), found.begin(), found.end());
@@ -350,10 +375,17 @@ bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
     return parsed && found.empty();
 }
 
-ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind) {
+ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
+                      const DocumentLook& look) {
     ParseResult result;
     Json doc;
     if (!ParseJson(text, shownName, doc, result.errors)) return result;
+    if (look) look(doc);
+    return ParseDocument(doc, shownName, kind);
+}
+
+ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind) {
+    ParseResult result;
     auto blueprint = std::make_shared<Blueprint>();
     blueprint->file = shownName;
     Parser parser(shownName, result.errors);
@@ -381,7 +413,8 @@ ParseResult ParseText(const std::string& text, const std::string& shownName, Fil
                 parser.Error("top", "\"objects\" must be a list");
         } else if (key == objectsKey) {
             blueprint->roots.resize(1);
-            parser.Object(value, "", "object", blueprint->roots[0], blueprint->objectCount);
+            parser.Object(value, "", [] { return std::string("object"); }, blueprint->roots[0],
+                          blueprint->objectCount);
         } else {
             parser.Error("top", "unknown key \"" + key + "\"");
         }
@@ -392,17 +425,18 @@ ParseResult ParseText(const std::string& text, const std::string& shownName, Fil
     return result;
 }
 
-ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind) {
+ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind,
+                      const DocumentLook& look) {
     ParseResult result;
     std::string text;
     if (!ReadTextFile(path, shownName, text, result.errors)) return result;
-    return ParseText(text, shownName, kind);
+    return ParseText(text, shownName, kind, look);
 }
 
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
-                           const std::string& name) {
+                           const std::string& name, const DocumentLook& look) {
     const std::string shown = "scenes/" + file;
-    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Scene);
+    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Scene, look);
     if (result.blueprint && result.blueprint->name != name) {
         result.errors.push_back(Printable(shown + ": top: the file holds scene \"" +
                                           result.blueprint->name +
@@ -412,14 +446,15 @@ ParseResult ParseSceneFile(const std::string& root, const std::string& file,
     return result;
 }
 
-ParseResult ParseTemplateFile(const std::string& root, const std::string& path) {
+ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
+                              const DocumentLook& look) {
     const std::string shown = "resources/" + path + ".json";
     if (!IsContainedPath(path)) {
         ParseResult refused;
         refused.errors.push_back(Printable(shown + ": file: the path leaves resources/"));
         return refused;
     }
-    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Template);
+    ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Template, look);
     if (result.blueprint && result.blueprint->name != path) {
         result.errors.push_back(Printable(shown + ": top: the file holds template \"" +
                                           result.blueprint->name + "\", it was loaded as \"" +

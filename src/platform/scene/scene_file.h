@@ -3,6 +3,7 @@
 //   scene:    {"scene": NAME, "objects": [OBJECT...]}
 //   template: {"template": PATH, "object": OBJECT}
 //   OBJECT:   {"name", "tag", "active", "position", "rotation", "components", "children"}
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +46,25 @@ struct ParseResult {
 
 enum class FileKind { Scene, Template };
 
+// Looks at a file's JSON document once it reads, before the blueprint takes it apart, so
+// a tool that checks more than the structure reads the file once.
+using DocumentLook = std::function<void(const Json& doc)>;
+
 // Reads and checks the structure of a file (not yet the component fields).
-ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind);
-ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind);
+ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind,
+                      const DocumentLook& look = {});
+ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
+                      const DocumentLook& look = {});
+// The structure of a document already read; the document is taken apart.
+ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind);
 
 // The scene file `file` of the build list (under ROOT/scenes/), which must hold scene `name`.
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
-                           const std::string& name);
+                           const std::string& name, const DocumentLook& look = {});
 // The template at resource path `path` ("Prefabs/Environment" is
 // ROOT/resources/Prefabs/Environment.json); a path that leaves resources/ is refused.
-ParseResult ParseTemplateFile(const std::string& root, const std::string& path);
+ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
+                              const DocumentLook& look = {});
 
 // True when `relative` names something inside its folder: parts separated by '/', none
 // of them empty, "." or "..", and no backslash or control character.

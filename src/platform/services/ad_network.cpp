@@ -93,7 +93,7 @@ void AdNetworkCore::Load(AdFormat format, const std::string& adUnitId, AdLoadCal
         std::shared_ptr<FullScreenAd> ad;
         if (!error)
             ad.reset(new FullScreenAd(weak_from_this(), format, adUnitId, NextResponseInfo()));
-        MainThreadQueue::Post([done, ad, error] {
+        mainThread.Post([done, ad, error] {
             if (done) done(ad, error);
         });
     });
@@ -153,8 +153,8 @@ void AdNetworkCore::EndOpenAd(Ending ending) {
     Raise(ad, &FullScreenAd::OnAdPaid, ended.value);
     if (ended.clicked) Raise(ad, &FullScreenAd::OnAdClicked);
     if (ending == Ending::Watched && IsRewarded(ad->format()) && ended.onReward) {
-        MainThreadQueue::Post([weak = std::weak_ptr<FullScreenAd>(ad), onReward = ended.onReward,
-                               reward = config.reward] {
+        mainThread.Post([weak = std::weak_ptr<FullScreenAd>(ad), onReward = ended.onReward,
+                         reward = config.reward] {
             std::shared_ptr<FullScreenAd> alive = weak.lock();
             if (alive && !alive->destroyed_) onReward(reward);
         });
@@ -185,8 +185,8 @@ void FullScreenAd::Destroy() {
 
 // ---- the network ----
 
-AdNetwork::AdNetwork(AdsConfig config, std::uint64_t seed)
-    : core_(std::make_shared<AdNetworkCore>(std::move(config), seed)) {}
+AdNetwork::AdNetwork(MainThreadQueue& mainThread, AdsConfig config, std::uint64_t seed)
+    : core_(std::make_shared<AdNetworkCore>(mainThread, std::move(config), seed)) {}
 
 AdNetwork::~AdNetwork() = default;
 
@@ -195,7 +195,7 @@ void AdNetwork::SetSeed(std::uint64_t seed) {
 }
 
 void AdNetwork::Initialize(std::function<void()> onInitialized) {
-    MainThreadQueue::Post([weak = std::weak_ptr<AdNetworkCore>(core_), onInitialized] {
+    core_->mainThread.Post([weak = std::weak_ptr<AdNetworkCore>(core_), onInitialized] {
         if (!weak.expired() && onInitialized) onInitialized();
     });
 }

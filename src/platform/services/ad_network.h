@@ -2,8 +2,8 @@
 // The simulated mobile ad network. It offers what the game's ad manager uses of a mobile
 // ads SDK: full-screen ads (interstitial, app-open, rewarded, rewarded interstitial)
 // that load, show and report events, and banner views. Loads take simulated real time
-// (the engine's Tick); every completion and event reaches the game thread through
-// MainThreadQueue. Showing a full-screen ad sends the application to the background and
+// (the engine's Tick); every completion and event reaches the game thread through the
+// run's MainThreadQueue. Showing a full-screen ad sends the application to the background and
 // closing it brings the application back, as on a phone; what the user does with a shown
 // ad is set by the runner. Seeded, so a run replays exactly.
 #include <cstdint>
@@ -167,7 +167,8 @@ class AdNetwork : public Service {
   public:
     static constexpr double kAdDurationSeconds = 5;
 
-    explicit AdNetwork(AdsConfig config = {}, std::uint64_t seed = 0);
+    // Completions and events run where `mainThread` is drained: the game thread of its run.
+    explicit AdNetwork(MainThreadQueue& mainThread, AdsConfig config = {}, std::uint64_t seed = 0);
     ~AdNetwork() override;
     AdNetwork(const AdNetwork&) = delete;
     AdNetwork& operator=(const AdNetwork&) = delete;

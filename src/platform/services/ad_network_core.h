@@ -13,7 +13,10 @@
 namespace mobtown {
 
 struct AdNetworkCore : std::enable_shared_from_this<AdNetworkCore> {
-    AdNetworkCore(AdsConfig config, std::uint64_t seed) : config(std::move(config)), random(seed) {}
+    AdNetworkCore(MainThreadQueue& queue, AdsConfig config, std::uint64_t seed)
+        : mainThread(queue), config(std::move(config)), random(seed) {}
+
+    MainThreadQueue& mainThread;
 
     AdsConfig config;
     bool offline = false;
@@ -65,8 +68,8 @@ struct AdNetworkCore : std::enable_shared_from_this<AdNetworkCore> {
     // the handler, since a handler may destroy or replace its own ad, and only while
     // the target is still alive and not destroyed.
     template <class Target, class Handler, class... Args>
-    static void Raise(const std::shared_ptr<Target>& target, Handler Target::*event, Args... args) {
-        MainThreadQueue::Post([weak = std::weak_ptr<Target>(target), event, args...] {
+    void Raise(const std::shared_ptr<Target>& target, Handler Target::*event, Args... args) {
+        mainThread.Post([weak = std::weak_ptr<Target>(target), event, args...] {
             std::shared_ptr<Target> alive = weak.lock();
             if (!alive || alive->destroyed_) return;
             Handler handler = (*alive).*event;

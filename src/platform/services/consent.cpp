@@ -5,6 +5,8 @@
 namespace mobtown {
 
 struct ConsentService::State {
+    explicit State(MainThreadQueue& queue) : mainThread(queue) {}
+    MainThreadQueue& mainThread;
     bool required = false;
     bool offline = false;
     ConsentStatus status = ConsentStatus::Unknown;
@@ -17,7 +19,7 @@ const FormError kNetworkError{2, "Error making request: network unavailable."};
 // is gone by then.
 template <class State, class Step>
 void Complete(const std::shared_ptr<State>& state, ConsentCallback done, Step step) {
-    MainThreadQueue::Post([weak = std::weak_ptr<State>(state), done = std::move(done), step] {
+    state->mainThread.Post([weak = std::weak_ptr<State>(state), done = std::move(done), step] {
         std::shared_ptr<State> alive = weak.lock();
         if (!alive) return;
         const std::optional<FormError> error = step(*alive);
@@ -26,7 +28,8 @@ void Complete(const std::shared_ptr<State>& state, ConsentCallback done, Step st
 }
 }  // namespace
 
-ConsentService::ConsentService() : state_(std::make_shared<State>()) {}
+ConsentService::ConsentService(MainThreadQueue& mainThread)
+    : state_(std::make_shared<State>(mainThread)) {}
 
 ConsentService::~ConsentService() = default;
 

@@ -1,13 +1,15 @@
 #pragma once
 // The ad network's user-consent service, simulated: a user who has already consented
 // unless the application says a consent form is still required. Completions reach the
-// game thread through MainThreadQueue.
+// game thread through the run's MainThreadQueue.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace mobtown {
+
+class MainThreadQueue;
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 
@@ -24,7 +26,8 @@ using ConsentCallback = std::function<void(const std::optional<FormError>& error
 
 class ConsentService {
   public:
-    ConsentService();
+    // Completions run where `mainThread` is drained: the game thread of its run.
+    explicit ConsentService(MainThreadQueue& mainThread);
     ~ConsentService();
     ConsentService(const ConsentService&) = delete;
     ConsentService& operator=(const ConsentService&) = delete;

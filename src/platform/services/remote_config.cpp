@@ -173,6 +173,8 @@ struct RemoteConfigClient::FetchJob {
 };
 
 struct RemoteConfigClient::State {
+    explicit State(MainThreadQueue& queue) : mainThread(queue) {}
+    MainThreadQueue& mainThread;
     RemoteConfigSettings settings;
     Switches overrides;
     bool offline = false;
@@ -213,15 +215,15 @@ namespace {
 // Runs `callback` on the game thread unless the client is gone by then.
 template <class State, class F>
 void PostIfAlive(const std::shared_ptr<State>& state, F callback) {
-    MainThreadQueue::Post([weak = std::weak_ptr<State>(state), callback = std::move(callback)] {
+    state->mainThread.Post([weak = std::weak_ptr<State>(state), callback = std::move(callback)] {
         if (std::shared_ptr<State> alive = weak.lock()) callback(*alive);
     });
 }
 
 }  // namespace
 
-RemoteConfigClient::RemoteConfigClient(RemoteConfigSettings settings)
-    : state_(std::make_shared<State>()) {
+RemoteConfigClient::RemoteConfigClient(MainThreadQueue& mainThread, RemoteConfigSettings settings)
+    : state_(std::make_shared<State>(mainThread)) {
     state_->settings = std::move(settings);
 }
 
@@ -293,11 +295,12 @@ void RemoteConfigClient::Fetch(std::function<void(const RemoteConfigFetchResult&
     state.http = job;
     // The worker of the fetch before has posted its result already.
     if (http_.joinable()) http_.join();
-    http_ = std::thread([job, weak = std::weak_ptr<State>(state_)] {
+    // The queue outlives the worker: the client joins it before it goes.
+    http_ = std::thread([job, weak = std::weak_ptr<State>(state_), &queue = state.mainThread] {
         FetchOutcome outcome = job->Run();
         std::lock_guard lock(job->mutex);
         if (job->abandoned) return;
-        MainThreadQueue::Post([weak, job, outcome = std::move(outcome)] {
+        queue.Post([weak, job, outcome = std::move(outcome)] {
             std::shared_ptr<State> alive = weak.lock();
             if (alive && alive->http == job) alive->Finish(outcome);
         });

@@ -2,10 +2,10 @@
 // Client of the remote configuration service: the switches the operators flip on the
 // server reach the game through it. The source is a JSON object of key -> boolean, read
 // from a file on the game thread or over plain HTTP (http_get.h) on the client's one
-// worker thread; every completion is handed to the game thread through MainThreadQueue,
-// so the game never waits on the network. A fetch has an overall deadline, the name
-// lookup included, and size limits on the answer's head and body, so no server (and no
-// resolver) can hold it or fill the memory.
+// worker thread; every completion is handed to the game thread through its run's
+// MainThreadQueue, so the game never waits on the network. A fetch has an overall
+// deadline, the name lookup included, and size limits on the answer's head and body, so
+// no server (and no resolver) can hold it or fill the memory.
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,7 +76,8 @@ struct RemoteConfigSettings {
 
 class RemoteConfigClient : public Service {
   public:
-    explicit RemoteConfigClient(RemoteConfigSettings settings = {});
+    // Completions run where `mainThread` is drained: the game thread of its run.
+    explicit RemoteConfigClient(MainThreadQueue& mainThread, RemoteConfigSettings settings = {});
     // A fetch still running is abandoned (its result is never delivered) and the worker
     // thread joined, which never waits for a name lookup in progress.
     ~RemoteConfigClient() override;
