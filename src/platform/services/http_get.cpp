@@ -576,7 +576,7 @@ class HttpGet::Exchange {
 HttpGet::HttpGet(HttpSource source, HttpGetLimits limits, HostResolver resolve)
     : source_(std::move(source)),
       limits_(limits),
-      resolve_(std::move(resolve)),
+      resolve_(resolve ? std::move(resolve) : SystemResolve),
       shared_(std::make_shared<Shared>()) {}
 
 HttpGet::~HttpGet() = default;
