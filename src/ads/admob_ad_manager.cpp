@@ -116,7 +116,7 @@ void AdmobAdManager::Awake() {
     if (rewardsOff)
         if (Image* image = ComponentOf<Image>(NoNetPanel)) image->SetEnabled(false);
     if (!Live<AdmobAdManager>(engine())) Live<AdmobAdManager>(engine()) = this;
-    Engine::Current().DontDestroyOnLoad(gameObject());
+    engine().DontDestroyOnLoad(gameObject());
     InitAds();
 }
 

@@ -58,7 +58,7 @@ void CallAds::Describe(Describer<CallAds>& d) {
 
 void CallAds::Start() {
     Live<CallAds>(engine()) = this;
-    Engine::Current().DontDestroyOnLoad(gameObject());
+    engine().DontDestroyOnLoad(gameObject());
     RemoteConfigClient* client = RunServices::remoteConfig();
     if (!client) {
         engine().log().Error("No remote configuration in this run: every ad placement stays off");

@@ -187,7 +187,7 @@ void GameManager::ChangeControlForGp() {
 }
 
 void GameManager::ChangeGraphicsSettings(int Index) {
-    Engine::Current().qualityLevel = Index;
+    engine().qualityLevel = Index;
     SetAllShown(SelectedGraphicsImages, false);
     SetShown(SelectedGraphicsImages[Index], true);
     engine().prefs().SetInt(keys::Graphics, Index);

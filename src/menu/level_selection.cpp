@@ -36,10 +36,10 @@ void LevelSelection::Describe(Describer<LevelSelection>& d) {
 }
 
 void LevelSelection::Start() {
-    Engine& engine = Engine::Current();
-    engine.timeScale = 1.0f;
-    engine.targetFrameRate = 0;
-    engine.sleepTimeout = kNeverSleep;
+    Engine& run = engine();
+    run.timeScale = 1.0f;
+    run.targetFrameRate = 0;
+    run.sleepTimeout = kNeverSleep;
     UnlockLevels();
 }
 

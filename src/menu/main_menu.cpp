@@ -168,7 +168,7 @@ void MainMenu::ChangeControl(int index) {
 }
 
 void MainMenu::ChangeGraphicsSettings(int Index) {
-    Engine::Current().qualityLevel = Index;
+    engine().qualityLevel = Index;
     SetAllShown(SelectedGraphicsImages, false);
     SetShown(SelectedGraphicsImages[Index], true);
     engine().prefs().SetInt(keys::Graphics, Index);
@@ -204,7 +204,7 @@ void MainMenu::ChangeSettingBtons(int index) {
 // ---- application, links and ads ----
 
 void MainMenu::QuitGame() {
-    Engine::Current().quitRequested = true;
+    engine().quitRequested = true;
 }
 
 // The address comes from the button; the opener accepts web addresses only.

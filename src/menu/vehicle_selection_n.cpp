@@ -69,7 +69,7 @@ void VehicleSelectionN::Start() {
     Live<VehicleSelectionN>(engine()) = this;
     Time::SetTimeScale(1.0f);
     Chosen() = 0;
-    Engine::Current().sleepTimeout = -1;  // the screen never sleeps
+    engine().sleepTimeout = -1;  // the screen never sleeps
     engine().prefs().SetInt(keys::Vehicle(0), 1);
     if (engine().prefs().GetInt(keys::Complete_2_Reward, 0) == 1) rewardUnlock1();
     SetVehicle();
