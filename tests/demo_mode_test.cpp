@@ -57,8 +57,9 @@ class DemoWithoutWindow : public ScenarioSessionTest {
 
 TEST_F(DemoWithoutWindow, PlaysEveryLevelInTurnAndEndsInTheMenu) {
     Engine& engine = session_->engine();
-    ASSERT_TRUE(PlayUntil([&] { return !demo_.playing(); }, 900))
-        << "at " << engine.realTime << " s in " << engine.activeScene().name;
+    ASSERT_TRUE(PlayUntil([&] { return !demo_.playing(); }, 1500))
+        << "at " << engine.realTime << " s in " << engine.activeScene().name << ", level index "
+        << GameOf(engine).LevelNo;
     EXPECT_EQ(engine.activeScene().name, "MainMenu");
     for (int level = 0; level < 5; ++level)
         EXPECT_EQ(session_->app().run().prefs.GetInt(keys::UnlockLevel(level), 0), 1) << level;

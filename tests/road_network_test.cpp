@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -164,12 +165,12 @@ fs::path GameCopy(const std::function<void(std::string&)>& edit) {
 }
 
 TEST(CityMap, ABuildingOnALevelsRoadIsFound) {
-    // A block set down on the avenue where level index 1 drives north.
+    // A block set down on the harbour road where level index 1 drives south to the docks.
     const fs::path copy = GameCopy([](std::string& json) {
         const std::string pose = "[120, 0, 180]";
         const size_t at = json.find(pose, json.find("\"Downtown\""));
         ASSERT_NE(at, std::string::npos);
-        json.replace(at, pose.size(), "[60, 0, 250]");
+        json.replace(at, pose.size(), "[540, 0, 200]");
     });
     ASSERT_FALSE(copy.empty());
     const CityReport report = CheckCity(copy.string());
@@ -180,8 +181,59 @@ TEST(CityMap, ABuildingOnALevelsRoadIsFound) {
               std::string::npos)
         << all;
     EXPECT_NE(all.find("runs into /Environment/Buildings/Downtown"), std::string::npos) << all;
-    EXPECT_NE(all.find("scenes/gangster_mode.json: /World/Levels/Level2/"), std::string::npos)
+    EXPECT_NE(all.find("scenes/gangster_mode.json: /World/CarStartPoses/Level2: the drive of level "
+                       "index 1 runs into /Environment/Buildings/Downtown"),
+              std::string::npos)
         << all;
+}
+
+// The walking and traffic-light checks, each shown failing on a copy of the game with one
+// edit to its city: the fault names the place and says what is wrong there.
+TEST(CityMap, AWalledOffWalkOrFightAndADriveWithoutLightsAreFound) {
+    struct Case {
+        const char* what;
+        const char* from;  // text of the environment to change
+        const char* to;
+        const char* fault;  // a line of the report that must be there
+    };
+    const Case cases[] = {
+        {"the jail yard's gate bricked up",
+         "\"name\": \"SouthWallWest\", \"position\": [-19.1, 0, -53], \"components\": "
+         "[{\"type\": \"Collider\", \"size\": [56.3,",
+         "\"name\": \"SouthWallWest\", \"position\": [0, 0, -53], \"components\": "
+         "[{\"type\": \"Collider\", \"size\": [96,",
+         "scenes/gangster_mode.json: /World/PlayerStartPoses/Level1: the walk of level index 0 "
+         "to its car at /World/CarStartPoses/Level1 is walled off"},
+        {"a fence across the island's pier",
+         "\"name\": \"CratesEast\", \"position\": [756, 0, 346], \"components\": "
+         "[{\"type\": \"Look\", \"art\": \"crate\"}, {\"type\": \"Collider\", \"size\": [4, 2, 3]",
+         "\"name\": \"CratesEast\", \"position\": [770, 0, 360], \"components\": "
+         "[{\"type\": \"Look\", \"art\": \"crate\"}, {\"type\": \"Collider\", \"size\": [2, 2, 20]",
+         "scenes/gangster_mode.json: /World/Levels/Level3/Enemies/Enemy5: cannot be reached on "
+         "foot from /World/PlayerSecondPoses/Level3, where level index 2 gets out"},
+        {"no avenue left, so no junction has lights",
+         "\"lanes\": 4, \"width\": 14", "\"lanes\": 2, \"width\": 14",
+         "scenes/gangster_mode.json: /World/CarStartPoses/Level5: the drive of level index 4 "
+         "meets no traffic lights"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool edited = false;
+        const fs::path copy = GameCopy([&](std::string& json) {
+            for (size_t at = json.find(c.from); at != std::string::npos;
+                 at = json.find(c.from, at + 1)) {
+                json.replace(at, std::string(c.from).size(), c.to);
+                edited = true;
+            }
+        });
+        ASSERT_FALSE(copy.empty());
+        const CityReport report = CheckCity(copy.string());
+        fs::remove_all(copy);
+        ASSERT_TRUE(edited) << "the city no longer holds the text the case changes";
+        EXPECT_NE(std::find(report.faults.begin(), report.faults.end(), c.fault),
+                  report.faults.end())
+            << ::testing::PrintToString(report.faults);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/kits/health.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/road_network.h"
+#include "platform/kits/roof_opener.h"
 #include "platform/kits/shooter.h"
 #include "platform/kits/tap_sound.h"
 #include "platform/kits/timeline.h"
@@ -85,6 +86,7 @@ void RegisterEngineTypes() {
              &MinimapMarker::StaticType(),
              &Health::StaticType(),
              &Weapon::StaticType(),
+             &RoofOpener::StaticType(),
              &Shooter::StaticType(),
              &Footsteps::StaticType(),
              &TapSound::StaticType(),

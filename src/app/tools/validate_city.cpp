@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "level/animations_handler.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/kits/health.h"
 #include "platform/kits/road_network.h"
+#include "platform/kits/traffic_signals.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_file.h"
 
@@ -20,6 +25,10 @@ constexpr float kSampleMetres = 1;
 // How far the drive may run off the roads at its two ends: from a car parked at the kerb
 // to its lane, and from the last road point to a destination beside the road.
 constexpr float kKerbReach = 8;
+// The walking checks' ground: cells a metre a side, kept this far off every wall, as a
+// person's shoulders keep off it.
+constexpr float kFootCell = 1;
+constexpr float kShoulder = 0.4f;
 
 // Everything the city holds that nothing can pass: solid colliders without a body.
 struct Obstacle {
@@ -27,10 +36,11 @@ struct Obstacle {
     Vec3 center;
     Quat turn;
     float halfX, halfZ;
-    bool Contains(Vec3 p) const {
+    bool Contains(Vec3 p, float margin = 0) const {
         const Vec3 local = turn.Inverse().Rotate(p - center);
-        return std::fabs(local.x) <= halfX && std::fabs(local.z) <= halfZ;
+        return std::fabs(local.x) <= halfX + margin && std::fabs(local.z) <= halfZ + margin;
     }
+    float Reach() const { return std::hypot(halfX, halfZ); }
 };
 
 Obstacle BoxOf(const Collider& collider) {
@@ -45,6 +55,77 @@ void ForEachBelow(GameObject* object, Visit&& visit) {
     visit(object);
     for (const auto& child : object->children()) ForEachBelow(child.get(), visit);
 }
+
+// Where a person can walk: the ground between the obstacles, in cells; which cells can be
+// reached from one place.
+class FootGrid {
+  public:
+    explicit FootGrid(const std::vector<Obstacle>& obstacles) {
+        if (obstacles.empty()) return;
+        float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+        for (const Obstacle& o : obstacles) {
+            x0 = std::min(x0, o.center.x - o.Reach());
+            z0 = std::min(z0, o.center.z - o.Reach());
+            x1 = std::max(x1, o.center.x + o.Reach());
+            z1 = std::max(z1, o.center.z + o.Reach());
+        }
+        originX_ = x0 - 2;
+        originZ_ = z0 - 2;
+        width_ = static_cast<int>((x1 - x0) / kFootCell) + 5;
+        depth_ = static_cast<int>((z1 - z0) / kFootCell) + 5;
+        blocked_.assign(static_cast<size_t>(width_) * depth_, 0);
+        for (const Obstacle& o : obstacles) {
+            const float r = o.Reach() + kShoulder;
+            const int cx0 = CellX(o.center.x - r), cx1 = CellX(o.center.x + r);
+            const int cz0 = CellZ(o.center.z - r), cz1 = CellZ(o.center.z + r);
+            for (int z = std::max(0, cz0); z <= std::min(depth_ - 1, cz1); ++z)
+                for (int x = std::max(0, cx0); x <= std::min(width_ - 1, cx1); ++x)
+                    if (o.Contains(Middle(x, z), kShoulder)) blocked_[Index(x, z)] = 1;
+        }
+    }
+
+    // Marks every cell a walk from `from` reaches.
+    void Reach(Vec3 from) {
+        reached_.assign(blocked_.size(), 0);
+        const int sx = CellX(from.x), sz = CellZ(from.z);
+        if (!Inside(sx, sz)) return;
+        std::vector<int> todo{Index(sx, sz)};
+        reached_[todo.back()] = 1;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const int x = at % width_, z = at / width_;
+            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& s : steps) {
+                const int nx = x + s[0], nz = z + s[1];
+                if (!Inside(nx, nz)) continue;
+                const int next = Index(nx, nz);
+                if (reached_[next] || blocked_[next]) continue;
+                reached_[next] = 1;
+                todo.push_back(next);
+            }
+        }
+    }
+    // Whether the last walk came to `to` (off the grid is open ground, reached only when
+    // the walk left it too).
+    bool Reached(Vec3 to) const {
+        const int x = CellX(to.x), z = CellZ(to.z);
+        return Inside(x, z) && !reached_.empty() && reached_[Index(x, z)];
+    }
+
+  private:
+    int CellX(float x) const { return static_cast<int>(std::floor((x - originX_) / kFootCell)); }
+    int CellZ(float z) const { return static_cast<int>(std::floor((z - originZ_) / kFootCell)); }
+    Vec3 Middle(int x, int z) const {
+        return {originX_ + (x + 0.5f) * kFootCell, 0, originZ_ + (z + 0.5f) * kFootCell};
+    }
+    bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < width_ && z < depth_; }
+    int Index(int x, int z) const { return z * width_ + x; }
+
+    float originX_ = 0, originZ_ = 0;
+    int width_ = 0, depth_ = 0;
+    std::vector<uint8_t> blocked_, reached_;
+};
 
 // A path as the objects' own files name it: without the two holders ("/City/Map") the
 // checks build under.
@@ -140,6 +221,43 @@ class CityChecks {
             }
             report_.routeLengths.push_back(0);
             if (car && destination) CheckDrive(level, root, *car, *destination);
+            CheckWalks(gm, level, root, car);
+        }
+    }
+
+    // On foot: from where the level starts to its car, and from where the player gets out
+    // at the end of the drive to every enemy and gun of the fight.
+    void CheckWalks(GameManager& gm, int level, GameObject* root, const GameObject* car) {
+        const AnimationsHandler* ah = gm.Ah.get();
+        if (!ah) return;
+        std::vector<Obstacle> solids = obstacles_;
+        if (root)
+            ForEachBelow(root, [&](GameObject* object) {
+                if (object->GetComponent<Health>()) return;  // the fighters themselves
+                for (const auto& c : object->components())
+                    if (auto* collider = dynamic_cast<Collider*>(c.get());
+                        collider && !collider->isTrigger && !collider->attachedRigidbody())
+                        solids.push_back(BoxOf(*collider));
+            });
+        FootGrid ground(solids);
+        const std::string name = "level index " + std::to_string(level);
+        if (const GameObject* start = Entry(ah->TpsPlayerStartPoses, level); start && car) {
+            ground.Reach(start->position());
+            if (!ground.Reached(car->position()))
+                Fault(sceneFile_, Shown(*start),
+                      "the walk of " + name + " to its car at " + Shown(*car) + " is walled off");
+        }
+        const GameObject* out = Entry(ah->TpsPlayerSecondPoses, level);
+        if (!out) return;
+        ground.Reach(out->position());
+        for (const List<ObjRef>* list : {&gm.LvlOriginalEnemy, &gm.PickUpGuns}) {
+            const GameObject* group = Entry(*list, level);
+            if (!group) continue;
+            for (const auto& child : group->children())
+                if (!ground.Reached(child->position()))
+                    Fault(sceneFile_, Shown(*child),
+                          "cannot be reached on foot from " + Shown(*out) + ", where " + name +
+                              " gets out");
         }
     }
 
@@ -153,6 +271,17 @@ class CityChecks {
             return;
         }
         report_.routeLengths.back() = length;
+        // Traffic lights on the way: a junction of the drive that has them.
+        TrafficSignals signals;
+        const bool lights = std::any_of(path.begin(), path.end(), [&](Vec3 p) {
+            for (int j = 0; j < network_->junctions.Count(); ++j) {
+                const Vec3 at = network_->Junction(j);
+                if (std::hypot(at.x - p.x, at.z - p.z) < 0.5f && signals.Signalled(*network_, j))
+                    return true;
+            }
+            return false;
+        });
+        if (!lights) Fault(sceneFile_, Shown(car), name + " meets no traffic lights");
         std::vector<Vec3> samples;
         for (size_t i = 0; i + 1 < path.size(); ++i) {
             const Vec3 a = path[i], b = path[i + 1];

@@ -2,7 +2,9 @@
 // The city checks of `mobtown validate`: the environment's roads make one network and
 // run clear of its buildings, nothing of a level stands inside a building, and every
 // level's drive has a way along the roads from the car's start pose to its destination,
-// through its toll booth where it has one, ending inside its end trigger.
+// through its toll booth where it has one and a junction with traffic lights, ending
+// inside its end trigger. On foot, the level's car can be reached from where the level
+// starts, and each enemy and gun of its fight from where the player gets out.
 #include <string>
 #include <vector>
 
