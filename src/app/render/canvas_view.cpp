@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "app/render/look_art.h"
@@ -193,6 +194,30 @@ void DrawHealthBar(Context& c, const Image& image, Box b) {
     p.Art("icon_health", b.x - b.h * 1.3f, b.y - b.h * 0.3f, b.h * 1.6f, b.h * 1.6f);
 }
 
+// Soft wedges of light fanning from a point above the middle of the box, turning slowly
+// and breathing, inside the box.
+void DrawRays(Context& c, Box b) {
+    cairo_t* cr = c.painter.cairo();
+    const double t = c.engine.realTime;
+    const double cx = b.x + b.w / 2, cy = b.y + b.h * 0.3;
+    const double reach = std::hypot(b.w, b.h);
+    constexpr int kRays = 14;
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    cairo_clip(cr);
+    for (int i = 0; i < kRays; ++i) {
+        const double a = t * 0.18 + i * 2 * std::numbers::pi / kRays;
+        const double half = std::numbers::pi / kRays * 0.45;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + reach * std::cos(a - half), cy + reach * std::sin(a - half));
+        cairo_line_to(cr, cx + reach * std::cos(a + half), cy + reach * std::sin(a + half));
+        cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 0.95, 0.7, 0.07 + 0.03 * std::sin(t * 2.1));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void DrawImage(Context& c, const Image& image, Box b) {
     const GameObject& object = *image.gameObject();
     if (image.GetComponent<HealthBar>()) return DrawHealthBar(c, image, b);
@@ -204,6 +229,7 @@ void DrawImage(Context& c, const Image& image, Box b) {
     if (part) p.SetClip(b.x, b.y, b.w * std::clamp(image.fillAmount, 0.0f, 1.0f), b.h);
     DrawFace(c, object, *look, b, kWhite, 0);
     if (part) p.ClearClip();
+    if (look->rays) DrawRays(c, b);
 }
 
 void DrawWidgets(Context& c, GameObject& object) {

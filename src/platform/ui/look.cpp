@@ -17,6 +17,7 @@ void Look::Describe(Describer<Look>& d) {
     MOBTOWN_FIELD(d, flat);
     MOBTOWN_FIELD(d, size);
     MOBTOWN_FIELD(d, pulse);
+    MOBTOWN_FIELD(d, rays);
 }
 
 }  // namespace mobtown

@@ -29,6 +29,9 @@ class Look : public Component {
     bool flat = false;
     float size = 0;
     bool pulse = false;
+    // On a screen: light rays that turn slowly over the picture, under what stands on it
+    // (a result screen's glory).
+    bool rays = false;
 };
 
 }  // namespace mobtown
