@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "platform/physics/box2d_world.h"
+#include "platform/physics/physics.h"
+
 namespace mobtown::bench {
 namespace {
 
@@ -62,6 +65,14 @@ double MicrosecondsPerFrame(benchmark::State& state, Engine& engine,
         stepping += std::chrono::steady_clock::now() - begin;
     }
     return stepping.count() / static_cast<double>(state.iterations());
+}
+
+double MicrosecondsPerWorldStep(Engine& engine, int steps) {
+    Box2DWorld& world = engine.GetSystem<PhysicsWorld>().simulation();
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < steps; ++i) world.Step();
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
+    return spent.count() / steps;
 }
 
 }  // namespace mobtown::bench

@@ -27,4 +27,9 @@ void ToTheAvenue(Engine& engine, GameObject& car, int settleFrames);
 double MicrosecondsPerFrame(benchmark::State& state, Engine& engine,
                             const std::function<void()>& reset);
 
+// The physics limit of the frame: the microseconds one fixed step of the Box2D world takes
+// alone, the same world as the frame's, timed over `steps` steps after the frames (the
+// world goes on without the engine, so time it last).
+double MicrosecondsPerWorldStep(Engine& engine, int steps);
+
 }  // namespace mobtown::bench

@@ -1,10 +1,13 @@
-// What a frame costs with a city's worth of scripts: the Update pass alone, the same pass
-// over a full queue of sleeping routines and pending delayed calls, and what a steady
-// frame asks of the heap.
+// What a frame costs with a city's worth of scripts: the Update pass alone, beside the limit
+// of a bare loop of virtual calls over as many objects on the heap; the same pass over a
+// full queue of sleeping routines and pending delayed calls; and what a steady frame asks
+// of the heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,11 @@ class FrameWorld {
     std::uint64_t frames_ = 0;
 };
 
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 // Runs the benchmark loop, one frame per iteration; returns the nanoseconds per frame.
 double TimeFrames(benchmark::State& state, FrameWorld& world) {
     const auto start = std::chrono::steady_clock::now();
@@ -153,20 +161,59 @@ double TimeFrames(benchmark::State& state, FrameWorld& world) {
     return spent.count() / static_cast<double>(state.iterations());
 }
 
-double Median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
+// The limit a frame of scripts is held to: one virtual call on each of as many objects,
+// each made on its own on the heap, called in shuffled order.
+class BareUpdater {
+  public:
+    virtual ~BareUpdater() = default;
+    virtual void Update() = 0;
+};
+class BareCounter : public BareUpdater {
+  public:
+    void Update() override { ++updates; }
+    std::uint64_t updates = 0;
+};
+
+class BareLoop {
+  public:
+    explicit BareLoop(int objects) {
+        for (int i = 0; i < objects; ++i) owned_.push_back(std::make_unique<BareCounter>());
+        for (const auto& o : owned_) order_.push_back(o.get());
+        std::shuffle(order_.begin(), order_.end(), std::mt19937(26));
+    }
+    // The nanoseconds one pass took.
+    double TimePass() {
+        const auto start = std::chrono::steady_clock::now();
+        for (BareUpdater* o : order_) o->Update();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+
+  private:
+    std::vector<std::unique_ptr<BareCounter>> owned_;
+    std::vector<BareUpdater*> order_;
+};
+
+// Frames and bare passes take turns, so both see the same load on a busy machine.
 void BM_FrameOfUpdatingScripts(benchmark::State& state) {
     FrameWorld world(kScripts);
     if (!world.ok()) return state.SkipWithError("cannot write a temporary game root");
+    BareLoop bare(kScripts);
     world.Frames(kWarmUpFrames);
-    const double frameNs = TimeFrames(state, world);
+    std::vector<double> frames, passes;
+    for (auto _ : state) {
+        frames.push_back(world.TimeEachFrame(1)[0]);
+        passes.push_back(bare.TimePass());
+    }
     if (!world.EveryScriptUpdatedEachFrame())
         return state.SkipWithError("a script missed its Update");
+    const double frameNs = Median(frames), bareNs = Median(passes);
     state.counters["ns_per_frame"] = frameNs;
     state.counters["ns_per_script"] = frameNs / kScripts;
+    state.counters["bare_ns_per_call"] = bareNs / kScripts;
+    state.counters["script_over_bare"] = frameNs / bareNs;
 }
 BENCHMARK(BM_FrameOfUpdatingScripts);
 

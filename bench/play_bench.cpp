@@ -45,7 +45,10 @@ void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     toTheAvenue();
     const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
     engine.input().LetGo();
+    const double step = MicrosecondsPerWorldStep(engine, 2000);
     state.counters["us_per_frame"] = microseconds;
+    state.counters["us_per_world_step"] = step;
+    state.counters["frame_over_step"] = microseconds / step;
     state.counters["traffic_cars"] = traffic->count();
     state.counters["enemies"] = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());
     state.counters["car_kmh"] = car->GetComponent<Rigidbody>()->speed() * 3.6;

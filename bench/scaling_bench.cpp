@@ -62,7 +62,10 @@ void BM_DrivingFrameScaling(benchmark::State& state) {
     const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
     engine.input().LetGo();
     const auto placed = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());
+    const double step = MicrosecondsPerWorldStep(engine, 2000);
     state.counters["us_per_frame"] = microseconds;
+    state.counters["us_per_world_step"] = step;
+    state.counters["frame_over_step"] = microseconds / step;
     state.counters["traffic_cars"] = traffic->count();
     state.counters["enemies"] = placed;
     state.counters["us_per_agent"] = microseconds / (traffic->count() + placed);

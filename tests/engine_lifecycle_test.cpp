@@ -65,6 +65,34 @@ void Recorder::Describe(Describer<Recorder>& d) {
     MOBTOWN_OP(d, Pong);
 }
 
+// Frame messages of their own in every shape a class has them: only an Update and that
+// private, only a LateUpdate, and one inherited from the class it extends.
+class OnlyUpdates : public Script {
+    MOBTOWN_COMPONENT(OnlyUpdates, Script)
+  public:
+    int updates = 0;
+
+  private:
+    void Update() override { ++updates; }
+};
+MOBTOWN_PROBE_TYPE(OnlyUpdates)
+void OnlyUpdates::Describe(Describer<OnlyUpdates>&) {}
+
+class OnlyLate : public Script {
+    MOBTOWN_COMPONENT(OnlyLate, Script)
+  public:
+    void LateUpdate() override { ++lateUpdates; }
+    int lateUpdates = 0;
+};
+MOBTOWN_PROBE_TYPE(OnlyLate)
+void OnlyLate::Describe(Describer<OnlyLate>&) {}
+
+class InheritsUpdates : public OnlyUpdates {
+    MOBTOWN_COMPONENT(InheritsUpdates, OnlyUpdates)
+};
+MOBTOWN_PROBE_TYPE(InheritsUpdates)
+void InheritsUpdates::Describe(Describer<InheritsUpdates>&) {}
+
 class LifecycleTest : public ::testing::Test {
   protected:
     void SetUp() override { Recorder::journal = &journal; }
@@ -94,6 +122,44 @@ TEST_F(LifecycleTest, MessagesRunInOrderAndStartRunsOnceBeforeTheFirstUpdate) {
     engine.Destroy(a);
     EXPECT_EQ(Take(), (Journal{"A.OnDisable", "A.OnDestroy"}));
     EXPECT_FALSE(Live<Recorder>(engine)) << "an expired instance reads empty";
+}
+
+TEST_F(LifecycleTest, EachFramePassCallsTheScriptsWithThatMessageWhileTheyAreOnAndActive) {
+    GameObject* a = engine.CreateObject("A");
+    GameObject* b = engine.CreateObject("B", a);
+    auto* only = a->AddComponent<OnlyUpdates>();
+    auto* late = b->AddComponent<OnlyLate>();
+    auto* inherits = b->AddComponent<InheritsUpdates>();
+    EXPECT_TRUE(OnlyUpdates::StaticType().updates);
+    EXPECT_FALSE(OnlyUpdates::StaticType().lateUpdates);
+    EXPECT_TRUE(OnlyLate::StaticType().lateUpdates && !OnlyLate::StaticType().updates);
+    EXPECT_TRUE(InheritsUpdates::StaticType().updates);
+    EXPECT_FALSE(Script::StaticType().updates || Script::StaticType().lateUpdates);
+    Frames(3);
+    EXPECT_EQ(only->updates, 3);
+    EXPECT_EQ(late->lateUpdates, 3);
+    EXPECT_EQ(inherits->updates, 3);
+    // Each way of going off: the script switched off, its parent switched off.
+    only->SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(only->updates, 3);
+    EXPECT_EQ(inherits->updates, 5);
+    a->SetActive(false);
+    only->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(only->updates, 3);
+    EXPECT_EQ(late->lateUpdates, 5);
+    EXPECT_EQ(inherits->updates, 5);
+    a->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(only->updates, 4);
+    EXPECT_EQ(late->lateUpdates, 6);
+    EXPECT_EQ(inherits->updates, 6);
+    // One that goes leaves the passes; the others keep their turns.
+    engine.Destroy(inherits);
+    Frames(1);
+    EXPECT_EQ(only->updates, 5);
+    EXPECT_EQ(late->lateUpdates, 7);
 }
 
 TEST_F(LifecycleTest, StateOfTheRunStartsFreshWithEachApplicationRun) {

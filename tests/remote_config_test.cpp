@@ -361,6 +361,7 @@ TEST_F(RemoteConfigTest, AnAnswerIsReadOnlyWhenItsHeadIsBoundedAndFramedOneWay) 
         {"a folded header line", ok + " folded\r\n" + length + "\r\n" + json, false,
          "malformed header line"},
         {"not HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n", false, "the server's answer is not HTTP"},
+        {"a status below 100", "HTTP/1.1 000 Zero\r\n\r\n", false, "the server's answer is not HTTP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -465,6 +465,13 @@ TEST_F(SceneLoaderTest, ValuesThatSizeMemoryOrBreakThePhysicsHaveBounds) {
         {"no mass",
          R"({"name": "Box", "components": [{"type": "Rigidbody", "mass": 0}]})",
          {"scenes/x.json: /Box:Rigidbody.mass: expected a number from 0.001 to 1e+06, not 0"}},
+        {"a box 1e20 m across, which Box2D aborts on, and one set 1e6 m off its object",
+         R"({"name": "Box", "components": [{"type": "Collider", "size": [1e20, 1, 1e20]}], )"
+         R"("children": [{"name": "Far", "components": [{"type": "Collider", "center": [0, 0, 1e6]}]}]})",
+         {"scenes/x.json: /Box:Collider: size: 1e+20, 1, 1e+20 reaches beyond the 100000 m a "
+          "collider may",
+          "scenes/x.json: /Box/Far:Collider: center: 0, 0, 1e+06 reaches beyond the 100000 m a "
+          "collider may"}},
         {"a collider of negative radius",
          R"({"name": "Box", "components": [{"type": "Collider", "radius": -1}]})",
          {"scenes/x.json: /Box:Collider.radius: expected a number from 0 to 1000, not -1"}},
@@ -478,6 +485,10 @@ TEST_F(SceneLoaderTest, ValuesThatSizeMemoryOrBreakThePhysicsHaveBounds) {
          R"({"name": "Traffic", "components": [{"type": "TrafficSpawner", "maxCars": 1000000000}]})",
          {"scenes/x.json: /Traffic:TrafficSpawner.maxCars: expected a whole number from 0 to "
           "1000, not 1000000000"}},
+        {"two billion walkers",
+         R"({"name": "Crowd", "components": [{"type": "CrowdSpawner", "maxPeople": 2000000000}]})",
+         {"scenes/x.json: /Crowd:CrowdSpawner.maxPeople: expected a whole number from 0 to "
+          "1000, not 2000000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

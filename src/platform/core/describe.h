@@ -391,6 +391,15 @@ class Describer {
     TypeInfo& type_;
 };
 
+class Script;
+
+template <class T>
+struct FramePasses {
+    static constexpr bool update = !std::is_same_v<decltype(&T::Update), void (Script::*)()>;
+    static constexpr bool lateUpdate =
+        !std::is_same_v<decltype(&T::LateUpdate), void (Script::*)()>;
+};
+
 template <class T>
 TypeInfo BuildType(const char* name) {
     TypeInfo info;
@@ -399,6 +408,10 @@ TypeInfo BuildType(const char* name) {
     if constexpr (requires { typename T::Base; }) info.base = &T::Base::StaticType();
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>)
         info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    if constexpr (std::is_base_of_v<Script, T>) {
+        info.updates = FramePasses<T>::update;
+        info.lateUpdates = FramePasses<T>::lateUpdate;
+    }
     Describer<T> d(info);
     T::Describe(d);
     return info;

@@ -56,6 +56,8 @@ Engine::Engine(EngineSettings settings)
     // A root without scenes (unit tests) is fine until a scene is asked for.
     ReadBuildList(settings_.root, buildList_, buildListError_);
     scripts_.reserve(1024);
+    updaters_.reserve(1024);
+    lateUpdaters_.reserve(1024);
     startQueue_.reserve(256);
     startBatch_.reserve(256);
 }
@@ -98,23 +100,32 @@ void Engine::Step(float dt) {
     for (Script* s : startBatch_) {
         if (!s || s->started_ || s->IsDestroyed() || !s->isActiveAndEnabled()) continue;
         s->started_ = true;
+        s->RefreshLive();
         s->Start();
     }
     startBatch_.clear();
     // 3. physics
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->PhysicsStep();
     // 4. Update
-    const size_t count = scripts_.size();
+    // The scripts lie apart on the heap: each one is asked for a few calls ahead of its
+    // own, so its memory is there when its turn comes.
+    constexpr size_t kAhead = 12;
+    const size_t count = updaters_.size();
     for (size_t i = 0; i < count; ++i) {
-        Script* s = scripts_[i];
-        if (s && s->started_ && s->enabled_ && s->gameObject()->activeInHierarchy_) s->Update();
+        if (i + kAhead < count && updaters_[i + kAhead]) {
+            const char* ahead = reinterpret_cast<const char*>(updaters_[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);  // a script's own fields begin past the engine's
+        }
+        Script* s = updaters_[i];
+        if (s && s->live_) s->Update();
     }
     // 5. routines and delayed calls that are due
     scheduler_.RunDue();
     // 6. LateUpdate
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s && s->started_ && s->enabled_ && s->gameObject()->activeInHierarchy_) s->LateUpdate();
+    for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
+        Script* s = lateUpdaters_[i];
+        if (s && s->live_) s->LateUpdate();
     }
     // 7. callbacks from services
     run_->mainThread.Drain();
@@ -123,13 +134,18 @@ void Engine::Step(float dt) {
 
 void Engine::EndOfFrame() {
     if (scriptsDirty_) {
-        size_t out = 0;
-        for (Script* s : scripts_)
-            if (s) {
-                s->updateIndex_ = static_cast<std::uint32_t>(out);
-                scripts_[out++] = s;
-            }
-        scripts_.resize(out);
+        const auto compact = [](std::vector<Script*>& list, std::uint32_t Script::*index) {
+            size_t out = 0;
+            for (Script* s : list)
+                if (s) {
+                    s->*index = static_cast<std::uint32_t>(out);
+                    list[out++] = s;
+                }
+            list.resize(out);
+        };
+        compact(scripts_, &Script::updateIndex_);
+        compact(updaters_, &Script::tickIndex_);
+        compact(lateUpdaters_, &Script::lateIndex_);
         scriptsDirty_ = false;
     }
     FreeDestroyed();
@@ -181,11 +197,32 @@ void Engine::AddComponentTo(GameObject* object, std::shared_ptr<Component> compo
     raw->owner_ = object;
     object->components_.push_back(std::move(component));
     LabelFields(raw, raw->Type(), object->Path() + ":" + raw->Type().name);
-    if (auto* script = dynamic_cast<Script*>(raw)) {
-        script->updateIndex_ = static_cast<std::uint32_t>(scripts_.size());
-        scripts_.push_back(script);
-    }
+    if (auto* script = dynamic_cast<Script*>(raw)) AddScript(script);
     if (object->activeInHierarchy_ && !object->building_) raw->OnActivated();
+}
+
+void Engine::AddScript(Script* script) {
+    script->updateIndex_ = static_cast<std::uint32_t>(scripts_.size());
+    scripts_.push_back(script);
+    const TypeInfo& type = script->Type();
+    if (type.updates) {
+        script->tickIndex_ = static_cast<std::uint32_t>(updaters_.size());
+        updaters_.push_back(script);
+    }
+    if (type.lateUpdates) {
+        script->lateIndex_ = static_cast<std::uint32_t>(lateUpdaters_.size());
+        lateUpdaters_.push_back(script);
+    }
+}
+
+void Engine::DropScript(Script* script) {
+    for (auto [list, index] : {std::pair{&scripts_, script->updateIndex_},
+                               std::pair{&updaters_, script->tickIndex_},
+                               std::pair{&lateUpdaters_, script->lateIndex_}})
+        if (index < list->size() && (*list)[index] == script) {
+            (*list)[index] = nullptr;
+            scriptsDirty_ = true;
+        }
 }
 
 void Engine::QueueStart(Script* script) {
@@ -202,6 +239,8 @@ void Engine::OnHierarchyChanged(GameObject* top) {
         bool now = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         if (now == o->activeInHierarchy_) continue;
         o->activeInHierarchy_ = now;
+        for (auto& c : o->components_)
+            if (auto* s = dynamic_cast<Script*>(c.get())) s->RefreshLive();
         // Components added by the messages themselves got theirs already.
         std::vector<Ref<Component>> components(o->components_.begin(), o->components_.end());
         for (auto& c : components) {
@@ -232,10 +271,7 @@ void Engine::Destroy(GameObject* object) {
             if (auto* s = dynamic_cast<Script*>(c.get())) {
                 if (s->awoken_) s->OnDestroy();
                 scheduler_.RemoveAll(*s);
-                if (s->updateIndex_ < scripts_.size() && scripts_[s->updateIndex_] == s) {
-                    scripts_[s->updateIndex_] = nullptr;
-                    scriptsDirty_ = true;
-                }
+                DropScript(s);
             }
             c->OnDestroyed();
         }
@@ -256,10 +292,7 @@ void Engine::Destroy(Component* component) {
     if (auto* s = dynamic_cast<Script*>(component)) {
         if (s->awoken_) s->OnDestroy();
         scheduler_.RemoveAll(*s);
-        if (s->updateIndex_ < scripts_.size() && scripts_[s->updateIndex_] == s) {
-            scripts_[s->updateIndex_] = nullptr;
-            scriptsDirty_ = true;
-        }
+        DropScript(s);
     }
     component->OnDestroyed();
     auto& list = o->components_;

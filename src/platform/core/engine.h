@@ -184,6 +184,9 @@ class Engine {
     void OnHierarchyChanged(GameObject* top);
     void QueueStart(Script* script);
     void AddComponentTo(GameObject* object, std::shared_ptr<Component> component);
+    // Into the frame's lists, and out of them as it goes.
+    void AddScript(Script* script);
+    void DropScript(Script* script);
     void Release(std::shared_ptr<GameObject> object);
     void FinishPendingLoads();
     void SwapScene(int buildIndex, AsyncOperation& op);
@@ -203,6 +206,9 @@ class Engine {
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> persistentScene_;
     std::vector<Script*> scripts_;
+    // The scripts whose class has an Update, a LateUpdate of its own, in the order they came.
+    std::vector<Script*> updaters_;
+    std::vector<Script*> lateUpdaters_;
     std::vector<Script*> startQueue_;
     std::vector<Script*> startBatch_;
     std::vector<std::shared_ptr<GameObject>> graveyard_;

@@ -40,6 +40,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on || IsDestroyed()) return;
     enabled_ = on;
+    if (isScript_) static_cast<Script*>(this)->RefreshLive();
     if (gameObject() && gameObject()->activeInHierarchy()) OnEnabledChanged(on);
 }
 

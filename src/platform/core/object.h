@@ -63,12 +63,16 @@ class Behaviour : public Component {
     friend class Engine;
     friend class GameObject;
     bool enabled_ = true;
+
+  protected:
+    bool isScript_ = false;  // set by Script, so switching a script on or off needs no cast
 };
 
 // The base of controllers: lifecycle messages, contacts and timed routines.
 class Script : public Behaviour {
     MOBTOWN_COMPONENT(Script, Behaviour)
   public:
+    Script() { isScript_ = true; }
     ~Script() override;
 
     virtual void Awake() {}
@@ -103,10 +107,16 @@ class Script : public Behaviour {
     friend class Behaviour;
     friend class GameObject;
     void OnEnabledChanged(bool now) override;
+    // Whether the frame's passes call it: started, enabled and its object active. Kept
+    // where the three change, so a pass reads one flag of the script alone.
+    void RefreshLive();
     bool awoken_ = false;
     bool started_ = false;
+    bool live_ = false;
     std::uint32_t firstSlot_ = UINT32_MAX;  // the scheduler's list of this script's routines
-    std::uint32_t updateIndex_ = UINT32_MAX;
+    std::uint32_t updateIndex_ = UINT32_MAX;  // in the engine's scripts, updaters, late updaters
+    std::uint32_t tickIndex_ = UINT32_MAX;
+    std::uint32_t lateIndex_ = UINT32_MAX;
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -226,6 +236,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::vector<std::shared_ptr<Component>> components_;
     Engine& engine_;
 };
+
+inline void Script::RefreshLive() {
+    live_ = started_ && enabled() && gameObject()->activeInHierarchy();
+}
 
 inline Engine& Component::engine() const {
     return owner_->engine();

@@ -124,6 +124,10 @@ struct TypeInfo {
     // What is wrong with an instance as scene data left it, once every object exists; each
     // entry is an error of the file. Empty when the fields alone say all.
     std::function<std::vector<std::string>(const void* self)> faults;
+    // A script class with an Update or a LateUpdate of its own: only those take part in
+    // the frame's Update and LateUpdate passes.
+    bool updates = false;
+    bool lateUpdates = false;
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(const std::string& field) const;
@@ -136,6 +140,11 @@ class TypeRegistry {
     static const TypeInfo* Find(const std::string& name);
     static const std::vector<const TypeInfo*>& All();
 };
+
+// Which frame passes a script class has messages of its own for (describe.h); a friend of
+// every component class, so it sees messages declared private.
+template <class T>
+struct FramePasses;
 
 // How each kind of field value is read from scene data and shown (describe.h).
 template <class T, class = void>
@@ -156,7 +165,9 @@ concept Described = requires {
     const ::mobtown::TypeInfo& Type() const override { \
         return StaticType();                           \
     }                                                  \
-    static void Describe(::mobtown::Describer<Class>& d);
+    static void Describe(::mobtown::Describer<Class>& d); \
+    template <class>                                      \
+    friend struct ::mobtown::FramePasses;
 
 // In a record's body (a plain struct of fields that scene data fills).
 #define MOBTOWN_RECORD(Class)                       \

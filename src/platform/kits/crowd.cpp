@@ -61,7 +61,7 @@ MOBTOWN_TYPE(CrowdSpawner)
 
 void CrowdSpawner::Describe(Describer<CrowdSpawner>& d) {
     MOBTOWN_FIELD(d, peopleParent);
-    MOBTOWN_FIELD(d, maxPeople);
+    MOBTOWN_FIELD_IN_RANGE(d, maxPeople, 0, 1000);
     MOBTOWN_FIELD(d, character);
     MOBTOWN_FIELD(d, playerCars);
     MOBTOWN_FIELD(d, traffic);

@@ -178,6 +178,19 @@ void Collider::Describe(Describer<Collider>& d) {
     MOBTOWN_FIELD(d, center);
     MOBTOWN_FIELD(d, size);
     MOBTOWN_FIELD_IN_RANGE(d, radius, 0.0f, 1000.0f);
+    d.Faults(&Collider::Faults);
+}
+
+// Box2D aborts on a box some 1e20 m across and pushes bodies about oddly long before.
+std::vector<std::string> Collider::Faults() const {
+    std::vector<std::string> faults;
+    for (const auto& [name, v] : {std::pair{"size", size}, std::pair{"center", center}})
+        if (!(std::abs(v.x) <= kFarthestShape && std::abs(v.y) <= kFarthestShape &&
+              std::abs(v.z) <= kFarthestShape))
+            faults.push_back(std::string(name) + ": " + ShortNumber(v.x) + ", " +
+                             ShortNumber(v.y) + ", " + ShortNumber(v.z) + " reaches beyond the " +
+                             ShortNumber(kFarthestShape) + " m a collider may");
+    return faults;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -91,6 +91,10 @@ class Collider : public Behaviour {
 
     // The body this collider belongs to: on its object or the nearest ancestor.
     Rigidbody* attachedRigidbody() const;
+    // Scene data that no physics can hold: a shape beyond `kFarthestShape` in size or
+    // offset.
+    std::vector<std::string> Faults() const;
+    static constexpr float kFarthestShape = 100000;  // metres
     bool CompareTag(const std::string& tag) const { return gameObject()->CompareTag(tag); }
 
   protected:

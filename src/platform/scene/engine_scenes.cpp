@@ -244,10 +244,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         object->scene_ = scene;
         object->persistent_ = parent && parent->persistent_;
         for (auto& c : object->components_)
-            if (auto* s = dynamic_cast<Script*>(c.get())) {
-                s->updateIndex_ = static_cast<std::uint32_t>(scripts_.size());
-                scripts_.push_back(s);
-            }
+            if (auto* s = dynamic_cast<Script*>(c.get())) AddScript(s);
     }
     for (auto& root : roots) {
         if (rootsOut) rootsOut->push_back(root.get());

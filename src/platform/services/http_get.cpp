@@ -445,11 +445,12 @@ class HttpGet::Exchange {
         if (!ReadLine(line, error)) return false;
         // "HTTP/1.1 200 OK"
         const std::optional<std::uint64_t> code =
-            line.size() >= 12 && line.compare(0, 7, "HTTP/1.") == 0 && line[8] == ' ' &&
+            line.size() >= 12 && line.compare(0, 7, "HTTP/1.") == 0 && line[7] >= '0' &&
+                    line[7] <= '9' && line[8] == ' ' &&
                     (line.size() == 12 || line[12] == ' ')
                 ? Number(std::string_view(line).substr(9, 3), 10)
                 : std::nullopt;
-        if (!code) {
+        if (!code || *code < 100) {
             error = Printable("the server's answer is not HTTP: \"" + line.substr(0, 40) + "\"");
             return false;
         }
@@ -575,7 +576,7 @@ class HttpGet::Exchange {
 HttpGet::HttpGet(HttpSource source, HttpGetLimits limits, HostResolver resolve)
     : source_(std::move(source)),
       limits_(limits),
-      resolve_(std::move(resolve)),
+      resolve_(resolve ? std::move(resolve) : SystemResolve),
       shared_(std::make_shared<Shared>()) {}
 
 HttpGet::~HttpGet() = default;

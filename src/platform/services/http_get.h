@@ -62,6 +62,7 @@ struct HttpAnswer {
 
 class HttpGet {
   public:
+    // An empty `resolve` is the system's.
     HttpGet(HttpSource source, HttpGetLimits limits, HostResolver resolve = SystemResolve);
     ~HttpGet();
     HttpGet(const HttpGet&) = delete;
