@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/look.h"
 #include "platform/ui/ui.h"
+#include "png_file.h"
 
 namespace mobtown {
 namespace {
@@ -178,6 +180,42 @@ TEST(Screens, TheHitMarkerShowsOnWhatWasHit) {
         EXPECT_NEAR(shown.y + shown.h / 2, enemy.y, 1);
         EXPECT_GT(std::hypot(enemy.x - player.x, enemy.y - player.y), view->pixelsPerMetre * 2)
             << "the enemy stands apart from the player on the screen";
+    }
+    fs::remove_all(folder);
+}
+
+// A gun lying on one of the city's floors (here the mansion's gravel drive, where the last
+// level's pistol waits by the gate) is drawn over the floor, where a player can see it.
+TEST(Screens, AGunLyingOnAFloorShowsOverIt) {
+    const fs::path folder = NewFolder();
+    ASSERT_FALSE(folder.empty());
+    {
+        RunOptions options;
+        options.shotsDir = folder.string();
+        options.writeShot = WriteShot;
+        fs::create_directories(folder / "data");
+        Session session(options, (folder / "data").string());
+        for (const char* line :
+             {"prefs TotalCash int 1500", "start \"Gangster Mode\" level 4",
+              "until active AnimationsHandler.SkipBton within 10", "wait 1",
+              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "autopilot on", "until active /Canvas/TpsPlayerKillsCount within 240",
+              "autopilot off", "wait 9", "shot fight"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        Engine& engine = session.engine();
+        const GameObject* pistol = Find(engine, "/World/Levels/Level5/PickUpGuns/Pistol");
+        ASSERT_TRUE(pistol && pistol->activeInHierarchy()) << "the pistol still lies there";
+        const std::optional<WorldView> view = CameraView(engine, 1280, 720);
+        ASSERT_TRUE(view);
+        const Vec2 at = OnPicture(*view, pistol->position());
+        const PngFile picture(folder / "fight.png");
+        ASSERT_TRUE(picture.ok());
+        // 3 m east of the pistol is bare gravel of the drive.
+        const Pixel badge = picture.At(at.x, at.y);
+        const Pixel gravel = picture.At(at.x + 3 * view->pixelsPerMetre, at.y);
+        const int differs = std::max({std::abs(badge.r - gravel.r), std::abs(badge.g - gravel.g),
+                                      std::abs(badge.b - gravel.b)});
+        EXPECT_GT(differs, 40) << "the pistol's badge is drawn, not the gravel over it";
     }
     fs::remove_all(folder);
 }

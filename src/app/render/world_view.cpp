@@ -133,6 +133,14 @@ struct Item {
     bool locked = false;       // a vehicle on show that the player does not own yet
 };
 
+// A volume one walks or drives over: flat, and wider than anything that lies on it.
+bool IsFloor(const Item& item) {
+    constexpr float kFloorHeight = 0.5f, kFloorSide = 8;
+    const Collider* c = item.collider;
+    return c && c->isTrigger && std::abs(c->size.y) <= kFloorHeight &&
+           std::min(std::abs(c->size.x), std::abs(c->size.z)) >= kFloorSide;
+}
+
 bool UnderAny(const GameObject& object, const std::vector<const GameObject*>& parents) {
     return object.parent() &&
            std::find(parents.begin(), parents.end(), object.parent()) != parents.end();
@@ -172,7 +180,10 @@ class WorldPicture {
             for (Kind kind : {Kind::Building, Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
             return;
         }
-        DrawAll(Kind::Marker);
+        // Floors laid on the ground (a yard's slabs, a quay, a pier, a drive) go down
+        // before the other markers, so a gun or a ring lying on one is never under it.
+        DrawMarkers(true);
+        DrawMarkers(false);
         DrawAll(Kind::Car);
         // Walls and roofs stand over the cars on the street beside them; people are drawn
         // last, so one in a yard or up on a roof is never lost under it.
@@ -204,6 +215,11 @@ class WorldPicture {
     void DrawAll(Kind kind) {
         for (const Item& item : s_.items)
             if (item.kind == kind) DrawItem(item);
+    }
+
+    void DrawMarkers(bool floors) {
+        for (const Item& item : s_.items)
+            if (item.kind == Kind::Marker && IsFloor(item) == floors) DrawItem(item);
     }
 
     // At each junction with lights, on every road into it: the stop line across the lanes
