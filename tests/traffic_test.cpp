@@ -150,8 +150,15 @@ TEST_F(TrafficTest, ATrafficCarsBodyReadsTheSpeedItDrives) {
 }
 
 // One straight road, the player's car on it with `carComponents` and the player on foot
-// off the road; one traffic car joins the lane behind the player's car.
-std::string OneRoadBehindThePlayersCar(const std::string& carComponents) {
+// off the road; `traffic` cars join the lane behind the player's car, 25 m apart.
+std::string OneRoadBehindThePlayersCar(const std::string& carComponents, int traffic = 1) {
+    std::string starts, points;
+    for (int i = 0; i < traffic; ++i) {
+        const std::string name = "Start" + std::to_string(i);
+        starts += R"({"name": ")" + name + R"(", "position": [)" + std::to_string(20 + 25 * i) +
+                  R"(, 0, -2], "rotation": [0, 90, 0]},)";
+        points += (i ? ", " : "") + ("\"/" + name + "\"");
+    }
     return R"([
       {"name": "City", "components": [{"type": "RoadNetwork",
         "junctions": [[0, 0, 0], [300, 0, 0]], "roads": [{"from": 0, "to": 1}]}]},
@@ -160,9 +167,9 @@ std::string OneRoadBehindThePlayersCar(const std::string& carComponents) {
         {"name": "Car1", "position": [90, 0, -2], "rotation": [0, 90, 0],
          "components": [)" + carComponents + R"(]}]},
       {"name": "TrafficCars"},
-      {"name": "Start", "position": [20, 0, -2], "rotation": [0, 90, 0]},
-      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
-        "spawnPoints": ["/Start"]}]},
+      )" + starts + R"(
+      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": )" +
+           std::to_string(traffic) + R"(, "spawnPoints": [)" + points + R"(]}]},
       {"name": "Spawner", "components": [{"type": "TrafficSpawner",
         "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
         "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
@@ -223,6 +230,38 @@ TEST_F(TrafficTest, ThePlayersCarBumpsIntoATrafficCarNearIt) {
     EXPECT_NEAR(playerCar->position().x, yielded + TrafficCar::kLength / 2 + 2.4f, 0.3f)
         << "the player's car stopped against the traffic car";
     EXPECT_LT(yielded, waiting - 1) << "which backed off to give it room";
+}
+
+TEST_F(TrafficTest, ACarBackingOffFromThePlayersCarNeverBacksIntoTheCarBehind) {
+    // Two traffic cars queue behind the player's car; the player backs into the front one
+    // for longer than the room behind it lasts at its backing pace.
+    ASSERT_NO_FATAL_FAILURE(Load(OneRoadBehindThePlayersCar(
+        R"({"type": "CarController"}, {"type": "Rigidbody"},
+           {"type": "Collider", "size": [2.2, 1.5, 4.8]})",
+        2)));
+    for (int i = 0; i < 60 * 20; ++i) engine.Step(kFrame);
+    std::vector<TrafficCar*> cars = Cars();
+    ASSERT_EQ(cars.size(), 2u);
+    auto x = [](const TrafficCar* car) { return car->gameObject()->position().x; };
+    if (x(cars[0]) < x(cars[1])) std::swap(cars[0], cars[1]);
+    const GameObject &front = *cars[0]->gameObject(), &behind = *cars[1]->gameObject();
+    const float waiting = x(cars[0]);
+    ASSERT_LT(waiting, 90 - 5) << "the front car waits behind the player's car";
+    ASSERT_LT(waiting - x(cars[1]), TrafficCar::kLength + 6) << "the other queues behind it";
+
+    GameObject* playerCar = engine.FindPath("/Cars/Car1");
+    auto* body = playerCar->GetComponent<Rigidbody>();
+    float nearest = 1e9f;
+    for (int i = 0; i < 60 * 6; ++i) {
+        body->SetVelocity({-6, 0, 0});
+        engine.Step(kFrame);
+        nearest = std::min(nearest, x(cars[0]) - x(cars[1]) - TrafficCar::kLength);
+        ASSERT_FALSE(Touching(front, behind)) << "frame " << i;
+    }
+    EXPECT_GE(nearest, 0) << "metres bumper to bumper between the two traffic cars at the nearest";
+    EXPECT_LT(x(cars[0]), waiting - 1) << "the front car backed off into the room it had";
+    EXPECT_NEAR(playerCar->position().x, x(cars[0]) + TrafficCar::kLength / 2 + 2.4f, 0.3f)
+        << "the player's car stopped against it, neither through it nor shoved";
 }
 
 // A crossroads with no lights: a traffic car comes from the west and goes on across it

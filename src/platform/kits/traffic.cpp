@@ -494,7 +494,8 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, float r
 
 // Whether a car standing at `at` facing `heading` would touch no other car and nothing of
 // the player's, each grown by `margin`.
-bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const {
+bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin,
+                           bool carsOnly) const {
     constexpr float hl = TrafficCar::kLength / 2, hw = TrafficCar::kWidth / 2;
     constexpr float kNear = 2 * hl + 1;  // nearer than this the boxes may meet
     bool clear = true;
@@ -505,7 +506,7 @@ bool TrafficSpawner::Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float 
             ground::BoxesOverlap(at, heading, hl, hw, other.at, other.heading, hl, hw, margin))
             clear = false;
     });
-    if (!clear) return false;
+    if (!clear || carsOnly) return clear;
     for (const Obstacle& o : obstacles_)
         if (ground::BoxesOverlap(at, heading, hl, hw, o.at, o.heading, o.halfLength, o.halfWidth,
                                  margin))
@@ -603,9 +604,11 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float
         hum->pitch = 0.6f + car.speed * 0.07f;
     const float step = car.speed * dt;
 
+    bool backing = false;
     if (Gap(car, here, heading, reach, true) < kYieldGap) {
         // The player's car has come nose to nose with it (or backs towards it): it backs
         // off along its way, so that the player always has room to get out.
+        backing = true;
         car.speed = 0;
         at.driven = std::max(0.0f, at.driven - kYieldPace * dt);
     } else if (!at.crossing) {
@@ -656,6 +659,7 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float
         // off along its way where that leaves the player's car clear, or straight back from
         // it on a lane; else it stands.
         at = before;
+        backing = true;
         car.speed = 0;
         at.driven = std::max(0.0f, at.driven - kYieldPace * dt);
         placed.at = Position(roads, at);
@@ -667,7 +671,10 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float
             placed.heading = heading;
         }
     }
-    if (!Clear(&car, placed.at, placed.heading, 0.2f) && Clear(&car, here, heading, 0.2f)) {
+    // Backing off, it goes only as far as the way behind it is clear of the other cars;
+    // the player's car it backs away from leaves its own spot never clear.
+    if ((backing && !Clear(&car, placed.at, placed.heading, 0.2f, true)) ||
+        (!Clear(&car, placed.at, placed.heading, 0.2f) && Clear(&car, here, heading, 0.2f))) {
         at = before;
         car.speed = 0;
         placed.at = here;

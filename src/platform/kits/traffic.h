@@ -130,7 +130,9 @@ class TrafficSpawner : public Script {
     // with `playerOnly`.
     float Gap(const TrafficCar& car, Vec3 at, Vec3 heading, float reach,
               bool playerOnly = false) const;
-    bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin) const;
+    // Only the other traffic cars, with `carsOnly`.
+    bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin,
+               bool carsOnly = false) const;
     // The player's car that a car standing there would overlap, if any.
     const Obstacle* OntoThePlayer(Vec3 at, Vec3 heading) const;
     // Whether the car waiting at the end of its lane may go into the junction now.
