@@ -9,10 +9,8 @@
 #include "driving_level.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
-#include "platform/device/input.h"
 #include "platform/kits/crowd.h"
 #include "platform/kits/enemy_ai.h"
-#include "platform/kits/health.h"
 #include "platform/kits/traffic.h"
 #include "platform/physics/physics.h"
 
@@ -21,15 +19,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 constexpr int kEnemies = 10;
-
-template <class T>
-T* Find(Engine& engine) {
-    T* found = nullptr;
-    engine.ForEachObject([&](GameObject* o) {
-        if (!found) found = o->GetComponent<T>();
-    });
-    return found;
-}
 
 // Arguments: walkers, traffic cars.
 void BM_CityFrame(benchmark::State& state) {
@@ -41,8 +30,8 @@ void BM_CityFrame(benchmark::State& state) {
     if (!gm) return;
     for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic and crowd start 1 s in
     GameObject* car = gm->AllCars.get();
-    TrafficSpawner* traffic = Find<TrafficSpawner>(engine);
-    CrowdSpawner* crowd = Find<CrowdSpawner>(engine);
+    TrafficSpawner* traffic = engine.FindObjectOfType<TrafficSpawner>();
+    CrowdSpawner* crowd = engine.FindObjectOfType<CrowdSpawner>();
     if (!car || !traffic || !crowd || !traffic->manager)
         return state.SkipWithError("no car in play, no traffic or no crowd");
     traffic->maxCars = cars;
@@ -53,17 +42,8 @@ void BM_CityFrame(benchmark::State& state) {
     crowd->spawnRadius = 200;
     crowd->despawnRadius = 300;
     // Enemies keeping watch along the avenue.
-    for (int i = 0; i < kEnemies; ++i) {
-        GameObject* enemy = engine.CreateObject("Bench Enemy " + std::to_string(i));
-        enemy->SetPosition({-300.0f + 60 * i, 0, 12});
-        enemy->AddComponent<Health>();
-        enemy->AddComponent<EnemyAI>()->target = engine.FindPath("/Player");
-    }
-    const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 600); };
-    engine.input().Hold(Hands{{}, 0.6f, 0, false});
-    toTheAvenue();
-    const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
-    engine.input().LetGo();
+    PostWatchers(engine, 0, kEnemies);
+    const double microseconds = MicrosecondsPerFrameDownTheAvenue(state, engine, *car);
     const int agents = crowd->count() + traffic->count() + kEnemies;
     state.counters["us_per_frame"] = microseconds;
     state.counters["walkers"] = crowd->count();

@@ -1,7 +1,11 @@
 #include "driving_level.h"
 
 #include <chrono>
+#include <string>
 
+#include "platform/device/input.h"
+#include "platform/kits/enemy_ai.h"
+#include "platform/kits/health.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/physics/physics.h"
 
@@ -73,6 +77,25 @@ double MicrosecondsPerWorldStep(Engine& engine, int steps) {
     for (int i = 0; i < steps; ++i) world.Step();
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
     return spent.count() / steps;
+}
+
+void PostWatchers(Engine& engine, int from, int count) {
+    for (int i = from; i < count; ++i) {
+        GameObject* enemy = engine.CreateObject("Bench Enemy " + std::to_string(i));
+        enemy->SetPosition({-300.0f + 600.0f * static_cast<float>(i) / count, 0, 12});
+        enemy->AddComponent<Health>();
+        enemy->AddComponent<EnemyAI>()->target = engine.FindPath("/Player");
+    }
+}
+
+double MicrosecondsPerFrameDownTheAvenue(benchmark::State& state, Engine& engine,
+                                         GameObject& car) {
+    const auto toTheAvenue = [&] { ToTheAvenue(engine, car, 600); };
+    engine.input().Hold(Hands{{}, 0.6f, 0, false});
+    toTheAvenue();
+    const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
+    engine.input().LetGo();
+    return microseconds;
 }
 
 }  // namespace mobtown::bench

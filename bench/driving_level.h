@@ -27,6 +27,15 @@ void ToTheAvenue(Engine& engine, GameObject& car, int settleFrames);
 double MicrosecondsPerFrame(benchmark::State& state, Engine& engine,
                             const std::function<void()>& reset);
 
+// Enemies keeping watch along the avenue, past their sight: numbers `from` up to `count`,
+// spread evenly over 600 m of it.
+void PostWatchers(Engine& engine, int from, int count);
+
+// The frame's cost while `car` drives down the avenue on a steady throttle, put back at its
+// west end every 1800 frames.
+double MicrosecondsPerFrameDownTheAvenue(benchmark::State& state, Engine& engine,
+                                         GameObject& car);
+
 // The physics limit of the frame: the microseconds one fixed step of the Box2D world takes
 // alone, the same world as the frame's, timed over `steps` steps after the frames (the
 // world goes on without the engine, so time it last).

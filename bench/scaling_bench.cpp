@@ -15,10 +15,8 @@
 #include "generated_city.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
-#include "platform/device/input.h"
 #include "platform/kits/crowd.h"
 #include "platform/kits/enemy_ai.h"
-#include "platform/kits/health.h"
 #include "platform/kits/traffic.h"
 #include "temp_game_root.h"
 
@@ -49,18 +47,9 @@ void BM_DrivingFrameScaling(benchmark::State& state) {
     traffic->despawnRadius = 400;
     crowd->maxPeople = 0;
     // The level's own enemies and more keeping watch along the avenue, past their sight.
-    const int own = static_cast<int>(engine.GetSystem<EnemyRoster>().All().size());
-    for (int i = own; i < enemies; ++i) {
-        GameObject* enemy = engine.CreateObject("Bench Enemy " + std::to_string(i));
-        enemy->SetPosition({-300.0f + 600.0f * static_cast<float>(i) / enemies, 0, 12});
-        enemy->AddComponent<Health>();
-        enemy->AddComponent<EnemyAI>()->target = engine.FindPath("/Player");
-    }
-    const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 600); };
-    engine.input().Hold(Hands{{}, 0.6f, 0, false});
-    toTheAvenue();
-    const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
-    engine.input().LetGo();
+    PostWatchers(engine, static_cast<int>(engine.GetSystem<EnemyRoster>().All().size()),
+                 enemies);
+    const double microseconds = MicrosecondsPerFrameDownTheAvenue(state, engine, *car);
     const auto placed = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());
     const double step = MicrosecondsPerWorldStep(engine, 2000);
     state.counters["us_per_frame"] = microseconds;
