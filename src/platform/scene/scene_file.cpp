@@ -5,9 +5,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <optional>
 
 #include "platform/core/object.h"
+#include "platform/scene/blueprint_reader.h"
 #include "platform/scene/json_reader.h"
 
 namespace mobtown {
@@ -160,8 +161,8 @@ class Parser {
     // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
     // in messages until its name is known (made only for a message: most objects have none).
     template <class Fallback>
-    void Object(Json& j, const std::string& parentPath, const Fallback& fallback,
-                ObjectSpec& out, size_t& count) {
+    void Object(Json& j, const std::string& parentPath, const Fallback& fallback, ObjectSpec& out,
+                size_t& count) {
         ++count;
         if (!j.is_object()) return Error(fallback(), "an object must be a JSON object");
         std::string path;
@@ -290,16 +291,68 @@ class Parser {
     }
 
   private:
-    static bool IsObjectName(const std::string& name) {
-        for (char c : name)
-            if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                return false;
-        return true;
-    }
-
     std::string file_;
     std::vector<std::string>& errors_;
 };
+
+// Each component of a document as the look sees it, whatever the document's faults.
+void LookAtObject(const Json& object, const std::string& parent, const ComponentLook& look) {
+    if (!object.is_object()) return;
+    const auto name = object.find("name");
+    const std::string path =
+        parent + "/" +
+        (name != object.end() && name->is_string() ? name->get<std::string>() : std::string("?"));
+    if (const auto components = object.find("components");
+        components != object.end() && components->is_array())
+        for (const Json& component : *components)
+            if (const auto type = component.is_object() ? component.find("type") : component.end();
+                type != component.end() && type->is_string())
+                look(path, type->get_ref<const std::string&>(), component);
+    if (const auto children = object.find("children");
+        children != object.end() && children->is_array())
+        for (const Json& child : *children) LookAtObject(child, path, look);
+}
+
+void LookAtDocument(const Json& doc, const ComponentLook& look) {
+    if (!doc.is_object()) return;
+    if (const auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
+        for (const Json& object : *objects) LookAtObject(object, "", look);
+    if (const auto object = doc.find("object"); object != doc.end())
+        LookAtObject(*object, "", look);
+}
+
+// The same for a blueprint read straight from a sound file.
+void LookAtPlan(const ObjectSpec& object, const std::string& parent, const ComponentLook& look) {
+    const std::string path = parent + "/" + object.name;
+    for (const ComponentSpec& component : object.components)
+        look(path, component.type->name, component.fields);
+    for (const ObjectSpec& child : object.children) LookAtPlan(child, path, look);
+}
+
+// `kind` unset: a scene, or a template when the top names one.
+ParseResult Parse(const std::string& text, const std::string& shownName,
+                  std::optional<FileKind> kind, const ComponentLook& look) {
+    // Most files are sound: the quick reader takes those straight to their blueprint, and
+    // leaves every other to the full path, which places each fault.
+    auto blueprint = std::make_shared<Blueprint>();
+    FileKind found;
+    if (ReadSoundBlueprint(text, found, *blueprint) && (!kind || *kind == found)) {
+        blueprint->file = shownName;
+        if (look)
+            for (const ObjectSpec& root : blueprint->roots) LookAtPlan(root, "", look);
+        ParseResult result;
+        result.blueprint = std::move(blueprint);
+        return result;
+    }
+    blueprint.reset();
+    ParseResult result;
+    Json doc;
+    if (!ParseJson(text, shownName, doc, result.errors)) return result;
+    if (look) LookAtDocument(doc, look);
+    if (!kind)
+        kind = doc.is_object() && doc.contains("template") ? FileKind::Template : FileKind::Scene;
+    return ParseDocument(doc, shownName, *kind);
+}
 
 }  // namespace
 
@@ -376,12 +429,13 @@ bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
 }
 
 ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look) {
-    ParseResult result;
-    Json doc;
-    if (!ParseJson(text, shownName, doc, result.errors)) return result;
-    if (look) look(doc);
-    return ParseDocument(doc, shownName, kind);
+                      const ComponentLook& look) {
+    return Parse(text, shownName, kind, look);
+}
+
+ParseResult ParseSceneOrTemplateText(const std::string& text, const std::string& shownName,
+                                     const ComponentLook& look) {
+    return Parse(text, shownName, std::nullopt, look);
 }
 
 ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind) {
@@ -413,8 +467,9 @@ ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind
                 parser.Error("top", "\"objects\" must be a list");
         } else if (key == objectsKey) {
             blueprint->roots.resize(1);
-            parser.Object(value, "", [] { return std::string("object"); }, blueprint->roots[0],
-                          blueprint->objectCount);
+            parser.Object(
+                value, "", [] { return std::string("object"); }, blueprint->roots[0],
+                blueprint->objectCount);
         } else {
             parser.Error("top", "unknown key \"" + key + "\"");
         }
@@ -426,7 +481,7 @@ ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind
 }
 
 ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look) {
+                      const ComponentLook& look) {
     ParseResult result;
     std::string text;
     if (!ReadTextFile(path, shownName, text, result.errors)) return result;
@@ -434,7 +489,7 @@ ParseResult ParseFile(const std::string& path, const std::string& shownName, Fil
 }
 
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
-                           const std::string& name, const DocumentLook& look) {
+                           const std::string& name, const ComponentLook& look) {
     const std::string shown = "scenes/" + file;
     ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Scene, look);
     if (result.blueprint && result.blueprint->name != name) {
@@ -447,7 +502,7 @@ ParseResult ParseSceneFile(const std::string& root, const std::string& file,
 }
 
 ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
-                              const DocumentLook& look) {
+                              const ComponentLook& look) {
     const std::string shown = "resources/" + path + ".json";
     if (!IsContainedPath(path)) {
         ParseResult refused;
@@ -462,6 +517,12 @@ ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
         result.blueprint.reset();
     }
     return result;
+}
+
+bool IsObjectName(const std::string& name) {
+    for (char c : name)
+        if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 bool IsContainedPath(const std::string& relative) {

@@ -46,25 +46,34 @@ struct ParseResult {
 
 enum class FileKind { Scene, Template };
 
-// Looks at a file's JSON document once it reads, before the blueprint takes it apart, so
-// a tool that checks more than the structure reads the file once.
-using DocumentLook = std::function<void(const Json& doc)>;
+// Looks at each component of a file as it reads, before the blueprint takes it in, so a
+// tool that checks more than the structure reads the file once: the path of the object
+// ("/A/B"), the type as written, and the component's members. A file whose structure is
+// at fault still shows the components it has.
+using ComponentLook =
+    std::function<void(const std::string& path, const std::string& type, const Json& members)>;
 
 // Reads and checks the structure of a file (not yet the component fields).
 ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look = {});
+                      const ComponentLook& look = {});
 ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look = {});
+                      const ComponentLook& look = {});
+// A scene, or a template when the file's top names one.
+ParseResult ParseSceneOrTemplateText(const std::string& text, const std::string& shownName,
+                                     const ComponentLook& look = {});
 // The structure of a document already read; the document is taken apart.
 ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind);
 
 // The scene file `file` of the build list (under ROOT/scenes/), which must hold scene `name`.
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
-                           const std::string& name, const DocumentLook& look = {});
+                           const std::string& name, const ComponentLook& look = {});
 // The template at resource path `path` ("Prefabs/Environment" is
 // ROOT/resources/Prefabs/Environment.json); a path that leaves resources/ is refused.
 ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
-                              const DocumentLook& look = {});
+                              const ComponentLook& look = {});
+
+// True when `name` may name an object: no '/', ':' or control character.
+bool IsObjectName(const std::string& name);
 
 // True when `relative` names something inside its folder: parts separated by '/', none
 // of them empty, "." or "..", and no backslash or control character.
