@@ -1,7 +1,6 @@
 #include "platform/core/describe.h"
 
 #include <cstdio>
-
 #include <map>
 
 #include "platform/core/object.h"
@@ -88,9 +87,11 @@ void LoadContext::ResolveDeferred() {
     // Resolving may defer more (nested records); run until none is left.
     while (!deferred_.empty()) {
         auto batch = std::move(deferred_);
+        const std::string locations = std::move(deferredAt_);
         deferred_.clear();
-        for (auto& [location, resolve] : batch) {
-            location_ = location;
+        deferredAt_.clear();
+        for (auto& [at, length, resolve] : batch) {
+            location_.assign(locations, at, length);
             resolve(*this);
         }
     }

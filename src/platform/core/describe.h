@@ -4,8 +4,8 @@
 // classes through it. Each field names its member once:
 //     MOBTOWN_FIELD(d, Gm);               // d.Field("Gm", &Self::Gm)
 //     MOBTOWN_OP(d, ChangeControl);       // d.Op("ChangeControl", &Self::ChangeControl)
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -31,7 +31,7 @@ class LoadContext {
     explicit LoadContext(std::string file) : file_(std::move(file)) {}
     const std::string& File() const { return file_; }
     const std::string& Location() const { return location_; }
-    void SetLocation(std::string location) { location_ = std::move(location); }
+    void SetLocation(std::string_view location) { location_.assign(location); }
 
     // Extends the location while it lives ("Levels" -> "Levels[3]", "X:Type" ->
     // "X:Type.field"), reusing one buffer so a sound file builds no message texts.
@@ -54,8 +54,8 @@ class LoadContext {
     [[nodiscard]] Scope Field(std::string_view name) { return Scope(*this, '.', name, ""); }
     [[nodiscard]] Scope Index(size_t index) {
         char digits[24];
-        int n = std::snprintf(digits, sizeof digits, "%zu", index);
-        return Scope(*this, '[', std::string_view(digits, static_cast<size_t>(n)), "]");
+        const char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+        return Scope(*this, '[', std::string_view(digits, static_cast<size_t>(end - digits)), "]");
     }
     void Error(const std::string& message) {
         errors_.push_back(Printable(file_ + ": " + location_ + ": " + message));
@@ -63,9 +63,11 @@ class LoadContext {
     const std::vector<std::string>& Errors() const { return errors_; }
     bool Failed() const { return !errors_.empty(); }
 
-    // Runs `resolve` after every object of the file exists, with this location.
+    // Runs `resolve` after every object of the file exists, with this location. The
+    // document read stays until then: `resolve` may keep pointers into it.
     void Defer(std::function<void(LoadContext&)> resolve) {
-        deferred_.push_back({location_, std::move(resolve)});
+        deferred_.push_back({deferredAt_.size(), location_.size(), std::move(resolve)});
+        deferredAt_ += location_;
     }
     void ResolveDeferred();
 
@@ -76,7 +78,12 @@ class LoadContext {
     std::string file_;
     std::string location_;
     std::vector<std::string> errors_;
-    std::vector<std::pair<std::string, std::function<void(LoadContext&)>>> deferred_;
+    struct Deferred {
+        size_t at, length;  // its location in `deferredAt_`
+        std::function<void(LoadContext&)> resolve;
+    };
+    std::vector<Deferred> deferred_;
+    std::string deferredAt_;  // the locations of `deferred_`, one after another
 };
 
 // Resolves "PATH" to an object, or "PATH:Type" to a component of Type (or a subclass).
@@ -152,8 +159,9 @@ struct Codec<ObjRef> {
     static void Load(ObjRef& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return v.reset();
         if (!j.is_string()) return ctx.Error("expected an object path or null");
-        ctx.Defer(
-            [&v, path = j.get<std::string>()](LoadContext& c) { ResolveObjectInto(c, path, v); });
+        ctx.Defer([&v, path = &j.get_ref<const std::string&>()](LoadContext& c) {
+            ResolveObjectInto(c, *path, v);
+        });
     }
     static Value Read(const ObjRef& v) { return Value::Of(v.get()); }
 };
@@ -164,8 +172,8 @@ struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
         if (j.is_null()) return v.reset();
         if (!j.is_string())
             return ctx.Error("expected \"PATH:" + T::StaticType().name + "\" or null");
-        ctx.Defer([&v, text = j.get<std::string>()](LoadContext& c) {
-            v = static_cast<T*>(ResolveComponent(c, text, T::StaticType()));
+        ctx.Defer([&v, text = &j.get_ref<const std::string&>()](LoadContext& c) {
+            v = static_cast<T*>(ResolveComponent(c, *text, T::StaticType()));
         });
     }
     static Value Read(const Ref<T>& v) { return Value::Of(static_cast<Component*>(v.get())); }
@@ -354,9 +362,8 @@ class Describer {
     }
 
     void Op(const char* name, void (T::*fn)()) {
-        type_.ops.push_back({name, ArgKind::None, [fn](Component* self, const Arg&) {
-                                 (static_cast<T*>(self)->*fn)();
-                             },
+        type_.ops.push_back({name, ArgKind::None,
+                             [fn](Component* self, const Arg&) { (static_cast<T*>(self)->*fn)(); },
                              Running(fn)});
     }
     template <class A>
@@ -364,7 +371,8 @@ class Describer {
         using Plain = std::remove_cvref_t<A>;
         constexpr ArgKind kind = ArgKindOf<Plain>();
         using Held = std::conditional_t<kind == ArgKind::Object, ObjRef, Plain>;
-        type_.ops.push_back({name, kind, [fn, name](Component* self, const Arg& arg) {
+        type_.ops.push_back({name, kind,
+                             [fn, name](Component* self, const Arg& arg) {
                                  T* me = static_cast<T*>(self);
                                  // A caller that passes another kind calls nothing.
                                  const Held* value = std::get_if<Held>(&arg);
@@ -435,8 +443,9 @@ TypeInfo BuildType(const char* name) {
 #define MOBTOWN_FIELD_IN_RANGE(d, member, min, max) \
     (d).Field(#member, &MOBTOWN_SELF(d)::member, min, max)
 // The live controller (platform/core/live.h), named as the game has always named it.
-#define MOBTOWN_INSTANCE(d, name)                                                    \
-    (d).Instance(#name, [](::mobtown::Engine& e) -> auto& {                          \
-        return ::mobtown::Live<std::remove_reference_t<decltype(d)>::Self>(e);       \
-    })
+#define MOBTOWN_INSTANCE(d, name)                                                  \
+    (d).Instance(                                                                  \
+        #name, [](::mobtown::Engine & e) -> auto& {                                \
+            return ::mobtown::Live<std::remove_reference_t<decltype(d)>::Self>(e); \
+        })
 #define MOBTOWN_OP(d, member) (d).Op(#member, &MOBTOWN_SELF(d)::member)
