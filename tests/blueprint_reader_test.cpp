@@ -9,6 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/kits/car_sounds.h"
+#include "platform/ui/look.h"
 #include "same_json.h"
 
 namespace mobtown {
@@ -23,7 +27,8 @@ ParseResult FullPath(const std::string& text, FileKind kind) {
     return ParseDocument(doc, "x.json", kind);
 }
 
-void ExpectSame(const ObjectSpec& quick, const ObjectSpec& full, const std::string& at) {
+void ExpectSame(const Blueprint& quickPlan, const ObjectSpec& quick, const Blueprint& fullPlan,
+                const ObjectSpec& full, const std::string& at) {
     EXPECT_EQ(quick.name, full.name) << at;
     EXPECT_EQ(quick.tag, full.tag) << at;
     EXPECT_EQ(quick.active, full.active) << at;
@@ -38,19 +43,22 @@ void ExpectSame(const ObjectSpec& quick, const ObjectSpec& full, const std::stri
         const ComponentSpec &q = quick.components[i], &f = full.components[i];
         EXPECT_EQ(q.type, f.type) << at;
         EXPECT_EQ(q.enabled, f.enabled) << at;
-        EXPECT_TRUE(Same(q.fields, f.fields))
-            << at << ": " << q.fields.dump() << " against " << f.fields.dump();
+        Json qRead, fRead;
+        const Json &qf = FieldsOf(quickPlan, q, qRead), &ff = FieldsOf(fullPlan, f, fRead);
+        EXPECT_TRUE(Same(qf, ff)) << at << ": " << qf.dump() << " against " << ff.dump();
     }
     ASSERT_EQ(quick.children.size(), full.children.size()) << at;
     for (size_t i = 0; i < quick.children.size(); ++i)
-        ExpectSame(quick.children[i], full.children[i], at + "/" + full.children[i].name);
+        ExpectSame(quickPlan, quick.children[i], fullPlan, full.children[i],
+                   at + "/" + full.children[i].name);
 }
 
 // The quick reader takes `text` on, as a file of `kind`, and makes the full path's blueprint.
 void ExpectReadAsTheFullPath(const std::string& text, FileKind kind) {
     Blueprint quick;
+    quick.text = text;
     FileKind found;
-    ASSERT_TRUE(ReadSoundBlueprint(text, found, quick)) << text.substr(0, 300);
+    ASSERT_TRUE(ReadSoundBlueprint(quick.text, found, quick)) << text.substr(0, 300);
     EXPECT_EQ(found, kind);
     const ParseResult full = FullPath(text, kind);
     ASSERT_TRUE(full.blueprint) << full.errors.front();
@@ -58,7 +66,8 @@ void ExpectReadAsTheFullPath(const std::string& text, FileKind kind) {
     EXPECT_EQ(quick.objectCount, full.blueprint->objectCount);
     ASSERT_EQ(quick.roots.size(), full.blueprint->roots.size());
     for (size_t i = 0; i < quick.roots.size(); ++i)
-        ExpectSame(quick.roots[i], full.blueprint->roots[i], "/" + quick.roots[i].name);
+        ExpectSame(quick, quick.roots[i], *full.blueprint, full.blueprint->roots[i],
+                   "/" + quick.roots[i].name);
 }
 
 TEST(BlueprintReaderTest, ASoundFileGivesTheFullPathsBlueprint) {
@@ -150,6 +159,59 @@ TEST(BlueprintReaderTest, EveryFaultIsLeftToTheFullPathWhichNamesIt) {
         const ParseResult parsed = ParseText(text, "x.json", FileKind::Scene);
         EXPECT_FALSE(parsed.blueprint) << text;
         EXPECT_FALSE(parsed.errors.empty()) << text;
+    }
+}
+
+// A file past the size whose fields the blueprint holds: `cars` objects, each with three
+// components, with `more` written into the last object's last.
+std::string LargeScene(int cars, const std::string& more = "") {
+    std::string objects;
+    for (int i = 0; i < cars; ++i) {
+        const std::string name = "Car" + std::to_string(i);
+        objects +=
+            (i ? ",\n" : "") + std::string(R"({"name": ")") + name +
+            R"(", "components": [{"type": "AudioSource"}, {"lightImpact": 1.5, "type": "CarSounds", )" +
+            R"("enabled": )" + (i % 2 ? "true" : "false") + R"(, "engine": "/)" + name +
+            R"(:AudioSource"}, {"type": "Look", "art": "lamp \u00e9", "tint": "#AABBCC")" +
+            (i == cars - 1 ? more : "") + "}]}";
+    }
+    return R"({"scene": "Large", "objects": [)" + objects + "]}";
+}
+
+TEST(BlueprintReaderTest, ALargeFilesFieldsAreReadAsEachComponentIsBuilt) {
+    const std::string text = LargeScene(6000);
+    ASSERT_GT(text.size(), size_t{1} << 20);
+    ExpectReadAsTheFullPath(text, FileKind::Scene);
+    ExpectReadAsTheFullPath(LargeScene(6000, R"(, "enabled": true)"), FileKind::Scene);
+    // Built, every field and reference lands where the file says.
+    Engine engine{EngineSettings{"/nonexistent"}};
+    const ParseResult parsed = ParseText(text, "large.json", FileKind::Scene);
+    ASSERT_TRUE(parsed.blueprint);
+    std::vector<GameObject*> roots;
+    const std::vector<std::string> errors = engine.Build(*parsed.blueprint, nullptr, true, &roots);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(roots.size(), 6000u);
+    for (size_t i : {size_t{0}, size_t{1}, size_t{5999}}) {
+        auto* sounds = roots[i]->GetComponent<CarSounds>();
+        ASSERT_TRUE(sounds);
+        EXPECT_EQ(sounds->enabled(), i % 2 == 1);
+        EXPECT_EQ(sounds->lightImpact, 1.5f);
+        EXPECT_EQ(sounds->engine.get(), roots[i]->GetComponent<AudioSource>());
+        EXPECT_EQ(roots[i]->GetComponent<Look>()->art, "lamp \u00e9");
+    }
+    // A fault deep in it is still the full path's to name.
+    for (const std::string& fault :
+         {std::string(R"(, "art": "again")"), std::string(R"(, "size": 1e999)"),
+          std::string(R"(, "size": {"w": 1, "w": 2})"), std::string(", \"size\": \"\x01\"")}) {
+        const std::string faulty = LargeScene(6000, fault);
+        Blueprint quick;
+        FileKind found;
+        EXPECT_FALSE(ReadSoundBlueprint(faulty, found, quick)) << fault;
+        const ParseResult refused = ParseText(faulty, "large.json", FileKind::Scene);
+        EXPECT_FALSE(refused.blueprint) << fault;
+        ASSERT_FALSE(refused.errors.empty()) << fault;
+        EXPECT_EQ(refused.errors.front().rfind("large.json: line 6000, column ", 0), 0u)
+            << refused.errors.front();
     }
 }
 

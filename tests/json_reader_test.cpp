@@ -35,6 +35,8 @@ TEST(JsonReaderTest, ASoundTextReadsAsTheFullReaderReadsIt) {
         "{\n  \"scene\": \"Street\",\n        \"objects\": [\n                                   ]\n}",
         "5",
         "\"alone\"",
+        // Long texts, read eight bytes at a time where they are plain.
+        R"(["abcdefghijklmnopqrstuvwxyz0123456789", "abcdefgh\"ijklmnop\\qrstuvwx\u00e9yz", "abcdefghijklmnoé€😀pqrstuvwxyz"])",
         Nested(100),
     };
     for (const std::string& text : texts) {
@@ -74,6 +76,10 @@ TEST(JsonReaderTest, AnythingButSoundStrictJsonIsLeftToTheFullReader) {
         R"(["\ud83d\u0041"])",
         R"(["\u0000"])",
         "[\"a\tb\"]",
+        "[\"abcdefghijklmnopqrst\tuvwxyz\"]",
+        "[\"abcdefghijklmnopqrstuvwxyz\x01\"]",
+        "[\"abcdefghijklmnopqrst\xC0\x80uvwxyz\"]",
+        "[\"abcdefghijklmnopqrstuvwxyz",
         "[\"\xC0\x80\"]",      // an overlong form
         "[\"\xED\xA0\x80\"]",  // a surrogate written out
         "[\"\xF5\x80\x80\x80\"]",

@@ -42,9 +42,8 @@ std::vector<std::string> TemplatePaths(const std::string& root, std::vector<std:
 
 // A look at a file's components that keeps the faults of their looks.
 ComponentLook LooksOf(LookCheck& check) {
-    return [&check](const std::string& path, const std::string& type, const Json& members) {
-        check.Component(path, type, members);
-    };
+    return [&check](const std::string& path, const std::string& type,
+                    const std::function<Json()>& members) { check.Component(path, type, members); };
 }
 
 void CheckNamedFile(Engine& engine, const std::string& root, const std::string& path,
@@ -56,7 +55,7 @@ void CheckNamedFile(Engine& engine, const std::string& root, const std::string& 
         return;
     }
     LookCheck looks(root, path);
-    Check(engine, ParseSceneOrTemplateText(text, path, LooksOf(looks)), errors);
+    Check(engine, ParseSceneOrTemplateText(std::move(text), path, LooksOf(looks)), errors);
     errors.insert(errors.end(), looks.faults.begin(), looks.faults.end());
 }
 

@@ -24,7 +24,11 @@ bool IsColour(const std::string& tint) {
 LookCheck::LookCheck(const std::string& root, const std::string& shownName)
     : art_(fs::path(root) / "resources" / "art"), file_(shownName) {}
 
-void LookCheck::Component(const std::string& path, const std::string& type, const Json& component) {
+void LookCheck::Component(const std::string& path, const std::string& type,
+                          const std::function<Json()>& members) {
+    // Only these two name art: the members of the others are not read.
+    if (type != "Look" && type != "SpriteRenderer") return;
+    const Json component = members();
     if (type == "Look") {
         const auto figure = component.find("figure");
         const bool parts = figure != component.end() && figure->is_boolean() && *figure;

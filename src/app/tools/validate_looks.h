@@ -2,6 +2,7 @@
 // The look checks of `mobtown validate`: every art a look or a flat picture names is a
 // drawing in resources/art/, and every tint is a colour.
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace mobtown {
 class LookCheck {
   public:
     LookCheck(const std::string& root, const std::string& shownName);
-    void Component(const std::string& path, const std::string& type, const Json& members);
+    void Component(const std::string& path, const std::string& type,
+                   const std::function<Json()>& members);
 
     std::vector<std::string> faults;
 

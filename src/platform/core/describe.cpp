@@ -90,9 +90,14 @@ void LoadContext::ResolveDeferred() {
         const std::string locations = std::move(deferredAt_);
         deferred_.clear();
         deferredAt_.clear();
-        for (auto& [at, length, resolve] : batch) {
+        for (auto& [at, length, textLength, resolve, resolveText] : batch) {
             location_.assign(locations, at, length);
-            resolve(*this);
+            if (resolve) {
+                resolve(*this);
+                continue;
+            }
+            text_.assign(locations, at + length, textLength);
+            resolveText(*this, text_);
         }
     }
 }

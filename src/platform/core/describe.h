@@ -63,11 +63,19 @@ class LoadContext {
     const std::vector<std::string>& Errors() const { return errors_; }
     bool Failed() const { return !errors_.empty(); }
 
-    // Runs `resolve` after every object of the file exists, with this location. The
-    // document read stays until then: `resolve` may keep pointers into it.
+    // Runs `resolve` after every object of the file exists, with this location.
     void Defer(std::function<void(LoadContext&)> resolve) {
-        deferred_.push_back({deferredAt_.size(), location_.size(), std::move(resolve)});
+        deferred_.push_back({deferredAt_.size(), location_.size(), 0, std::move(resolve), {}});
         deferredAt_ += location_;
+    }
+    // The same, for `resolve` of a text of the file (a path), which the context keeps: a
+    // reference holds no text of its own until then.
+    void DeferWith(std::string_view text,
+                   std::function<void(LoadContext&, const std::string& text)> resolve) {
+        deferred_.push_back(
+            {deferredAt_.size(), location_.size(), text.size(), {}, std::move(resolve)});
+        deferredAt_ += location_;
+        deferredAt_ += text;
     }
     void ResolveDeferred();
 
@@ -79,11 +87,13 @@ class LoadContext {
     std::string location_;
     std::vector<std::string> errors_;
     struct Deferred {
-        size_t at, length;  // its location in `deferredAt_`
-        std::function<void(LoadContext&)> resolve;
+        size_t at, length, textLength;              // its location, then its text, in `deferredAt_`
+        std::function<void(LoadContext&)> resolve;  // or
+        std::function<void(LoadContext&, const std::string& text)> resolveText;
     };
     std::vector<Deferred> deferred_;
-    std::string deferredAt_;  // the locations of `deferred_`, one after another
+    std::string deferredAt_;  // the locations and texts of `deferred_`, one after another
+    std::string text_;        // the text of the one resolving
 };
 
 // Resolves "PATH" to an object, or "PATH:Type" to a component of Type (or a subclass).
@@ -159,9 +169,9 @@ struct Codec<ObjRef> {
     static void Load(ObjRef& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return v.reset();
         if (!j.is_string()) return ctx.Error("expected an object path or null");
-        ctx.Defer([&v, path = &j.get_ref<const std::string&>()](LoadContext& c) {
-            ResolveObjectInto(c, *path, v);
-        });
+        ctx.DeferWith(
+            j.get_ref<const std::string&>(),
+            [&v](LoadContext& c, const std::string& path) { ResolveObjectInto(c, path, v); });
     }
     static Value Read(const ObjRef& v) { return Value::Of(v.get()); }
 };
@@ -172,9 +182,10 @@ struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
         if (j.is_null()) return v.reset();
         if (!j.is_string())
             return ctx.Error("expected \"PATH:" + T::StaticType().name + "\" or null");
-        ctx.Defer([&v, text = &j.get_ref<const std::string&>()](LoadContext& c) {
-            v = static_cast<T*>(ResolveComponent(c, *text, T::StaticType()));
-        });
+        ctx.DeferWith(j.get_ref<const std::string&>(),
+                      [&v](LoadContext& c, const std::string& text) {
+                          v = static_cast<T*>(ResolveComponent(c, text, T::StaticType()));
+                      });
     }
     static Value Read(const Ref<T>& v) { return Value::Of(static_cast<Component*>(v.get())); }
 };

@@ -13,7 +13,8 @@ namespace {
 // Each `depth` below counts the brackets open around what is read, as the JSON reader's.
 class BlueprintReader {
   public:
-    explicit BlueprintReader(std::string_view text) : json_(text, kMaxJsonDepth) {}
+    explicit BlueprintReader(std::string_view text)
+        : text_(text), json_(text, kMaxJsonDepth), keepFields_(text.size() <= kKeptFieldsBytes) {}
 
     bool File(FileKind& kind, Blueprint& out) {
         json_.Space();
@@ -154,53 +155,54 @@ class BlueprintReader {
     }
 
     // Its "type" and a behaviour's "enabled" are the loader's; every other member is a
-    // field, checked when built.
+    // field, read now as a document when the file is small, or checked now and read when
+    // built.
     bool Component(const ObjectSpec& object, ComponentSpec& out, size_t depth) {
-        if (!json_.MayOpen(depth) || !json_.Take('{')) return false;
-        out.fields = Json::value_t::object;
-        Json::object_t& fields = out.fields.get_ref<Json::object_t&>();
-        Json typeName, enabled;
+        if (!json_.MayOpen(depth) || !json_.Next('{')) return false;
+        const char* start = json_.At();
         bool typed = false, switched = false;
-        if (!json_.Next('}')) {
-            do {
-                if (!json_.Text(key_) || !json_.Take(':')) return false;
-                Json* value;
-                if (key_ == "type") {
-                    if (typed) return false;
-                    typed = true;
-                    value = &typeName;
-                } else if (key_ == "enabled") {
-                    if (switched) return false;
-                    switched = true;
-                    value = &enabled;
-                } else {
-                    const size_t before = fields.size();
-                    value = &fields.try_emplace(fields.end(), std::move(key_))->second;
-                    key_.clear();
-                    if (fields.size() == before) return false;  // a duplicate key
-                }
-                if (!json_.Value(*value, depth + 1)) return false;
-            } while (json_.Take(','));
-        }
-        if (!json_.Take('}') || !typeName.is_string()) return false;
-        const TypeInfo* type = TypeRegistry::Find(typeName.get_ref<const std::string&>());
+        Json enabled;
+        if (keepFields_) out.fields = Json::value_t::object;
+        const bool read = json_.Members(depth, [&](const std::string& key, bool& took) {
+            took = true;
+            if (key == "type") {
+                typed = true;
+                return json_.Next('"') && json_.Text(typeName_);
+            }
+            if (key == "enabled") {
+                switched = true;
+                return json_.Value(enabled, depth + 1);
+            }
+            took = keepFields_;
+            return !took || json_.Value(out.fields[key], depth + 1);
+        });
+        if (!read || !typed) return false;
+        const char* end = json_.At();
+        while (end[-1] != '}') --end;  // the spaces after it
+        out.at = static_cast<size_t>(start - text_.data());
+        out.length = static_cast<size_t>(end - start);
+        const TypeInfo* type = TypeRegistry::Find(typeName_);
         if (!type || !type->isComponent || !type->create) return false;
         for (const ComponentSpec& before : object.components)
             if (before.type == type) return false;
         out.type = type;
-        if (switched) {
-            if (!type->IsA(Behaviour::StaticType()))
-                fields.emplace("enabled", std::move(enabled));
-            else if (enabled.is_boolean())
-                out.enabled = enabled.get<bool>();
-            else
-                return false;
+        if (switched && type->IsA(Behaviour::StaticType())) {
+            if (!enabled.is_boolean()) return false;
+            out.enabled = enabled.get<bool>();
+        } else if (switched && keepFields_) {
+            out.fields["enabled"] = std::move(enabled);
         }
         return true;
     }
 
+    std::string_view text_;
     SoundJsonReader json_;
-    std::string key_;  // the key being read, one buffer for all
+    // A small file's fields are read once, with it; a large one's would not all fit in
+    // the caches, so each is read as its component is built and let go after it.
+    static constexpr size_t kKeptFieldsBytes = size_t{1} << 20;
+    bool keepFields_;
+    std::string typeName_;  // the type being read, one buffer for all
+    std::string key_;       // the key being read, one buffer for all
     size_t count_ = 0;
 };
 

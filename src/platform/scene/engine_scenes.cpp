@@ -226,15 +226,17 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
     // Then components and their fields.
     const TypeInfo& behaviour = Behaviour::StaticType();
     const TypeInfo& script = Script::StaticType();
+    Json read;  // the fields of a component, when the blueprint does not hold them
     for (auto& [plan, object, path] : made) {
         ctx.SetLocation(*path);
         for (const ComponentSpec& cs : plan->components) {
+            const Json& fields = FieldsOf(blueprint, cs, read);
             auto component = cs.type->create();
             component->owner_ = object;
             if (cs.type->IsA(behaviour))
                 static_cast<Behaviour*>(component.get())->enabled_ = cs.enabled;
             const LoadContext::Scope at(ctx, ':', cs.type->name, "");
-            LoadFields(static_cast<Component*>(component.get()), *cs.type, cs.fields, ctx);
+            LoadFields(static_cast<Component*>(component.get()), *cs.type, fields, ctx);
             if (activate)
                 LabelFields(static_cast<Component*>(component.get()), *cs.type, ctx.Location());
             object->components_.push_back(std::move(component));

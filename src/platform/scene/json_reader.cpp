@@ -1,5 +1,6 @@
 #include "platform/scene/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -27,6 +28,13 @@ bool SoundJsonReader::Take(char c) {
     ++at_;
     Space();
     return true;
+}
+
+bool SoundJsonReader::EndsPlainRun(std::uint64_t eight) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return (zero(eight ^ (kOnes * '"')) | zero(eight ^ (kOnes * '\\')) |
+            ((eight - kOnes * 0x20) & ~eight & kHighs) | (eight & kHighs)) != 0;
 }
 
 std::uint64_t SoundJsonReader::Eight() const {
@@ -123,11 +131,82 @@ bool SoundJsonReader::Array(Json& out, size_t depth) {
     return true;
 }
 
+bool SoundJsonReader::Skip(size_t depth) {
+    if (at_ == end_) return false;
+    bool read;
+    switch (*at_) {
+        case '{':
+            return MayOpen(depth) && Members(depth, nullptr);
+        case '[':
+            if (!MayOpen(depth)) return false;
+            ++at_;
+            Space();
+            if (Take(']')) return true;
+            do {
+                if (!Skip(depth + 1)) return false;
+            } while (Take(','));
+            return Take(']');
+        case '"':
+            skipped_.clear();
+            read = String(skipped_);
+            break;
+        case 't':
+            read = Word("true");
+            break;
+        case 'f':
+            read = Word("false");
+            break;
+        case 'n':
+            read = Word("null");
+            break;
+        default: {
+            Json number;
+            read = Number(number);
+        }
+    }
+    if (read) Space();
+    return read;
+}
+
+bool SoundJsonReader::Members(
+    size_t depth, const std::function<bool(const std::string& key, bool& read)>& member) {
+    if (!Take('{')) return false;
+    if (Take('}')) return true;
+    if (keys_.size() <= depth) keys_.resize(depth + 1);
+    Keys& keys = keys_[depth];
+    keys.count = 0;
+    do {
+        if (keys.count == keys.names.size()) keys.names.emplace_back();
+        const std::string& key = keys.names[keys.count++];
+        if (!Text(keys.names[keys.count - 1]) || !Take(':')) return false;
+        bool read = false;
+        if (member && !member(key, read)) return false;
+        if (!read && !Skip(depth + 1)) return false;
+    } while (Take(','));
+    if (!Take('}')) return false;
+    // No key twice: most objects have a few, looked at pair by pair.
+    const auto begin = keys.names.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(keys.count);
+    if (keys.count <= 16) {
+        for (auto a = begin; a != end; ++a)
+            if (std::find(a + 1, end, *a) != end) return false;
+        return true;
+    }
+    std::vector<const std::string*> sorted;
+    for (auto a = begin; a != end; ++a) sorted.push_back(&*a);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string* a, const std::string* b) { return *a < *b; });
+    return std::adjacent_find(
+               sorted.begin(), sorted.end(),
+               [](const std::string* a, const std::string* b) { return *a == *b; }) == sorted.end();
+}
+
 // At the opening quote.
 bool SoundJsonReader::String(std::string& out) {
     ++at_;
     for (;;) {
         const char* run = at_;
+        while (end_ - at_ >= 8 && !EndsPlainRun(Eight())) at_ += 8;
         while (at_ < end_ && *at_ != '"' && *at_ != '\\' &&
                static_cast<unsigned char>(*at_) >= 0x20 && static_cast<unsigned char>(*at_) < 0x80)
             ++at_;

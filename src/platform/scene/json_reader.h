@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +45,22 @@ class SoundJsonReader {
     bool Value(Json& out, size_t depth);
     // Whether brackets opened around `depth` others stay within the depth allowed.
     bool MayOpen(size_t depth) const { return depth < maxDepth_; }
+    // A value within `depth` open brackets, checked as `Value` checks it but not kept.
+    bool Skip(size_t depth);
+    // An object within `depth` open brackets, checked whole: `member` is shown each key at
+    // its value and either reads the value (true in `read`) or leaves it to be stepped
+    // over; false from it gives the text up.
+    bool Members(size_t depth,
+                 const std::function<bool(const std::string& key, bool& read)>& member);
+    // Where the reader is in the text.
+    const char* At() const { return at_; }
 
   private:
     static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     std::uint64_t Eight() const;
+    // Whether any of eight bytes of a text ends its run of plain ASCII: a quote, a
+    // backslash, a control character or a byte past ASCII.
+    static bool EndsPlainRun(std::uint64_t eight);
     bool Word(std::string_view word);
     bool Object(Json& out, size_t depth);
     bool Array(Json& out, size_t depth);
@@ -64,6 +77,13 @@ class SoundJsonReader {
     // The items of the lists being read, one level each, so a list is laid out once at
     // its full length (a deque: a list inside another adds a level under the outer's feet).
     std::deque<std::vector<Json>> items_;
+    // The keys of the objects being checked, one level each, kept to tell duplicates.
+    struct Keys {
+        std::vector<std::string> names;  // the first `count` are this object's
+        size_t count = 0;
+    };
+    std::deque<Keys> keys_;
+    std::string skipped_;  // a text checked and let go
 };
 
 }  // namespace mobtown

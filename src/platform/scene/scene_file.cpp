@@ -307,7 +307,7 @@ void LookAtObject(const Json& object, const std::string& parent, const Component
         for (const Json& component : *components)
             if (const auto type = component.is_object() ? component.find("type") : component.end();
                 type != component.end() && type->is_string())
-                look(path, type->get_ref<const std::string&>(), component);
+                look(path, type->get_ref<const std::string&>(), [&component] { return component; });
     if (const auto children = object.find("children");
         children != object.end() && children->is_array())
         for (const Json& child : *children) LookAtObject(child, path, look);
@@ -322,28 +322,34 @@ void LookAtDocument(const Json& doc, const ComponentLook& look) {
 }
 
 // The same for a blueprint read straight from a sound file.
-void LookAtPlan(const ObjectSpec& object, const std::string& parent, const ComponentLook& look) {
+void LookAtPlan(const Blueprint& blueprint, const ObjectSpec& object, const std::string& parent,
+                const ComponentLook& look) {
     const std::string path = parent + "/" + object.name;
     for (const ComponentSpec& component : object.components)
-        look(path, component.type->name, component.fields);
-    for (const ObjectSpec& child : object.children) LookAtPlan(child, path, look);
+        look(path, component.type->name, [&] {
+            Json read;
+            return FieldsOf(blueprint, component, read);
+        });
+    for (const ObjectSpec& child : object.children) LookAtPlan(blueprint, child, path, look);
 }
 
 // `kind` unset: a scene, or a template when the top names one.
-ParseResult Parse(const std::string& text, const std::string& shownName,
-                  std::optional<FileKind> kind, const ComponentLook& look) {
+ParseResult Parse(std::string text, const std::string& shownName, std::optional<FileKind> kind,
+                  const ComponentLook& look) {
     // Most files are sound: the quick reader takes those straight to their blueprint, and
     // leaves every other to the full path, which places each fault.
     auto blueprint = std::make_shared<Blueprint>();
+    blueprint->text = std::move(text);
     FileKind found;
-    if (ReadSoundBlueprint(text, found, *blueprint) && (!kind || *kind == found)) {
+    if (ReadSoundBlueprint(blueprint->text, found, *blueprint) && (!kind || *kind == found)) {
         blueprint->file = shownName;
         if (look)
-            for (const ObjectSpec& root : blueprint->roots) LookAtPlan(root, "", look);
+            for (const ObjectSpec& root : blueprint->roots) LookAtPlan(*blueprint, root, "", look);
         ParseResult result;
         result.blueprint = std::move(blueprint);
         return result;
     }
+    text = std::move(blueprint->text);
     blueprint.reset();
     ParseResult result;
     Json doc;
@@ -355,6 +361,16 @@ ParseResult Parse(const std::string& text, const std::string& shownName,
 }
 
 }  // namespace
+
+const Json& FieldsOf(const Blueprint& blueprint, const ComponentSpec& component, Json& read) {
+    if (!component.fields.is_null()) return component.fields;
+    // Read and checked once already, as a part of a sound file.
+    const std::string_view text(blueprint.text.data() + component.at, component.length);
+    ReadSoundJson(text, kMaxJsonDepth, read);
+    read.erase("type");
+    if (component.type->IsA(Behaviour::StaticType())) read.erase("enabled");
+    return read;
+}
 
 std::string LineAndColumn(const std::string& text, size_t offset) {
     return Locator(text).At(offset);
@@ -428,14 +444,14 @@ bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
     return parsed && found.empty();
 }
 
-ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
+ParseResult ParseText(std::string text, const std::string& shownName, FileKind kind,
                       const ComponentLook& look) {
-    return Parse(text, shownName, kind, look);
+    return Parse(std::move(text), shownName, kind, look);
 }
 
-ParseResult ParseSceneOrTemplateText(const std::string& text, const std::string& shownName,
+ParseResult ParseSceneOrTemplateText(std::string text, const std::string& shownName,
                                      const ComponentLook& look) {
-    return Parse(text, shownName, std::nullopt, look);
+    return Parse(std::move(text), shownName, std::nullopt, look);
 }
 
 ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind) {
@@ -485,7 +501,7 @@ ParseResult ParseFile(const std::string& path, const std::string& shownName, Fil
     ParseResult result;
     std::string text;
     if (!ReadTextFile(path, shownName, text, result.errors)) return result;
-    return ParseText(text, shownName, kind, look);
+    return ParseText(std::move(text), shownName, kind, look);
 }
 
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
