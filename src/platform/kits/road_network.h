@@ -69,7 +69,7 @@ class RoadNetwork : public Behaviour {
   protected:
     void OnEnabledChanged(bool now) override;
 
-  private:
+  public:
     // `point` seen from road `road`: its nearest point there; false for a broken road.
     bool Project(int road, Vec3 point, OnRoad& out) const;
 };
