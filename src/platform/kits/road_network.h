@@ -69,7 +69,7 @@ class RoadNetwork : public Behaviour {
   protected:
     void OnEnabledChanged(bool now) override;
 
-  public:
+  private:
     // `point` seen from road `road`: its nearest point there; false for a broken road.
     // `origin` is where the network stands.
     bool Project(int road, Vec3 origin, Vec3 point, OnRoad& out) const;

@@ -62,12 +62,7 @@ float TrafficSignals::StopLineReach(const RoadNetwork& network, int junction) {
 TrafficSignals::Ahead TrafficSignals::StopLineAhead(const RoadNetwork& network, Vec3 here,
                                                     Vec3 heading, float within, double time) {
     Ahead ahead;
-    if (!nearby_.LaidFor(network)) {
-        float reach = 0;
-        for (const Road& road : network.roads.items) reach = std::fmax(reach, road.width / 2 + 1);
-        nearby_.Lay(network, reach);
-    }
-    const RoadNetwork::OnRoad on = nearby_.Nearest(here);
+    const RoadNetwork::OnRoad on = network.Nearest(here);
     if (on.road < 0) return ahead;
     const Road& road = network.roads.items[on.road];
     if (on.distance > road.width / 2 + 1) return ahead;  // off the road

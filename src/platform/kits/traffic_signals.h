@@ -10,9 +10,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/kits/nearby_roads.h"
 
 namespace mobtown {
+
+class RoadNetwork;
 
 enum class Lamp { None, Green, Amber, Red };
 
@@ -54,7 +55,6 @@ class TrafficSignals : public System {
     std::vector<float> offset_;    // per junction: seconds into the cycle; <0 with no lights
     std::vector<float> reach_;     // per junction: half its widest road
     std::vector<signed char> group_;  // per road: 0 along x, 1 along z
-    NearbyRoads nearby_;  // within the reach of any road's stop lines
 };
 
 }  // namespace mobtown
