@@ -274,9 +274,15 @@ void CrowdSpawner::Place(Pedestrian& p, Vec3 at) {
     const Vec3 before = p.at;
     if (object.parent() == parent_.object) {
         // As SetPosition and the world pose would work it out, from the parent's pose read
-        // once a frame.
-        object.localPosition = parent_.fromWorld.Rotate(at - parent_.pose.position);
-        p.at = parent_.pose.position + parent_.pose.rotation.Rotate(object.localPosition);
+        // once a frame (most often it is not turned at all).
+        const Quat& turn = parent_.pose.rotation;
+        if (turn.w == 1 && turn.x == 0 && turn.y == 0 && turn.z == 0) {
+            object.localPosition = at - parent_.pose.position;
+            p.at = parent_.pose.position + object.localPosition;
+        } else {
+            object.localPosition = parent_.fromWorld.Rotate(at - parent_.pose.position);
+            p.at = parent_.pose.position + turn.Rotate(object.localPosition);
+        }
     } else {
         object.SetPosition(at);
         p.at = object.position();

@@ -88,8 +88,17 @@ void NavGrid::Lay(int count) {
     for (const Solid& s : solids) {
         const float reach =
             (s.radius > 0 ? s.radius : std::hypot(s.halfLength, s.halfWidth)) + kClearance;
-        const Cell low = CellOf(s.at - Vec3{reach, 0, reach});
-        const Cell high = CellOf(s.at + Vec3{reach, 0, reach});
+        // A long wall at a slant reaches far less far along x and z than its half diagonal:
+        // only the cells its grown box can cover, give or take a cell, are looked at.
+        float reachX = reach, reachZ = reach;
+        if (s.radius <= 0) {
+            const float length = s.halfLength + kClearance, width = s.halfWidth + kClearance;
+            const float ax = std::fabs(s.along.x), az = std::fabs(s.along.z);
+            reachX = std::min(reach, ax * length + az * width + kCell);
+            reachZ = std::min(reach, az * length + ax * width + kCell);
+        }
+        const Cell low = CellOf(s.at - Vec3{reachX, 0, reachZ});
+        const Cell high = CellOf(s.at + Vec3{reachX, 0, reachZ});
         for (int z = std::max(low.z, 0); z <= std::min(high.z, depth_ - 1); ++z)
             for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
                 const Vec3 d = Middle({x, z}) - s.at;
