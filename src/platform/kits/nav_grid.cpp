@@ -80,11 +80,6 @@ void NavGrid::Lay(int count) {
     origin_ = {minX - kMargin, 0, minZ - kMargin};
     const size_t cells = static_cast<size_t>(width_) * depth_;
     blocked_.assign(cells, 0);
-    stamp_.assign(cells, 0);
-    cost_.assign(cells, 0);
-    cameFrom_.assign(cells, -1);
-    closed_.assign(cells, 0);
-    search_ = 0;
     for (const Solid& s : solids) {
         const float reach =
             (s.radius > 0 ? s.radius : std::hypot(s.halfLength, s.halfWidth)) + kClearance;
@@ -175,6 +170,15 @@ bool NavGrid::StraightWalk(Vec3 from, Vec3 to) {
 bool NavGrid::Search(Cell from, Cell to, std::vector<Cell>& way) {
     way.clear();
     if (!Free(from) || !Free(to)) return false;
+    // The marks are made for the grid's size at the first search on it; a grid laid again
+    // at the same size keeps them, as only marks of the current search count.
+    if (stamp_.size() != blocked_.size()) {
+        stamp_.assign(blocked_.size(), 0);
+        cost_.resize(blocked_.size());
+        cameFrom_.resize(blocked_.size());
+        closed_.resize(blocked_.size());
+        search_ = 0;
+    }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         search_ = 1;

@@ -228,18 +228,20 @@ bool RoadNetwork::OnSurfaceOf(int road, Vec3 point) const {
 
 void RoadSurfaces::Lay(const RoadNetwork& network) {
     network_ = &network;
+    origin_ = network.gameObject()->position();
     constexpr float kCell = 10;
     constexpr float kSlack = 1;  // metres beyond the kerb a road's cells reach, for rounding
     Vec3 min, max;
-    LayRoads(network.junctions, network.roads, network.gameObject()->position(), kCell, kSlack,
-             cells_, min, max);
+    LayRoads(network.junctions, network.roads, origin_, kCell, kSlack, cells_, min, max);
 }
 
 bool RoadSurfaces::Covers(Vec3 point) const {
     if (!network_) return false;
     bool covered = false;
+    RoadNetwork::OnRoad here;
     cells_.ForEachNear(point, 0, [&](std::uint32_t road) {
-        covered = covered || network_->OnSurfaceOf(static_cast<int>(road), point);
+        covered = covered || (network_->Project(static_cast<int>(road), origin_, point, here) &&
+                              here.distance <= network_->roads.items[road].width / 2);
     });
     return covered;
 }
