@@ -107,12 +107,11 @@ class Script : public Behaviour {
     friend class Behaviour;
     friend class GameObject;
     void OnEnabledChanged(bool now) override;
-    // Whether the frame's passes call it: started, enabled and its object active. Kept
-    // where the three change, so a pass reads one flag of the script alone.
+    // Whether the frame's passes call it: started, enabled and its object active. Kept in
+    // the passes' own lists where the three change, so a pass reads no script it skips.
     void RefreshLive();
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;
     std::uint32_t firstSlot_ = UINT32_MAX;  // the scheduler's list of this script's routines
     std::uint32_t updateIndex_ = UINT32_MAX;  // in the engine's scripts, updaters, late updaters
     std::uint32_t tickIndex_ = UINT32_MAX;
@@ -236,10 +235,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::vector<std::shared_ptr<Component>> components_;
     Engine& engine_;
 };
-
-inline void Script::RefreshLive() {
-    live_ = started_ && enabled() && gameObject()->activeInHierarchy();
-}
 
 inline Engine& Component::engine() const {
     return owner_->engine();
