@@ -199,6 +199,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class Engine;
+    friend class PoseReading;
     void Detach();
     void CollectSubtree(std::vector<GameObject*>& out);
     // The turn of localEulerAngles, worked out again only when the angles change.
@@ -206,16 +207,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Brings the kept world pose up to date; the parent's must be up to date already.
     void RefreshPose() const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    bool activeSelf_ = true;
-    double shownAt_ = -1;
-    bool activeInHierarchy_ = false;
-    bool destroyed_ = false;
-    bool persistent_ = false;
-    bool building_ = false;  // set while a file is being built: no messages yet
-    mutable Vec3 turnedFrom_;  // the angles localTurn_ was made from
-    mutable Quat localTurn_;
     // World poses are read many times a frame (physics, traffic, the minimap) and most
     // objects stand still, so each object keeps its last one with what it was made from:
     // its local pose and its parent's pose, known by the stamp the parent gave it. The
@@ -229,11 +220,37 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         std::uint64_t stamp = 0;  // 0: never made
     };
     mutable WorldCache world_;
+    mutable std::uint64_t checkedIn_ = 0;  // the PoseReading that last checked world_
     GameObject* parent_ = nullptr;
+    // The rest is read far less often than the pose above, which a read walks up through.
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    double shownAt_ = -1;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    bool building_ = false;  // set while a file is being built: no messages yet
+    mutable Vec3 turnedFrom_;  // the angles localTurn_ was made from
+    mutable Quat localTurn_;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Engine& engine_;
+};
+
+// While one lives, no object's local pose changes: a world pose read then checks each
+// object once, however many objects below it are read too. The physics step reads the pose
+// of every collider in the city, most of them a few levels below the same few parents.
+class PoseReading {
+  public:
+    PoseReading();
+    ~PoseReading();
+    PoseReading(const PoseReading&) = delete;
+    PoseReading& operator=(const PoseReading&) = delete;
+
+  private:
+    std::uint64_t outer_;
 };
 
 inline Engine& Component::engine() const {

@@ -428,6 +428,7 @@ void PhysicsWorld::ApplyMoves() {
 // Update moved it by, is its pace. Counting fixed steps instead would not do: a frame
 // owes none, one or two of them.
 void PhysicsWorld::TrackHandMoves() {
+    const PoseReading reading;
     // Every body is followed, so one made kinematic a moment ago starts from where it was.
     for (BodyRow& row : bodies_.rows()) {
         const std::uint64_t stamp = row.owner->gameObject()->poseStamp();
@@ -551,6 +552,7 @@ void PhysicsWorld::DropFixture(ColliderRow& row) {
 
 // Gives Box2D the bodies' settings and the poses the game set by hand since the last step.
 void PhysicsWorld::Place() {
+    const PoseReading reading;  // nothing here moves an object
     for (BodyRow& row : bodies_.rows()) {
         const Rigidbody& body = *row.owner;
         b2Body* b = row.body;
