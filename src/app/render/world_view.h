@@ -23,6 +23,9 @@ struct WorldView {
     // is inside shows.
     bool opensOver = false;
     Vec2 focus;
+    // The ground point the picture is seen from, straight above it: buildings lean away
+    // from it. Unset, the middle of the picture.
+    std::optional<Vec2> eye;
 };
 
 // The view of the scene's active camera over the whole picture; none while no camera is on.
