@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/ground_tiles.h"
 #include "app/render/look_art.h"
 #include "level/game_manager.h"
 #include "menu/camera_motion_control.h"
@@ -169,7 +170,10 @@ class WorldPicture {
 
     void Draw() {
         Collect();
-        DrawGround();
+        if (view_.settled)
+            LayGround();
+        else
+            DrawGround();
         if (!view_.minimap) {
             DrawWaves();
             DrawSignals(false);
@@ -212,6 +216,49 @@ class WorldPicture {
     }
 
   private:
+    // The ground from the cached tiles, the missing ones drawn as they are needed.
+    void LayGround() {
+        static GroundTiles tiles;
+        tiles.Lay(p_, view_, GroundState(), [this](Painter& tile, const WorldView& part) {
+            WorldPicture(engine_, tile, part).DrawGround();
+        });
+    }
+
+    // A fingerprint of everything the ground is drawn from: where the ground, the sea, the
+    // buildings and the roads lie, their sizes and looks. Whatever moves or changes on the
+    // ground gives another.
+    std::uint64_t GroundState() const {
+        std::uint64_t hash = 1469598103934665603ull;
+        auto mix = [&hash](const void* data, size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        };
+        auto number = [&mix](float v) { mix(&v, sizeof v); };
+        for (const Item& item : s_.items) {
+            if (item.kind != Kind::Terrain && item.kind != Kind::Flat && item.kind != Kind::Building)
+                continue;
+            mix(&item.kind, sizeof item.kind);
+            if (item.collider) {
+                for (const Vec2 corner : Footprint(*item.collider)) number(corner.x), number(corner.y);
+                number(item.collider->size.y);
+            }
+            if (item.look) {
+                mix(item.look->art.data(), item.look->art.size());
+                mix(item.look->tint.data(), item.look->tint.size());
+            }
+        }
+        if (const RoadNetwork* network = RoadNetwork::Active(engine_)) {
+            for (const Vec3& junction : network->junctions.items) number(junction.x), number(junction.z);
+            for (const Road& road : network->roads.items) {
+                mix(&road.from, sizeof road.from);
+                mix(&road.to, sizeof road.to);
+                mix(&road.lanes, sizeof road.lanes);
+                number(road.width);
+            }
+        }
+        return hash;
+    }
+
     void DrawAll(Kind kind) {
         for (const Item& item : s_.items)
             if (item.kind == kind) DrawItem(item);
@@ -1039,7 +1086,7 @@ const GameObject* OrbitTarget(const GameObject& camera) {
 
 }  // namespace
 
-std::optional<WorldView> CameraView(const Engine& engine, int width, int height) {
+static std::optional<WorldView> Framing(const Engine& engine, int width, int height) {
     // Of the cameras that are on, the last in hierarchy order shows: cutscene cameras sit
     // after the player's.
     const Camera* shown = nullptr;
@@ -1102,6 +1149,12 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
     return view;
 }
 
+std::optional<WorldView> CameraView(const Engine& engine, int width, int height) {
+    std::optional<WorldView> view = Framing(engine, width, height);
+    if (view) Settle(*view);
+    return view;
+}
+
 Vec2 OnPicture(const WorldView& view, Vec3 world) {
     return Projection(view)(Ground(world));
 }
@@ -1120,6 +1173,7 @@ WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box b
     view.pixelsPerMetre = box.h / 160.0f;
     view.box = box;
     view.minimap = true;
+    Settle(view);
     return view;
 }
 

@@ -23,9 +23,14 @@ struct WorldView {
     // is inside shows.
     bool opensOver = false;
     Vec2 focus;
+    // On a scale step with its centre on a whole pixel (see `Settle`): its ground comes
+    // from the cached tiles.
+    bool settled = false;
+    int scaleStep = 0;
 };
 
-// The view of the scene's active camera over the whole picture; none while no camera is on.
+// The view of the scene's active camera over the whole picture, settled when it can be;
+// none while no camera is on.
 std::optional<WorldView> CameraView(const Engine& engine, int width, int height);
 // The minimap display's view: around the minimap camera it shows.
 WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box box);
