@@ -16,7 +16,8 @@ struct WorldView {
     float pixelsPerMetre = 8;
     Vec2 up{0, 1};          // unit: the ground direction that points up the picture
     Box box;                // where on the picture
-    bool minimap = false;   // the map's own look: ground, roads, route and markers
+    bool minimap = false;   // the map's own look: ground, roads, roofs, route and markers
+    const GameObject* player = nullptr;  // on the map, drawn as an arrow
     bool showroom = false;  // a display floor instead of the city's ground
     // The ground point the camera keeps in view on foot and in cutscenes: a building that
     // stands over it is drawn open (its floor, low walls, its roof's plan faint), so whoever
