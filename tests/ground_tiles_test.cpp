@@ -3,22 +3,18 @@
 // tiles stay within their room, and the city's ground laid from tiles is the ground drawn
 // straight onto the picture, seamless.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "app/render/ground_tiles.h"
 #include "app/render/screen_renderer.h"
 #include "app/render/world_view.h"
-#include "app/runner/scenario_session.h"
+#include "scenario_session_fixture.h"
 
 namespace mobtown {
 namespace {
-
-namespace fs = std::filesystem;
 
 WorldView Street(Vec2 centre, float pixelsPerMetre) {
     WorldView view;
@@ -100,14 +96,6 @@ TEST(Settle, PutsTheScaleOnAStepAndTheGroundOnWholePixels) {
     EXPECT_FALSE(turned.settled) << "a turned view is drawn straight";
 }
 
-bool Play(Session& session, const std::string& line) {
-    Words words;
-    PreparedLine prepared;
-    std::string error;
-    return SplitWords(line, words, error) && PrepareLine(words, prepared, error) &&
-           session.Run(prepared).status == Status::Ok;
-}
-
 // The share of pixels where two pictures differ by more than a trace of rounding.
 double DifferingShare(Picture& a, Picture& b) {
     const unsigned char* pa = a.pixels();
@@ -124,42 +112,38 @@ double DifferingShare(Picture& a, Picture& b) {
     return static_cast<double>(differing) / (a.width() * a.height());
 }
 
-TEST(GroundTilesInTheCity, TheGroundLaidFromTilesIsTheGroundDrawnStraight) {
-    char pattern[] = "/tmp/mobtown-tiles-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    {
-        Session session(RunOptions{}, pattern);
-        for (const char* line :
-             {"start \"Gangster Mode\" level 0", "until active AnimationsHandler.SkipBton within 10",
-              "wait 1", "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
-              "press GameManager.InsPnlOk", "wait 1.1",
-              "enter /Player GameManager.PlayerCarScript.EnterRing", "frames 1",
-              "press GameManager.CarEnterFn", "press GameManager.EngineBtnCor", "input drive 1 0"})
-            ASSERT_TRUE(Play(session, line)) << line;
-        std::string error;
-        DrawingKit* kit = SharedKit(error);
-        ASSERT_TRUE(kit) << error;
-        // On the way down the avenue, the camera pulling out as the car speeds up: each
-        // picture laid partly from tiles kept from the one before.
-        for (const char* wait : {"wait 1", "wait 1", "wait 2"}) {
-            ASSERT_TRUE(Play(session, wait));
-            std::optional<WorldView> view = CameraView(session.engine(), 1280, 720);
-            ASSERT_TRUE(view && view->settled);
-            Picture tiled, straight;
-            ASSERT_TRUE(tiled.Make(1280, 720, error) && straight.Make(1280, 720, error));
-            {
-                Painter painter(tiled, kit->fonts, kit->art);
-                DrawWorld(session.engine(), painter, *view);
-            }
-            view->settled = false;
-            {
-                Painter painter(straight, kit->fonts, kit->art);
-                DrawWorld(session.engine(), painter, *view);
-            }
-            EXPECT_LT(DifferingShare(tiled, straight), 1e-4) << "after " << wait;
+using GroundTilesInTheCity = ScenarioSessionTest;
+
+TEST_F(GroundTilesInTheCity, TheGroundLaidFromTilesIsTheGroundDrawnStraight) {
+    for (const char* line :
+         {"start \"Gangster Mode\" level 0", "until active AnimationsHandler.SkipBton within 10",
+          "wait 1", "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+          "press GameManager.InsPnlOk", "wait 1.1",
+          "enter /Player GameManager.PlayerCarScript.EnterRing", "frames 1",
+          "press GameManager.CarEnterFn", "press GameManager.EngineBtnCor", "input drive 1 0"})
+        ASSERT_NO_FATAL_FAILURE(Line(line));
+    std::string error;
+    DrawingKit* kit = SharedKit(error);
+    ASSERT_TRUE(kit) << error;
+    // On the way down the avenue, the camera pulling out as the car speeds up: each
+    // picture laid partly from tiles kept from the one before.
+    for (const char* wait : {"wait 1", "wait 1", "wait 2"}) {
+        ASSERT_NO_FATAL_FAILURE(Line(wait));
+        std::optional<WorldView> view = CameraView(session_->engine(), 1280, 720);
+        ASSERT_TRUE(view && view->settled);
+        Picture tiled, straight;
+        ASSERT_TRUE(tiled.Make(1280, 720, error) && straight.Make(1280, 720, error));
+        {
+            Painter painter(tiled, kit->fonts, kit->art);
+            DrawWorld(session_->engine(), painter, *view);
         }
+        view->settled = false;
+        {
+            Painter painter(straight, kit->fonts, kit->art);
+            DrawWorld(session_->engine(), painter, *view);
+        }
+        EXPECT_LT(DifferingShare(tiled, straight), 1e-4) << "after " << wait;
     }
-    fs::remove_all(pattern);
 }
 
 }  // namespace

@@ -12,10 +12,9 @@
 
 #include "app/render/painter.h"
 #include "app/render/picture.h"
+#include "app/render/world_view.h"
 
 namespace mobtown {
-
-struct WorldView;
 
 // Puts a view on its nearest scale step and moves its centre by under half a pixel, so
 // that the ground's pixels fall on the picture's; only a view with north up, not the
