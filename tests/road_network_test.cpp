@@ -96,6 +96,40 @@ TEST_F(RoadNetworkTest, TheLaidOutSurfacesAnswerAsTheNetworkDoes) {
     EXPECT_GT(on, 10000) << "the points asked about must include many on the roads";
 }
 
+// Metres from `point` to road `road` of `network` as the crow flies to its middle line.
+double ToRoad(const RoadNetwork& network, int road, Vec3 point) {
+    const Vec3 a = network.Junction(network.roads.items[road].from);
+    const Vec3 b = network.Junction(network.roads.items[road].to);
+    const double dx = double{b.x} - a.x, dz = double{b.z} - a.z;
+    const double t = std::clamp(((point.x - a.x) * dx + (point.z - a.z) * dz) / (dx * dx + dz * dz), 0.0, 1.0);
+    return std::hypot(point.x - (a.x + t * dx), point.z - (a.z + t * dz));
+}
+
+TEST_F(RoadNetworkTest, TheNearestRoadIsFoundFarAndNearAndAfterTheNetworkChanges) {
+    const auto check = [&](const char* when) {
+        for (float x = -900; x <= 1100; x += 37.3f)
+            for (float z = -700; z <= 900; z += 29.1f) {
+                const Vec3 point{x, 0, z};
+                double nearest = INFINITY;
+                for (int i = 0; i < network->roads.Count(); ++i)
+                    nearest = std::min(nearest, ToRoad(*network, i, point));
+                const RoadNetwork::OnRoad on = network->Nearest(point);
+                ASSERT_GE(on.road, 0) << when << " " << x << ", " << z;
+                EXPECT_NEAR(on.distance, nearest, 1e-3) << when << " " << x << ", " << z;
+                EXPECT_NEAR(ToRoad(*network, on.road, point), nearest, 1e-3) << when;
+            }
+    };
+    check("at first");
+    network->gameObject()->localPosition = {-250, 0, 130};  // the whole network moves
+    check("moved");
+    Link(0, 8);  // a new road, and a junction moved far off
+    network->junctions.items[2] = {700, 0, -400};
+    check("changed");
+    EXPECT_EQ(network->Nearest({NAN, 0, 0}).road, -1);
+    RoadNetwork* empty = engine.CreateObject("Empty")->AddComponent<RoadNetwork>();
+    EXPECT_EQ(empty->Nearest({1, 0, 1}).road, -1);
+}
+
 TEST_F(RoadNetworkTest, ABrokenNetworkSaysWhereAndFindsNoWay) {
     EXPECT_TRUE(network->Faults().empty());
     network->junctions.items.push_back({500, 0, 500});  // junction 9, reached by nothing

@@ -30,6 +30,7 @@ constexpr float kDownFor = 3;        // seconds a walker a car touched lies on t
 constexpr float kCarFrightens = 15;  // metres from a car on the pavement that frighten
 constexpr float kStepAside = 1.0f;   // metres a walker steps aside from the character at most
 constexpr float kPersonalRoom = 1.5f;  // metres from the character at which it steps aside
+constexpr float kTurnSine = 0.017f;  // sine of the angle a walker's way turns before it turns to face it
 constexpr int kSpawnTries = 8;
 constexpr int kSpawnsPerFrame = 3;
 
@@ -44,6 +45,12 @@ bool OffTheRoads(const RoadSurfaces& roads, Vec3 a, Vec3 b) {
     for (int i = 0; i <= steps; ++i)
         if (roads.Covers(a + (b - a) * (static_cast<float>(i) / steps))) return false;
     return true;
+}
+
+// Whether the way `to` turns from `from` by more than the walker shows.
+bool Turned(Vec3 from, Vec3 to) {
+    const float dot = from.x * to.x + from.z * to.z, cross = from.x * to.z - from.z * to.x;
+    return dot <= 0 || cross * cross > kTurnSine * kTurnSine * (dot * dot + cross * cross);
 }
 
 }  // namespace
@@ -227,38 +234,57 @@ void CrowdSpawner::Update() {
             for (const auto& car : cars->children())
                 if (!car->IsDestroyed()) cars_.push_back(car->position());
 
-    for (Ref<Pedestrian>& ref : people_) {
+    parent_ = {parent, parent->pose(), parent->pose().rotation.Inverse()};
+    out_.clear();
+    std::erase_if(people_, [&](const Ref<Pedestrian>& ref) {
         Pedestrian* p = ref.get();
-        if (p && ground::Distance(p->gameObject()->position(), focus) > despawnRadius) {
+        if (p && ground::Distance(p->at, focus) > despawnRadius) {
             engine.Destroy(p->gameObject());
             p = nullptr;
         }
-        if (!p) ref.reset();
-    }
-    std::erase_if(people_, [](const Ref<Pedestrian>& p) { return !p; });
+        if (p) out_.push_back(p);
+        return !p;
+    });
     Spawn(focus);
     Scare(driving, carAt, carVelocity);
 
     const float dt = Time::deltaTime();
     const Vec3 me = onFoot ? person->position() : Vec3{1e9f, 0, 1e9f};
-    for (const Ref<Pedestrian>& ref : people_) {
-        Pedestrian& p = *ref.get();
-        const Vec3 before = p.gameObject()->position();
+    NavGrid& grid = engine.GetSystem<NavGrid>();
+    for (Pedestrian* walker : out_) {
+        Pedestrian& p = *walker;
+        const Vec3 before = p.at;
         // It steps aside, off the character's way, and back when the way is clear.
         const bool crowded = ground::DistanceSquared(before, me) < kPersonalRoom * kPersonalRoom;
         const float aside = crowded ? std::min(kStepAside, p.aside + 2 * dt)
                                     : std::max(0.0f, p.aside - dt);
-        if (aside != p.aside &&
-            engine.GetSystem<NavGrid>().Walkable(Where(p) + legs_[p.leg].out * (aside - p.aside)))
+        if (aside != p.aside && grid.Walkable(Where(p) + legs_[p.leg].out * (aside - p.aside)))
             p.aside = aside;
         Walk(p, dt);
         const Vec3 at = Where(p);
         if (p.state_ == Pedestrian::State::Crossing) crossing_.push_back(at);
         if (at == before) continue;
-        GameObject* object = p.gameObject();
         if (p.state_ == Pedestrian::State::Fallen) continue;  // it lies where it fell
-        object->SetPositionAndRotation(at, ground::Facing(before, at));
+        Place(p, at);
     }
+}
+
+void CrowdSpawner::Place(Pedestrian& p, Vec3 at) {
+    GameObject& object = *p.gameObject();
+    const Vec3 before = p.at;
+    if (object.parent() == parent_.object) {
+        // As SetPosition and the world pose would work it out, from the parent's pose read
+        // once a frame.
+        object.localPosition = parent_.fromWorld.Rotate(at - parent_.pose.position);
+        p.at = parent_.pose.position + parent_.pose.rotation.Rotate(object.localPosition);
+    } else {
+        object.SetPosition(at);
+        p.at = object.position();
+    }
+    const Vec3 way = at - before;
+    if (!Turned(p.facing, way)) return;
+    object.SetRotation(ground::Facing(before, at));
+    p.facing = way;
 }
 
 void CrowdSpawner::Spawn(Vec3 focus) {
@@ -284,7 +310,9 @@ void CrowdSpawner::Spawn(Vec3 focus) {
         p->forward = probe.forward;
         p->along = probe.along;
         object->SetPosition(at);
+        p->at = object->position();
         people_.emplace_back(p);
+        out_.push_back(p);
         ++made;
     }
 }
@@ -298,9 +326,9 @@ void CrowdSpawner::Scare(bool driving, Vec3 carAt, Vec3 carVelocity) {
     const float carSpeed = std::sqrt(carVelocity.x * carVelocity.x + carVelocity.z * carVelocity.z);
     const bool carOnPavement = driving && carSpeed > 2 && !surfaces_.Covers(carAt);
     if (!shot && !carOnPavement && !driving) return;
-    for (const Ref<Pedestrian>& ref : people_) {
-        Pedestrian& p = *ref.get();
-        const Vec3 at = p.gameObject()->position();
+    for (Pedestrian* walker : out_) {
+        Pedestrian& p = *walker;
+        const Vec3 at = p.at;
         if (driving && ground::DistanceSquared(at, carAt) < 2.6f * 2.6f && carSpeed > 1 &&
             p.state_ != Pedestrian::State::Fallen) {
             p.state_ = Pedestrian::State::Fallen;
@@ -351,6 +379,7 @@ void CrowdSpawner::Walk(Pedestrian& p, float dt) {
         if (p.down > 0) return;
         p.state_ = Pedestrian::State::Walking;  // it gets up
         p.gameObject()->SetRotation(ground::Facing(Where(p), Where(p) + Vec3{0, 0, 1}));
+        p.facing = {0, 0, 1};
     }
     p.scared = std::max(0.0f, p.scared - dt);
     if (p.state_ == Pedestrian::State::Fleeing && p.scared <= 0) p.state_ = Pedestrian::State::Walking;

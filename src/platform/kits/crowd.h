@@ -42,6 +42,11 @@ class Pedestrian : public Component {
     float scared = 0;    // seconds it runs on
     float down = 0;      // seconds it lies on the ground yet
     Vec3 from;           // what it runs from
+    // Where its object stands and the way it last turned to face, kept here so that a
+    // frame of the crowd neither asks every walker's object where it is nor turns it again
+    // while it walks straight on.
+    Vec3 at;
+    Vec3 facing{0, 0, 1};
 };
 
 class CrowdSpawner : public Script {
@@ -86,6 +91,8 @@ class CrowdSpawner : public Script {
     void Next(Pedestrian& person);
     void Scare(bool driving, Vec3 carAt, Vec3 carVelocity);
     Vec3 Where(const Pedestrian& person) const;
+    // Puts the walker's object at `at`, turned the way it goes if that way changed.
+    void Place(Pedestrian& person, Vec3 at);
 
     const RoadNetwork* network_ = nullptr;
     RoadSurfaces surfaces_;  // the network's roads as they lay when it was read
@@ -93,6 +100,13 @@ class CrowdSpawner : public Script {
     std::vector<Leg> legs_;
     std::vector<int> pavements_;  // the legs walkers join on
     std::vector<Ref<Pedestrian>> people_;
+    std::vector<Pedestrian*> out_;  // the walkers out this frame
+    // Their parent this frame: where it stands and the turn from the world into its frame.
+    struct Parent {
+        const GameObject* object = nullptr;
+        GameObject::Pose pose;
+        Quat fromWorld;
+    } parent_;
     std::vector<Vec3> crossing_;
     std::vector<Vec3> cars_;  // the traffic's cars this frame
     int lastNoise_ = 0;       // the roster's noises heard so far

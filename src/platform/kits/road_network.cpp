@@ -21,6 +21,39 @@ float Apart(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+Vec3 Flat(Vec3 origin, Vec3 junction) {
+    const Vec3 at = origin + junction;
+    return {at.x, 0, at.z};
+}
+
+// Lays each road of the network standing at `origin` into `cells` of `cell` metres, by
+// the box round it and `slack` metres past its kerbs; `min` and `max` get the area laid.
+void LayRoads(const List<Vec3>& junctions, const List<Road>& roads, Vec3 origin, float cell,
+              float slack, GroundGrid& cells, Vec3& min, Vec3& max) {
+    struct Box {
+        Vec3 min, max;
+    };
+    std::vector<Box> boxes;
+    min = {INFINITY, 0, INFINITY};
+    max = {-INFINITY, 0, -INFINITY};
+    for (const Road& r : roads) {
+        Box box{{INFINITY, 0, INFINITY}, {-INFINITY, 0, -INFINITY}};
+        if (r.from >= 0 && r.to >= 0 && r.from < junctions.Count() && r.to < junctions.Count()) {
+            const float grow = std::fabs(r.width) / 2 + slack;
+            for (const Vec3 end : {Flat(origin, junctions.items[r.from]), Flat(origin, junctions.items[r.to])}) {
+                box.min = {std::min(box.min.x, end.x - grow), 0, std::min(box.min.z, end.z - grow)};
+                box.max = {std::max(box.max.x, end.x + grow), 0, std::max(box.max.z, end.z + grow)};
+            }
+        }
+        boxes.push_back(box);
+        min = {std::min(min.x, box.min.x), 0, std::min(min.z, box.min.z)};
+        max = {std::max(max.x, box.max.x), 0, std::max(max.z, box.max.z)};
+    }
+    cells.Lay(min, max, cell);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        cells.InsertArea(static_cast<std::uint32_t>(i), boxes[i].min, boxes[i].max);
+}
+
 }  // namespace
 
 MOBTOWN_TYPE(Road)
@@ -58,8 +91,7 @@ RoadNetwork* RoadNetwork::Active(const Engine& engine) {
 }
 
 Vec3 RoadNetwork::Junction(int index) const {
-    const Vec3 at = gameObject()->position() + junctions[index];
-    return {at.x, 0, at.z};
+    return Flat(gameObject()->position(), junctions[index]);
 }
 
 float RoadNetwork::Length(int road) const {
@@ -117,11 +149,11 @@ std::vector<std::string> RoadNetwork::Faults() const {
     return faults;
 }
 
-bool RoadNetwork::Project(int road, Vec3 point, OnRoad& out) const {
+bool RoadNetwork::Project(int road, Vec3 origin, Vec3 point, OnRoad& out) const {
     const Road& r = roads.items[road];
     if (r.from < 0 || r.to < 0 || r.from >= junctions.Count() || r.to >= junctions.Count())
         return false;
-    const Vec3 a = Junction(r.from), b = Junction(r.to);
+    const Vec3 a = Flat(origin, junctions.items[r.from]), b = Flat(origin, junctions.items[r.to]);
     const float length = Apart(a, b);
     if (length <= 0) return false;
     const float dx = (b.x - a.x) / length, dz = (b.z - a.z) / length;
@@ -131,52 +163,76 @@ bool RoadNetwork::Project(int road, Vec3 point, OnRoad& out) const {
     return true;
 }
 
+RoadNetwork::Layout& RoadNetwork::Laid(Vec3 origin) const {
+    Layout& l = layout_;
+    const auto sameRoad = [](const Road& a, const Road& b) {
+        return a.from == b.from && a.to == b.to && a.width == b.width;
+    };
+    if (l.laid && l.origin == origin && l.junctions == junctions.items &&
+        std::equal(l.roads.begin(), l.roads.end(), roads.items.begin(), roads.items.end(), sameRoad))
+        return l;
+    constexpr float kCell = 16;
+    constexpr float kSlack = 1;  // metres past the kerbs, far more than any rounding
+    LayRoads(junctions, roads, origin, kCell, kSlack, l.cells, l.min, l.max);
+    l.laid = true;
+    l.origin = origin;
+    l.junctions = junctions.items;
+    l.roads = roads.items;
+    l.seen.assign(roads.items.size(), 0);
+    l.search = 0;
+    return l;
+}
+
+// The roads near the point first, in squares that double in size until the nearest road
+// found lies within the square: any road not yet looked at lies outside it, farther off.
+// Of roads the same distance away the first in the list is the answer, as it would be
+// from looking at every road in turn.
 RoadNetwork::OnRoad RoadNetwork::Nearest(Vec3 point) const {
     OnRoad best, here;
     best.distance = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < roads.Count(); ++i)
-        if (Project(i, point, here) && here.distance < best.distance) best = here;
-    return best;
+    if (!std::isfinite(point.x) || !std::isfinite(point.z)) return best;  // near no road
+    const Vec3 origin = gameObject()->position();
+    Layout& l = Laid(origin);
+    if (++l.search == 0) {  // the marks came round: start them again
+        std::fill(l.seen.begin(), l.seen.end(), 0);
+        l.search = 1;
+    }
+    const auto look = [&](std::uint32_t road) {
+        if (l.seen[road] == l.search) return;
+        l.seen[road] = l.search;
+        if (Project(static_cast<int>(road), origin, point, here) &&
+            (here.distance < best.distance || (here.distance == best.distance && here.road < best.road)))
+            best = here;
+    };
+    for (float reach = 32;; reach *= 2) {
+        l.cells.ForEachNear(point, reach, look);
+        const bool everything = point.x - reach <= l.min.x && point.x + reach >= l.max.x &&
+                                point.z - reach <= l.min.z && point.z + reach >= l.max.z;
+        if (best.distance <= reach || everything || std::isinf(reach)) return best;
+    }
 }
 
 bool RoadNetwork::OnSurface(Vec3 point) const {
+    const Vec3 origin = gameObject()->position();
+    OnRoad here;
     for (int i = 0; i < roads.Count(); ++i)
-        if (OnSurfaceOf(i, point)) return true;
+        if (Project(i, origin, point, here) && here.distance <= roads.items[i].width / 2) return true;
     return false;
 }
 
 bool RoadNetwork::OnSurfaceOf(int road, Vec3 point) const {
     OnRoad here;
-    return Project(road, point, here) && here.distance <= roads.items[road].width / 2;
+    return Project(road, gameObject()->position(), point, here) &&
+           here.distance <= roads.items[road].width / 2;
 }
 
 void RoadSurfaces::Lay(const RoadNetwork& network) {
     network_ = &network;
     constexpr float kCell = 10;
     constexpr float kSlack = 1;  // metres beyond the kerb a road's cells reach, for rounding
-    struct Box {
-        Vec3 min, max;
-    };
-    std::vector<Box> boxes;
-    Vec3 min{INFINITY, 0, INFINITY}, max{-INFINITY, 0, -INFINITY};
-    for (int i = 0; i < network.roads.Count(); ++i) {
-        const Road& r = network.roads.items[i];
-        Box box{{INFINITY, 0, INFINITY}, {-INFINITY, 0, -INFINITY}};
-        if (r.from >= 0 && r.to >= 0 && r.from < network.junctions.Count() &&
-            r.to < network.junctions.Count()) {
-            const float grow = std::fabs(r.width) / 2 + kSlack;
-            for (const Vec3 end : {network.Junction(r.from), network.Junction(r.to)}) {
-                box.min = {std::min(box.min.x, end.x - grow), 0, std::min(box.min.z, end.z - grow)};
-                box.max = {std::max(box.max.x, end.x + grow), 0, std::max(box.max.z, end.z + grow)};
-            }
-        }
-        boxes.push_back(box);
-        min = {std::min(min.x, box.min.x), 0, std::min(min.z, box.min.z)};
-        max = {std::max(max.x, box.max.x), 0, std::max(max.z, box.max.z)};
-    }
-    cells_.Lay(min, max, kCell);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        cells_.InsertArea(static_cast<std::uint32_t>(i), boxes[i].min, boxes[i].max);
+    Vec3 min, max;
+    LayRoads(network.junctions, network.roads, network.gameObject()->position(), kCell, kSlack,
+             cells_, min, max);
 }
 
 bool RoadSurfaces::Covers(Vec3 point) const {

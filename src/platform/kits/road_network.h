@@ -71,7 +71,23 @@ class RoadNetwork : public Behaviour {
 
   private:
     // `point` seen from road `road`: its nearest point there; false for a broken road.
-    bool Project(int road, Vec3 point, OnRoad& out) const;
+    // `origin` is where the network stands.
+    bool Project(int road, Vec3 origin, Vec3 point, OnRoad& out) const;
+
+    // The roads laid out by cell for Nearest, with the place, junctions and roads they
+    // were laid from: a change to any of them lays them again.
+    struct Layout {
+        bool laid = false;
+        Vec3 origin;
+        std::vector<Vec3> junctions;
+        std::vector<Road> roads;
+        Vec3 min, max;  // the laid-out area
+        GroundGrid cells;
+        std::vector<std::uint32_t> seen;  // the search that last looked at each road
+        std::uint32_t search = 0;
+    };
+    Layout& Laid(Vec3 origin) const;
+    mutable Layout layout_;
 };
 
 // The surfaces of a network's roads laid out by cell as they lie now, for asking of many
