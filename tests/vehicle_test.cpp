@@ -11,28 +11,12 @@
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
+#include "test_car.h"
 
 namespace mobtown {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-constexpr float kKmh = 3.6f;
-
-struct TestCar {
-    GameObject* object;
-    Rigidbody* body;
-    CarController* controller;
-};
-
-// A player car as the scene has it, at the origin facing +z.
-TestCar MakeCar(Engine& engine) {
-    GameObject* car = engine.CreateObject("Car");
-    auto* body = car->AddComponent<Rigidbody>();
-    body->mass = 1200;
-    body->drag = 0.01f;
-    car->AddComponent<Collider>()->size = {2, 1.5f, 4.5f};
-    return {car, body, car->AddComponent<CarController>()};
-}
 
 // Degrees a car turns over `metres` at a steady `kmh` with full lock.
 float TurnOver(Engine& engine, const TestCar& car, float kmh, float metres) {
@@ -83,18 +67,8 @@ class VehicleTest : public ::testing::Test {
     float topSeen = 0;
 };
 
-struct Profile {
-    float topSpeed, torque, steerSpeed;
-};
+// The speed profiles the level can put on the car.
 constexpr Profile kProfiles[] = {{60, 220, 110}, {80, 270, 140}, {40, 170, 90}};
-
-TestCar MakeCar(Engine& engine, const Profile& p) {
-    const TestCar car = MakeCar(engine);
-    car.controller->topSpeed = p.topSpeed;
-    car.controller->maxEngineTorque = p.torque;
-    car.controller->highSpeedSteerSpeed = p.steerSpeed;
-    return car;
-}
 
 TEST_F(VehicleTest, EachSpeedProfileReachesItsTopSpeedAndNoMore) {
     for (const Profile& p : kProfiles) {
@@ -182,9 +156,6 @@ TEST_F(VehicleTest, BrakesThenReversesAndComesToRestUnderDragTen) {
     Drive(0, 0, 1.5f);
     EXPECT_LT(body->speed(), 0.05f);
 }
-
-// The three cars of the garage, as the level's scene tunes them.
-constexpr Profile kVehicles[] = {{60, 220, 110}, {70, 240, 120}, {85, 280, 150}};
 
 // A car of `p` running at its top speed along +z.
 TestCar AtTopSpeed(Engine& engine, const Profile& p) {

@@ -645,9 +645,9 @@ class WorldPicture {
     }
 
     // Where the top of a point `height` metres above the ground shows: pushed away from
-    // the middle of the picture, as from a camera looking straight down.
+    // the eye, as from a camera looking straight down.
     Vec2 Raised(Vec2 screen, float height) const {
-        const Vec2 m = at_.Middle();
+        const Vec2 m = view_.eye ? at_(*view_.eye) : at_.Middle();
         const float rise = height / kEyeHeight;
         return screen + (screen - m) * rise;
     }
@@ -1173,14 +1173,13 @@ static std::optional<WorldView> Framing(const Engine& engine, int width, int hei
     }
     const ChaseCamera* chase = object.GetComponent<ChaseCamera>();
     if (const CarController* car = chase && chase->enabled() ? chase->target.get() : nullptr) {
-        // Ahead of the car by where it will be in a moment, and further out the faster it
+        // The chase camera frames the road ahead of the car's motion, wider the faster it
         // goes: at a crawl the car fills a fair share of the screen.
         const GameObject& driven = *car->gameObject();
-        const Rigidbody* body = driven.GetComponent<Rigidbody>();
-        const Vec3 velocity = body ? body->velocity() : Vec3{};
-        const float speed = Length(Ground(velocity));
-        view.centre = Ground(driven.position()) + Ground(velocity) * 0.45f;
-        view.pixelsPerMetre = height / (34.0f + std::min(speed, 30.0f) * 0.8f);
+        // It is seen from above the car, so no building leans over it.
+        view.eye = Ground(driven.position());
+        view.centre = *view.eye + chase->lookAhead();
+        view.pixelsPerMetre = height / chase->span();
         // A crash shakes the picture, the harder the blow the more.
         if (const CarSounds* blows = driven.GetComponent<CarSounds>())
             view.centre = view.centre + Shake(engine.time - blows->crashedAt(),

@@ -28,6 +28,9 @@ struct WorldView {
     // from the cached tiles.
     bool settled = false;
     int scaleStep = 0;
+    // The ground point the picture is seen from, straight above it: buildings lean away
+    // from it. Unset, the middle of the picture.
+    std::optional<Vec2> eye;
 };
 
 // The view of the scene's active camera over the whole picture, settled when it can be;

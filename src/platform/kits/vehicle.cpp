@@ -46,6 +46,39 @@ constexpr float kArrowThreshold = 0.3f;
 constexpr float kWheelRate = 4;
 constexpr float kTiltLag = 0.2f;
 constexpr float kChaseStiffness = 6;
+// The chase camera's framing from above: the ground the picture spans top to bottom, near
+// at a standstill and more for each m/s (the car stays at least 64 px long on a 720 px
+// screen up to about 20 km/h); it looks this many seconds of motion ahead, but keeps the
+// car this share of the span off the middle, well inside the picture. Both settle in
+// about a second.
+constexpr float kNearSpan = 34;            // metres: the car 95 px long at 720 px
+constexpr float kSpanPerSpeed = 2.4f;      // metres for each m/s
+constexpr float kSpanSpeedCap = 30;        // m/s; a faster jolt frames no wider
+constexpr float kLeadTime = 1.4f;          // seconds
+constexpr float kMostLead = 0.35f;
+constexpr float kFramingTime = 1.2f;       // seconds
+
+// Moves `value` towards `target` as a critically damped spring with its `pace`, settling in
+// about `time` seconds: it sets off and arrives gently, whatever the frame length.
+template <class T>
+void Spring(T& value, T& pace, T target, float time, float dt) {
+    const float omega = 2 / time, x = omega * dt;
+    const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+    const T off = value - target;
+    const T swing = (pace + off * omega) * dt;
+    pace = (pace - swing * omega) * decay;
+    value = target + (off + swing) * decay;
+}
+
+// The framing a car moving at `velocity` (ground x, z) asks for.
+float SpanFor(Vec2 velocity) {
+    return kNearSpan + kSpanPerSpeed * std::min(std::hypot(velocity.x, velocity.y), kSpanSpeedCap);
+}
+
+Vec2 Within(Vec2 offset, float most) {
+    const float length = std::hypot(offset.x, offset.y);
+    return length > most ? offset * (most / length) : offset;
+}
 
 }  // namespace
 
@@ -202,6 +235,10 @@ void ChaseCamera::Describe(Describer<ChaseCamera>& d) {
     MOBTOWN_FIELD(d, height);
 }
 
+void ChaseCamera::OnEnable() {
+    framed_ = nullptr;
+}
+
 void ChaseCamera::LateUpdate() {
     const CarController* car = target.get();
     if (!car || !car->gameObject()->activeInHierarchy()) return;
@@ -210,10 +247,28 @@ void ChaseCamera::LateUpdate() {
     const Vec2 back = ground::Along(yaw) * -distance;
     const Vec3 wanted = followed.position() + Vec3{back.x, height, back.y};
     GameObject* self = gameObject();
-    const float share = ground::Ease(kChaseStiffness, Time::unscaledDeltaTime());
+    const float dt = Time::unscaledDeltaTime();
+    const float share = ground::Ease(kChaseStiffness, dt);
     self->SetPosition(self->position() + (wanted - self->position()) * share);
     const float ownYaw = ground::Yaw(*self);
     self->SetRotation(Quat::FromEuler({0, ownYaw + ground::DeltaAngle(ownYaw, yaw) * share, 0}));
+
+    const Rigidbody* body = followed.GetComponent<Rigidbody>();
+    const Vec3 moving = body ? body->velocity() : Vec3{};
+    const Vec2 velocity{moving.x, moving.z};
+    const float span = SpanFor(velocity);
+    if (framed_ != car) {
+        framed_ = car;
+        span_ = span;
+        lookAhead_ = Within(velocity * kLeadTime, kMostLead * span);
+        spanPace_ = 0;
+        lookAheadPace_ = {};
+        return;
+    }
+    if (!(dt > 0)) return;
+    Spring(span_, spanPace_, span, kFramingTime, dt);
+    Spring(lookAhead_, lookAheadPace_, Within(velocity * kLeadTime, kMostLead * span_), kFramingTime, dt);
+    lookAhead_ = Within(lookAhead_, kMostLead * span_);
 }
 
 MOBTOWN_TYPE(DrivingControls)

@@ -48,14 +48,30 @@ class CarController : public Script, private PhysicsDriver {
     bool handbrake_ = false;
 };
 
-// The camera that chases the car being driven: behind and above it, turning with it.
+// The camera that chases the car being driven: behind and above it, turning with it. Over
+// the city seen from above it frames the road ahead: the faster the car goes the more
+// ground it takes in and the further it looks ahead of the way the car moves, so that at
+// top speed a few seconds of road lie ahead of the nose; at a crawl it stays close. It
+// eases there as a damped spring, so the picture glides when the car brakes, backs up or
+// stops dead; on a new car it starts settled.
 class ChaseCamera : public Script {
     MOBTOWN_COMPONENT(ChaseCamera, Script)
   public:
     Ref<CarController> target;
     float distance = 6.5f;  // metres behind the car
     float height = 2.5f;    // metres above it
+    void OnEnable() override;
     void LateUpdate() override;
+
+    // The ground point (x, z) the picture is centred on, as an offset from the car.
+    Vec2 lookAhead() const { return lookAhead_; }
+    // Metres of ground from the top of the picture to its bottom.
+    float span() const { return span_; }
+
+  private:
+    const CarController* framed_ = nullptr;  // the car the framing has settled on
+    Vec2 lookAhead_, lookAheadPace_;
+    float span_ = 34, spanPace_ = 0;
 };
 
 // The pedals and steering of the driving HUD. While on screen it hands `Input` what the
