@@ -116,7 +116,10 @@ bool SoundJsonReader::Array(Json& out, size_t depth) {
     Space();
     out = Json::value_t::array;
     if (at_ < end_ && *at_ == ']') return ++at_, true;
-    if (items_.size() < depth) items_.resize(depth);
+    if (items_.size() < depth) {
+        items_.reserve(maxDepth_);  // never moves, so an outer list's items stay put
+        items_.resize(depth);
+    }
     std::vector<Json>& items = items_[depth - 1];
     items.clear();
     for (;;) {
@@ -174,7 +177,10 @@ bool SoundJsonReader::Members(
     size_t depth, const std::function<bool(const std::string& key, bool& read)>& member) {
     if (!Take('{')) return false;
     if (Take('}')) return true;
-    if (keys_.size() <= depth) keys_.resize(depth + 1);
+    if (keys_.size() <= depth) {
+        keys_.reserve(maxDepth_);  // as `items_`
+        keys_.resize(depth + 1);
+    }
     Keys& keys = keys_[depth];
     keys.count = 0;
     do {
