@@ -116,13 +116,12 @@ bool SoundJsonReader::Array(Json& out, size_t depth) {
     Space();
     out = Json::value_t::array;
     if (at_ < end_ && *at_ == ']') return ++at_, true;
-    if (items_.size() < depth) {
-        items_.reserve(maxDepth_);  // never moves, so an outer list's items stay put
-        items_.resize(depth);
-    }
-    std::vector<Json>& items = items_[depth - 1];
-    items.clear();
+    if (items_.size() < depth) items_.resize(depth);
+    items_[depth - 1].clear();
     for (;;) {
+        // Found anew each time: a list inside may add a level, and the levels move (their
+        // items stay put).
+        std::vector<Json>& items = items_[depth - 1];
         items.emplace_back();
         if (!Value(items.back(), depth)) return false;
         if (at_ == end_) return false;
@@ -130,6 +129,7 @@ bool SoundJsonReader::Array(Json& out, size_t depth) {
         if (!Take(',')) return false;
     }
     ++at_;
+    std::vector<Json>& items = items_[depth - 1];
     out.get_ref<Json::array_t&>().assign(std::make_move_iterator(items.begin()),
                                          std::make_move_iterator(items.end()));
     items.clear();
@@ -177,21 +177,20 @@ bool SoundJsonReader::Members(
     size_t depth, const std::function<bool(const std::string& key, bool& read)>& member) {
     if (!Take('{')) return false;
     if (Take('}')) return true;
-    if (keys_.size() <= depth) {
-        keys_.reserve(maxDepth_);  // as `items_`
-        keys_.resize(depth + 1);
-    }
-    Keys& keys = keys_[depth];
-    keys.count = 0;
+    if (keys_.size() <= depth) keys_.resize(depth + 1);
+    keys_[depth].count = 0;
     do {
+        // As in `Array`: the level is found anew, its key stays put.
+        Keys& keys = keys_[depth];
         if (keys.count == keys.names.size()) keys.names.emplace_back();
-        const std::string& key = keys.names[keys.count++];
-        if (!Text(keys.names[keys.count - 1]) || !Take(':')) return false;
+        std::string& key = keys.names[keys.count++];
+        if (!Text(key) || !Take(':')) return false;
         bool read = false;
         if (member && !member(key, read)) return false;
         if (!read && !Skip(depth + 1)) return false;
     } while (Take(','));
     if (!Take('}')) return false;
+    const Keys& keys = keys_[depth];
     // No key twice: most objects have a few, looked at pair by pair.
     const auto begin = keys.names.begin();
     const auto end = begin + static_cast<std::ptrdiff_t>(keys.count);
