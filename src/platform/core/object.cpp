@@ -1,6 +1,5 @@
 #include "platform/core/object.h"
 
-#include <cstring>
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -182,12 +181,6 @@ void GameObject::Detach() {
 }
 
 namespace {
-// Whether two vectors hold the very same values, as the caches ask: a bit compare, which
-// is cheaper than three float compares and takes a kept NaN for the NaN it was made from.
-bool SameBits(const Vec3& a, const Vec3& b) {
-    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
-}
-
 // Every world pose made gets a stamp no other pose had, so a child can tell its parent's
 // pose from one that came before it, even from a parent made anew at the same address.
 std::uint64_t NextPoseStamp() {
@@ -234,8 +227,8 @@ void GameObject::RefreshPose() const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-    localPosition =
-        parent_ ? parent_->rotation().Inverse().Rotate(world - parent_->position()) : world;
+    const Pose* up = parent_ ? &parent_->pose() : nullptr;
+    localPosition = up ? up->rotation.Inverse().Rotate(world - up->position) : world;
 }
 
 void GameObject::SetRotation(Quat world) {
