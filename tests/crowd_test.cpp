@@ -98,6 +98,24 @@ TEST_F(CrowdTest, PeopleRunFromAShot) {
     EXPECT_GE(farther, static_cast<int>(near.size()) * 3 / 4) << "away from the shot";
 }
 
+TEST_F(CrowdTest, WalkersDestroyedByOthersLeaveTheCrowdAndOthersTakeTheirPlace) {
+    for (int frame = 0; frame < 60 * 5; ++frame) engine.Step(kFrame);
+    const int before = crowd->count();
+    std::vector<Pedestrian*> people = People();
+    ASSERT_EQ(static_cast<int>(people.size()), before);
+    ASSERT_GT(before, 100);
+    for (int i = 0; i < 5; ++i) engine.Destroy(people[i * 7]->gameObject());
+    engine.Destroy(people[3]);  // the walker alone, its object stays
+    EXPECT_EQ(crowd->count(), before - 6);
+    for (int frame = 0; frame < 60; ++frame) engine.Step(kFrame);
+    EXPECT_GE(crowd->count(), before);
+    // All of them at once, with the parent they stand under: a new parent, new walkers.
+    engine.Destroy(engine.FindPath("/People"));
+    EXPECT_EQ(crowd->count(), 0);
+    for (int frame = 0; frame < 60 * 2; ++frame) engine.Step(kFrame);
+    EXPECT_GT(crowd->count(), 50);
+}
+
 TEST_F(CrowdTest, AWalkerACarTouchesFallsAndGetsUpAgain) {
     for (int frame = 0; frame < 60 * 5; ++frame) engine.Step(kFrame);
     Pedestrian* hit = nullptr;
