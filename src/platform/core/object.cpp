@@ -187,7 +187,17 @@ std::uint64_t NextPoseStamp() {
     thread_local std::uint64_t last = 0;  // an engine and its objects live on one thread
     return ++last;
 }
+
+thread_local std::uint64_t g_reading = 0;
+thread_local std::uint64_t g_lastReading = 0;
 }  // namespace
+
+PoseReading::PoseReading() : outer_(g_reading) {
+    g_reading = ++g_lastReading;
+}
+PoseReading::~PoseReading() {
+    g_reading = outer_;
+}
 
 Quat GameObject::localRotation() const {
     if (!SameBits(localEulerAngles, turnedFrom_)) {
@@ -198,14 +208,24 @@ Quat GameObject::localRotation() const {
 }
 
 const GameObject::Pose& GameObject::pose() const {
-    // From the top down, each level made from its parent's, without a call per level.
+    // From the top down, each level made from its parent's, without a call per level; the
+    // levels this reading checked already stand as they were.
+    const std::uint64_t reading = g_reading;
+    const auto checked = [reading](const GameObject* o) {
+        return reading != 0 && o->checkedIn_ == reading;
+    };
     constexpr int kChain = 16;
     const GameObject* chain[kChain];
     int levels = 0;
     const GameObject* above = this;
-    for (; above && levels < kChain; above = above->parent_) chain[levels++] = above;
-    if (above) (void)above->pose();  // deeper than the chain holds: the rest first
-    while (levels > 0) chain[--levels]->RefreshPose();
+    for (; above && !checked(above) && levels < kChain; above = above->parent_)
+        chain[levels++] = above;
+    if (above && !checked(above)) (void)above->pose();  // deeper than the chain holds
+    while (levels > 0) {
+        const GameObject* level = chain[--levels];
+        level->RefreshPose();
+        level->checkedIn_ = reading;
+    }
     return world_.world;
 }
 
