@@ -78,7 +78,8 @@ TEST(ChaseCamera, AtTopSpeedThePictureShowsThreeSecondsOfRoadAheadOfTheNose) {
         const float speed = run.car.body->speed();
         ASSERT_GT(speed * kKmh, kFastest.topSpeed * 0.97f) << "it runs at its top speed";
         const WorldView view = run.View();
-        EXPECT_GE(ChaseRun::ToTheEdge(view, run.Nose(), run.Heading()) / speed, 3) << "seconds of road ahead";
+        EXPECT_GE(ChaseRun::ToTheEdge(view, run.Nose(), run.Heading()) / speed, 3)
+            << "seconds of road ahead";
         EXPECT_GE(ChaseRun::ToTheEdge(view, run.car.object->position(), run.Heading() * -1),
                   kCarLength * 1.5f)
             << "the car itself stays well in the picture";

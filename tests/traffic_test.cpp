@@ -338,6 +338,93 @@ TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCarEvenCaughtAgainstIt) {
     }
 }
 
+// A corner with no lights where the road from the west turns `left` (north) or right
+// (south); a traffic car comes from the west and has to turn; the player's car (a real
+// body) stands where the test puts it.
+std::string Corner(bool left, Vec3 playerCar, float yaw) {
+    const auto number = [](float v) { return std::to_string(v); };
+    return R"([
+      {"name": "City", "components": [{"type": "RoadNetwork",
+        "junctions": [[-80, 0, 0], [0, 0, 0], [0, 0, )" +
+           std::string(left ? "80" : "-80") + R"(]],
+        "roads": [{"from": 0, "to": 1}, {"from": 1, "to": 2}]}]},
+      {"name": "Player", "position": [40, 0, 40]},
+      {"name": "Cars", "children": [
+        {"name": "Car1", "position": [)" +
+           number(playerCar.x) + ", 0, " + number(playerCar.z) + R"(], "rotation": [0, )" +
+           number(yaw) + R"(, 0], "components": [{"type": "CarController"},
+          {"type": "Rigidbody", "mass": 1200}, {"type": "Collider", "size": [2, 1.5, 4.5]}]}]},
+      {"name": "TrafficCars"},
+      {"name": "Start", "position": [-60, 0, -2], "rotation": [0, 90, 0]},
+      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
+        "spawnPoints": ["/Start"]}]},
+      {"name": "Spawner", "components": [{"type": "TrafficSpawner",
+        "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
+        "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
+    ])";
+}
+
+// Metres between two cars' boxes on the ground, to within 5 cm (0 when they touch).
+float Apart(const GameObject& a, Vec3 aSize, const GameObject& b, Vec3 bSize) {
+    const Vec3 ha = ground::Forward(a.rotation()), hb = ground::Forward(b.rotation());
+    float apart = 0;
+    while (apart < 20 && !ground::BoxesOverlap(a.position(), ha, aSize.z / 2, aSize.x / 2,
+                                               b.position(), hb, bSize.z / 2, bSize.x / 2, apart))
+        apart += 0.05f;
+    return apart;
+}
+
+TEST_F(TrafficTest, ATurningCarStopsShortOfThePlayersCarInItsWayWhicheverWayItStands) {
+    struct Case {
+        const char* where;
+        bool left;
+        Vec3 at;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"across its left turn, in the junction", true, {0, 0, 4.5f}, 90},
+        {"at an angle on the lane it turns left onto", true, {-1.5f, 0, 9}, 45},
+        {"across its right turn, in the junction", false, {-3, 0, -6}, 45},
+        {"side-on by the lane it turns right onto", false, {1.5f, 0, -10.5f}, 90},
+        {"at an angle by its lane before the junction, a corner in it", true, {-6, 0, 1.5f}, 45},
+    };
+    const Vec3 playerSize{2, 1.5f, 4.5f},
+        trafficSize{TrafficCar::kWidth, 1.5f, TrafficCar::kLength};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Engine city{EngineSettings{"/nonexistent", &run}};
+        ParseResult parsed =
+            ParseText(R"({"scene": "Traffic", "objects": )" + Corner(c.left, c.at, c.yaw) + "}",
+                      "traffic.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
+        ASSERT_TRUE(city.Build(*parsed.blueprint, nullptr, true).empty());
+        GameObject* playerCar = city.FindPath("/Cars/Car1");
+        city.Step(kFrame);
+        const Vec3 setAt = playerCar->position();
+        const TrafficCar* car = nullptr;
+        float nearest = 1e9f;
+        for (int i = 0; i < 60 * 20; ++i) {
+            city.Step(kFrame);
+            for (const auto& child : city.FindPath("/TrafficCars")->children())
+                if (!car) car = child->GetComponent<TrafficCar>();
+            if (car)
+                nearest = std::min(nearest,
+                                   Apart(*car->gameObject(), trafficSize, *playerCar, playerSize));
+        }
+        ASSERT_NE(car, nullptr);
+        EXPECT_GE(nearest, 1)
+            << "metres between the traffic car and the player's car at the nearest";
+        EXPECT_LT(car->speed, 0.1f) << "it waits for the player's car";
+        EXPECT_LT(ground::Distance(playerCar->position(), setAt), 0.01f) << "which it never moved";
+
+        // The player drives off: the traffic car turns the corner.
+        playerCar->SetPosition({40, 0, 40});
+        for (int i = 0; i < 60 * 6; ++i) city.Step(kFrame);
+        EXPECT_EQ(car->where.road, 1) << "it went round the corner";
+        EXPECT_GT(car->speed, 5);
+    }
+}
+
 TEST_F(TrafficTest, ACarWithThePlayersCarAtItsTailDrivesOff) {
     ASSERT_NO_FATAL_FAILURE(Load(kCrossroads));
     for (int i = 0; i < 60; ++i) engine.Step(kFrame);
