@@ -338,30 +338,22 @@ TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCarEvenCaughtAgainstIt) {
     }
 }
 
-// A corner with no lights where the road from the west turns `left` (north) or right
-// (south); a traffic car comes from the west and has to turn; the player's car (a real
-// body) stands where the test puts it.
+// The crossroads cut down to a corner where the road from the west turns `left` (north) or
+// right (south), so the traffic car has to turn; the player's car stands where the test
+// puts it.
 std::string Corner(bool left, Vec3 playerCar, float yaw) {
-    const auto number = [](float v) { return std::to_string(v); };
-    return R"([
-      {"name": "City", "components": [{"type": "RoadNetwork",
-        "junctions": [[-80, 0, 0], [0, 0, 0], [0, 0, )" +
-           std::string(left ? "80" : "-80") + R"(]],
-        "roads": [{"from": 0, "to": 1}, {"from": 1, "to": 2}]}]},
-      {"name": "Player", "position": [40, 0, 40]},
-      {"name": "Cars", "children": [
-        {"name": "Car1", "position": [)" +
-           number(playerCar.x) + ", 0, " + number(playerCar.z) + R"(], "rotation": [0, )" +
-           number(yaw) + R"(, 0], "components": [{"type": "CarController"},
-          {"type": "Rigidbody", "mass": 1200}, {"type": "Collider", "size": [2, 1.5, 4.5]}]}]},
-      {"name": "TrafficCars"},
-      {"name": "Start", "position": [-60, 0, -2], "rotation": [0, 90, 0]},
-      {"name": "Normal", "components": [{"type": "TrafficNetworkManager", "maxCars": 1,
-        "spawnPoints": ["/Start"]}]},
-      {"name": "Spawner", "components": [{"type": "TrafficSpawner",
-        "manager": "/Normal:TrafficNetworkManager", "carsParent": "/TrafficCars",
-        "character": "/Player", "playerCars": ["/Cars/Car1"], "hiddenRadius": 0}]}
-    ])";
+    std::string scene = kCrossroads;
+    const auto replace = [&](const std::string& what, const std::string& with) {
+        scene.replace(scene.find(what), what.size(), with);
+    };
+    replace("[80, 0, 0], [0, 0, 80], [0, 0, -80]", left ? "[0, 0, 80]" : "[0, 0, -80]");
+    replace(R"({"from": 0, "to": 2}, {"from": 0, "to": 3}, {"from": 0, "to": 4})",
+            R"({"from": 0, "to": 2})");
+    replace(R"("position": [30, 0, 30])", "\"position\": [" + std::to_string(playerCar.x) +
+                                              ", 0, " + std::to_string(playerCar.z) +
+                                              "], \"rotation\": [0, " + std::to_string(yaw) +
+                                              ", 0]");
+    return scene;
 }
 
 // Metres between two cars' boxes on the ground, to within 5 cm (0 when they touch).
@@ -397,7 +389,8 @@ TEST_F(TrafficTest, ATurningCarStopsShortOfThePlayersCarInItsWayWhicheverWayItSt
             ParseText(R"({"scene": "Traffic", "objects": )" + Corner(c.left, c.at, c.yaw) + "}",
                       "traffic.json", FileKind::Scene);
         ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
-        ASSERT_TRUE(city.Build(*parsed.blueprint, nullptr, true).empty());
+        const std::vector<std::string> errors = city.Build(*parsed.blueprint, nullptr, true);
+        ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         GameObject* playerCar = city.FindPath("/Cars/Car1");
         city.Step(kFrame);
         const Vec3 setAt = playerCar->position();
