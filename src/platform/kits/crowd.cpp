@@ -234,7 +234,9 @@ void CrowdSpawner::Update() {
             for (const auto& car : cars->children())
                 if (!car->IsDestroyed()) cars_.push_back(car->position());
 
-    parent_ = {parent, parent->pose(), parent->pose().rotation.Inverse()};
+    const Quat turn = parent->rotation();
+    parent_ = {parent, parent->pose(), turn.Inverse(),
+               !(turn.w == 1 && turn.x == 0 && turn.y == 0 && turn.z == 0)};
     out_.clear();
     std::erase_if(people_, [&](const Ref<Pedestrian>& ref) {
         Pedestrian* p = ref.get();
@@ -274,9 +276,14 @@ void CrowdSpawner::Place(Pedestrian& p, Vec3 at) {
     const Vec3 before = p.at;
     if (object.parent() == parent_.object) {
         // As SetPosition and the world pose would work it out, from the parent's pose read
-        // once a frame.
-        object.localPosition = parent_.fromWorld.Rotate(at - parent_.pose.position);
-        p.at = parent_.pose.position + parent_.pose.rotation.Rotate(object.localPosition);
+        // once a frame (most often it is not turned at all).
+        if (!parent_.turned) {
+            object.localPosition = at - parent_.pose.position;
+            p.at = parent_.pose.position + object.localPosition;
+        } else {
+            object.localPosition = parent_.fromWorld.Rotate(at - parent_.pose.position);
+            p.at = parent_.pose.position + parent_.pose.rotation.Rotate(object.localPosition);
+        }
     } else {
         object.SetPosition(at);
         p.at = object.position();

@@ -106,6 +106,7 @@ class CrowdSpawner : public Script {
         const GameObject* object = nullptr;
         GameObject::Pose pose;
         Quat fromWorld;
+        bool turned = false;
     } parent_;
     std::vector<Vec3> crossing_;
     std::vector<Vec3> cars_;  // the traffic's cars this frame

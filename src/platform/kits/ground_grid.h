@@ -41,9 +41,11 @@ class GroundGrid {
   private:
     int Column(float x) const { return Index(x - minX_, columns_); }
     int Row(float z) const { return Index(z - minZ_, rows_); }
+    // The cell `offset` metres in, held to the grid. Rounded down by hand: the answer is
+    // the same as from std::floor, which costs a call on a plain x86-64 build.
     int Index(float offset, int count) const {
-        const float at = std::floor(offset / cell_);
-        return !(at > 0) ? 0 : at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
+        const float at = offset / cell_;
+        return !(at >= 1) ? 0 : at >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(at);
     }
     // -1 for a point that is not finite.
     int CellOf(Vec3 at) const;

@@ -80,16 +80,20 @@ void NavGrid::Lay(int count) {
     origin_ = {minX - kMargin, 0, minZ - kMargin};
     const size_t cells = static_cast<size_t>(width_) * depth_;
     blocked_.assign(cells, 0);
-    stamp_.assign(cells, 0);
-    cost_.assign(cells, 0);
-    cameFrom_.assign(cells, -1);
-    closed_.assign(cells, 0);
-    search_ = 0;
     for (const Solid& s : solids) {
         const float reach =
             (s.radius > 0 ? s.radius : std::hypot(s.halfLength, s.halfWidth)) + kClearance;
-        const Cell low = CellOf(s.at - Vec3{reach, 0, reach});
-        const Cell high = CellOf(s.at + Vec3{reach, 0, reach});
+        // A long wall at a slant reaches far less far along x and z than its half diagonal:
+        // only the cells its grown box can cover, give or take a cell, are looked at.
+        float reachX = reach, reachZ = reach;
+        if (s.radius <= 0) {
+            const float length = s.halfLength + kClearance, width = s.halfWidth + kClearance;
+            const float ax = std::fabs(s.along.x), az = std::fabs(s.along.z);
+            reachX = std::min(reach, ax * length + az * width + kCell);
+            reachZ = std::min(reach, az * length + ax * width + kCell);
+        }
+        const Cell low = CellOf(s.at - Vec3{reachX, 0, reachZ});
+        const Cell high = CellOf(s.at + Vec3{reachX, 0, reachZ});
         for (int z = std::max(low.z, 0); z <= std::min(high.z, depth_ - 1); ++z)
             for (int x = std::max(low.x, 0); x <= std::min(high.x, width_ - 1); ++x) {
                 const Vec3 d = Middle({x, z}) - s.at;
@@ -166,6 +170,15 @@ bool NavGrid::StraightWalk(Vec3 from, Vec3 to) {
 bool NavGrid::Search(Cell from, Cell to, std::vector<Cell>& way) {
     way.clear();
     if (!Free(from) || !Free(to)) return false;
+    // The marks are made for the grid's size at the first search on it; a grid laid again
+    // at the same size keeps them, as only marks of the current search count.
+    if (stamp_.size() != blocked_.size()) {
+        stamp_.assign(blocked_.size(), 0);
+        cost_.resize(blocked_.size());
+        cameFrom_.resize(blocked_.size());
+        closed_.resize(blocked_.size());
+        search_ = 0;
+    }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0);
         search_ = 1;

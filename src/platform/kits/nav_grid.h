@@ -58,8 +58,8 @@ class NavGrid : public System {
     Vec3 origin_;      // the corner of cell (0, 0)
     int width_ = 0, depth_ = 0;
     std::vector<uint8_t> blocked_;
-    // The search's own marks, kept between searches: a cell's marks count only when its
-    // stamp is the current search's.
+    // The search's own marks, kept between searches (and between layings of one size): a
+    // cell's marks count only when its stamp is the current search's.
     std::vector<uint32_t> stamp_;
     std::vector<float> cost_;
     std::vector<int> cameFrom_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <queue>
 
 #include "platform/core/describe.h"
@@ -19,6 +21,13 @@ std::vector<RoadNetwork*>& Networks() {
 
 float Apart(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Whether two lists hold the same values, bit for bit: cheaper to ask than value by value.
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 Vec3 Flat(Vec3 origin, Vec3 junction) {
@@ -165,11 +174,8 @@ bool RoadNetwork::Project(int road, Vec3 origin, Vec3 point, OnRoad& out) const 
 
 RoadNetwork::Layout& RoadNetwork::Laid(Vec3 origin) const {
     Layout& l = layout_;
-    const auto sameRoad = [](const Road& a, const Road& b) {
-        return a.from == b.from && a.to == b.to && a.width == b.width;
-    };
-    if (l.laid && l.origin == origin && l.junctions == junctions.items &&
-        std::equal(l.roads.begin(), l.roads.end(), roads.items.begin(), roads.items.end(), sameRoad))
+    if (l.laid && l.origin == origin && SameBytes(l.junctions, junctions.items) &&
+        SameBytes(l.roads, roads.items))
         return l;
     constexpr float kCell = 16;
     constexpr float kSlack = 1;  // metres past the kerbs, far more than any rounding
@@ -228,18 +234,20 @@ bool RoadNetwork::OnSurfaceOf(int road, Vec3 point) const {
 
 void RoadSurfaces::Lay(const RoadNetwork& network) {
     network_ = &network;
+    origin_ = network.gameObject()->position();
     constexpr float kCell = 10;
     constexpr float kSlack = 1;  // metres beyond the kerb a road's cells reach, for rounding
     Vec3 min, max;
-    LayRoads(network.junctions, network.roads, network.gameObject()->position(), kCell, kSlack,
-             cells_, min, max);
+    LayRoads(network.junctions, network.roads, origin_, kCell, kSlack, cells_, min, max);
 }
 
 bool RoadSurfaces::Covers(Vec3 point) const {
     if (!network_) return false;
     bool covered = false;
+    RoadNetwork::OnRoad here;
     cells_.ForEachNear(point, 0, [&](std::uint32_t road) {
-        covered = covered || network_->OnSurfaceOf(static_cast<int>(road), point);
+        covered = covered || (network_->Project(static_cast<int>(road), origin_, point, here) &&
+                              here.distance <= network_->roads.items[road].width / 2);
     });
     return covered;
 }

@@ -70,6 +70,7 @@ class RoadNetwork : public Behaviour {
     void OnEnabledChanged(bool now) override;
 
   private:
+    friend class RoadSurfaces;
     // `point` seen from road `road`: its nearest point there; false for a broken road.
     // `origin` is where the network stands.
     bool Project(int road, Vec3 origin, Vec3 point, OnRoad& out) const;
@@ -100,6 +101,7 @@ class RoadSurfaces {
 
   private:
     const RoadNetwork* network_ = nullptr;
+    Vec3 origin_;  // where the network stood
     GroundGrid cells_;
 };
 
