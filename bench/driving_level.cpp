@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "core/game_state.h"
 #include "platform/device/input.h"
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/health.h"
@@ -46,6 +47,15 @@ GameManager* StartDriving(benchmark::State& state, Engine& engine) {
     }
     gm->CarEnterFn();
     gm->EngineBtnCor();
+    return gm;
+}
+
+GameManager* StartDrivingInTraffic(benchmark::State& state, Engine& engine) {
+    GameOf(engine).MemorySize = 2;
+    GameManager* gm = StartDriving(state, engine);
+    if (!gm) return nullptr;
+    gm->LvlOriginalEnemy[gm->Lvl].Call(&GameObject::SetActive, true);
+    for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic starts 1 s in
     return gm;
 }
 

@@ -19,6 +19,11 @@ int GameplaySceneIndex(const Engine& engine);
 // reason given, when the scene does not load or the level never starts.
 GameManager* StartDriving(benchmark::State& state, Engine& engine);
 
+// On a phone of the top memory tier, where traffic runs: StartDriving, then the level's own
+// enemies take the field (they keep watch: the player is far off) and 3 s pass, so the
+// traffic has come out. Null as StartDriving.
+GameManager* StartDrivingInTraffic(benchmark::State& state, Engine& engine);
+
 // Puts `car` at the west end of the avenue heading east and lets `settleFrames` frames run.
 void ToTheAvenue(Engine& engine, GameObject& car, int settleFrames);
 

@@ -1,7 +1,7 @@
 // What a frame costs with a city's worth of scripts: the Update pass alone, beside the limit
-// of a bare loop of virtual calls over as many objects on the heap; the same pass over a
-// full queue of sleeping routines and pending delayed calls; and what a steady frame asks
-// of the heap.
+// of a bare loop of virtual calls over as many objects on the heap (bare_loop.h); the same
+// pass over a full queue of sleeping routines and pending delayed calls; and what a steady
+// frame asks of the heap.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bare_loop.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "probe_type.h"
@@ -161,59 +162,63 @@ double TimeFrames(benchmark::State& state, FrameWorld& world) {
     return spent.count() / static_cast<double>(state.iterations());
 }
 
-
-// The limit a frame of scripts is held to: one virtual call on each of as many objects,
-// each made on its own on the heap, called in shuffled order.
-class BareUpdater {
-  public:
-    virtual ~BareUpdater() = default;
-    virtual void Update() = 0;
-};
-class BareCounter : public BareUpdater {
-  public:
-    void Update() override { ++updates; }
-    std::uint64_t updates = 0;
-};
-
+// As many bare objects, called in shuffled order: once with a virtual call each (the limit
+// a frame of scripts is held to), once with the counting done in the loop itself, which
+// shows what the calls alone cost.
 class BareLoop {
   public:
     explicit BareLoop(int objects) {
-        for (int i = 0; i < objects; ++i) owned_.push_back(std::make_unique<BareCounter>());
+        for (int i = 0; i < objects; ++i) owned_.push_back(MakeBareObject());
         for (const auto& o : owned_) order_.push_back(o.get());
         std::shuffle(order_.begin(), order_.end(), std::mt19937(26));
     }
     // The nanoseconds one pass took.
-    double TimePass() {
+    double TimeCalls() {
+        return Time([this] {
+            for (BareObject* o : order_) o->Update();
+        });
+    }
+    double TimeCounting() {
+        return Time([this] {
+            for (BareObject* o : order_) ++o->updates;
+        });
+    }
+
+  private:
+    template <class Pass>
+    static double Time(Pass pass) {
         const auto start = std::chrono::steady_clock::now();
-        for (BareUpdater* o : order_) o->Update();
+        pass();
         benchmark::ClobberMemory();
         return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
             .count();
     }
 
-  private:
-    std::vector<std::unique_ptr<BareCounter>> owned_;
-    std::vector<BareUpdater*> order_;
+    std::vector<std::unique_ptr<BareObject>> owned_;
+    std::vector<BareObject*> order_;
 };
 
-// Frames and bare passes take turns, so both see the same load on a busy machine.
+// Frames and bare passes take turns, so all see the same load on a busy machine.
 void BM_FrameOfUpdatingScripts(benchmark::State& state) {
     FrameWorld world(kScripts);
     if (!world.ok()) return state.SkipWithError("cannot write a temporary game root");
     BareLoop bare(kScripts);
     world.Frames(kWarmUpFrames);
-    std::vector<double> frames, passes;
+    std::vector<double> frames, calls, counts;
     for (auto _ : state) {
         frames.push_back(world.TimeEachFrame(1)[0]);
-        passes.push_back(bare.TimePass());
+        calls.push_back(bare.TimeCalls());
+        counts.push_back(bare.TimeCounting());
     }
     if (!world.EveryScriptUpdatedEachFrame())
         return state.SkipWithError("a script missed its Update");
-    const double frameNs = Median(frames), bareNs = Median(passes);
+    const double frameNs = Median(frames), bareNs = Median(calls), countNs = Median(counts);
     state.counters["ns_per_frame"] = frameNs;
     state.counters["ns_per_script"] = frameNs / kScripts;
     state.counters["bare_ns_per_call"] = bareNs / kScripts;
     state.counters["script_over_bare"] = frameNs / bareNs;
+    state.counters["no_call_ns_per_object"] = countNs / kScripts;
+    state.counters["script_over_no_call"] = frameNs / countNs;
 }
 BENCHMARK(BM_FrameOfUpdatingScripts);
 

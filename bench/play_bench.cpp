@@ -1,6 +1,7 @@
 // What the living city costs: a frame of the level while the player drives through full
 // traffic on a phone of the top memory tier with the level's enemies on the field, and
-// how much faster than real time the autopilot plays the five levels headless.
+// how much faster than real time the autopilot plays the five levels headless, with the
+// whole city and with the city but its walkers (the crowd has its own figure).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,11 +12,11 @@
 #include <string>
 
 #include "app/runner/scenario_session.h"
-#include "core/game_state.h"
 #include "driving_level.h"
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
+#include "platform/kits/crowd.h"
 #include "platform/kits/enemy_ai.h"
 #include "platform/kits/traffic.h"
 #include "platform/kits/vehicle.h"
@@ -24,21 +25,12 @@
 namespace mobtown::bench {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
 void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     Engine engine{EngineSettings{}};
-    GameOf(engine).MemorySize = 2;  // the top tier: traffic runs
-    GameManager* gm = StartDriving(state, engine);
+    GameManager* gm = StartDrivingInTraffic(state, engine);
     if (!gm) return;
-    // The level's real enemies take the field (they keep watch: the player is far off).
-    gm->LvlOriginalEnemy[gm->Lvl].Call(&GameObject::SetActive, true);
-    for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic starts 1 s in
     GameObject* car = gm->AllCars.get();
-    TrafficSpawner* traffic = nullptr;
-    engine.ForEachObject([&](GameObject* o) {
-        if (!traffic) traffic = o->GetComponent<TrafficSpawner>();
-    });
+    auto* traffic = engine.FindObjectOfType<TrafficSpawner>();
     if (!car || !traffic) return state.SkipWithError("no car in play or no traffic");
     const auto toTheAvenue = [&] { ToTheAvenue(engine, *car, 240); };
     engine.input().Hold(Hands{{}, 0.6f, 0, false});
@@ -56,8 +48,9 @@ void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
 BENCHMARK(BM_DrivingFrameWithTrafficAndEnemies)->Unit(benchmark::kMicrosecond);
 
 // Plays the scenario at `path` line by line; the game seconds it took, -1 when a line
-// did not hold.
-double PlayThrough(const std::string& path) {
+// did not hold. Without `walkers` the crowd keeps no one on the pavements (-1 when one
+// came out all the same).
+double PlayThrough(const std::string& path, bool walkers) {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
@@ -66,6 +59,16 @@ double PlayThrough(const std::string& path) {
     double played = -1;
     {
         Session session(RunOptions{}, dir);
+        Ref<CrowdSpawner> crowd;
+        bool walked = false;  // a walker came out all the same
+        if (!walkers)
+            session.afterFrame = [&crowd, &walked](Engine& engine) {
+                if (!crowd) crowd = engine.FindObjectOfType<CrowdSpawner>();
+                crowd.With([&walked](CrowdSpawner& spawner) {
+                    spawner.maxPeople = 0;
+                    walked = walked || spawner.count() > 0;
+                });
+            };
         std::string line;
         bool held = true;
         while (held && std::getline(text, line)) {
@@ -77,13 +80,15 @@ double PlayThrough(const std::string& path) {
             held = SplitWords(stripped, words, error) && PrepareLine(words, prepared, error) &&
                    session.Run(prepared).status == Status::Ok;
         }
-        if (held) played = session.engine().realTime;
+        if (held && !walked) played = session.engine().realTime;
     }
     std::filesystem::remove_all(dir);
     return played;
 }
 
+// Argument: 1 with the walkers, 0 without.
 void BM_AutopilotPlaysTheFiveLevels(benchmark::State& state) {
+    const bool walkers = state.range(0) != 0;
     double played = 0;
     std::chrono::duration<double> spent{0};
     for (auto _ : state) {
@@ -91,7 +96,8 @@ void BM_AutopilotPlaysTheFiveLevels(benchmark::State& state) {
         for (int level = 0; level < 5; ++level) {
             const double seconds =
                 PlayThrough(std::string(MOBTOWN_ROOT) + "/scenarios/autopilot_level" +
-                            std::to_string(level) + ".scn");
+                            std::to_string(level) + ".scn",
+                            walkers);
             if (seconds < 0) return state.SkipWithError("a play-through did not reach its end");
             played += seconds;
         }
@@ -101,7 +107,12 @@ void BM_AutopilotPlaysTheFiveLevels(benchmark::State& state) {
     state.counters["wall_s"] = spent.count() / static_cast<double>(state.iterations());
     state.counters["game_over_real"] = played / spent.count();
 }
-BENCHMARK(BM_AutopilotPlaysTheFiveLevels)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_AutopilotPlaysTheFiveLevels)
+    ->ArgName("walkers")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace mobtown::bench

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "app/tools/validate.h"
-#include "core/game_state.h"
 #include "driving_level.h"
 #include "generated_city.h"
 #include "level/game_manager.h"
@@ -23,18 +22,13 @@
 namespace mobtown::bench {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
 // Arguments: traffic cars, enemies. The walkers stay off: the city frame counts them.
 void BM_DrivingFrameScaling(benchmark::State& state) {
     const int cars = static_cast<int>(state.range(0));
     const int enemies = static_cast<int>(state.range(1));
     Engine engine{EngineSettings{}};
-    GameOf(engine).MemorySize = 2;  // the top tier: traffic runs
-    GameManager* gm = StartDriving(state, engine);
+    GameManager* gm = StartDrivingInTraffic(state, engine);
     if (!gm) return;
-    gm->LvlOriginalEnemy[gm->Lvl].Call(&GameObject::SetActive, true);
-    for (int i = 0; i < 60 * 3; ++i) engine.Step(kFrame);  // traffic starts 1 s in
     GameObject* car = gm->AllCars.get();
     auto* traffic = engine.FindObjectOfType<TrafficSpawner>();
     auto* crowd = engine.FindObjectOfType<CrowdSpawner>();

@@ -128,7 +128,8 @@ TEST(ChaseCamera, ThePictureGlidesThroughAHardStopABackUpAndACrash) {
     Glide glide;
     const auto see = [&] { glide.See(run.View(), car.object->position()); };
     run.Drive(1, 0, 1, see);
-    EXPECT_LT(glide.mostMove, 0.5f) << "at a steady speed the car holds still on the picture";
+    // The city goes down on whole pixels, so the car may shift by under one.
+    EXPECT_LT(glide.mostMove, 1.0f) << "at a steady speed the car holds still on the picture";
     run.Drive(-1, 0, 2.5f, see);  // the brake, to a stop and into reverse
     run.Drive(-1, 0, 2, see);
     run.Drive(1, 0, 4, see);  // away forwards again

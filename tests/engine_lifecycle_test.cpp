@@ -130,11 +130,11 @@ TEST_F(LifecycleTest, EachFramePassCallsTheScriptsWithThatMessageWhileTheyAreOnA
     auto* only = a->AddComponent<OnlyUpdates>();
     auto* late = b->AddComponent<OnlyLate>();
     auto* inherits = b->AddComponent<InheritsUpdates>();
-    EXPECT_TRUE(OnlyUpdates::StaticType().updates);
-    EXPECT_FALSE(OnlyUpdates::StaticType().lateUpdates);
-    EXPECT_TRUE(OnlyLate::StaticType().lateUpdates && !OnlyLate::StaticType().updates);
-    EXPECT_TRUE(InheritsUpdates::StaticType().updates);
-    EXPECT_FALSE(Script::StaticType().updates || Script::StaticType().lateUpdates);
+    EXPECT_TRUE(OnlyUpdates::StaticType().update);
+    EXPECT_FALSE(OnlyUpdates::StaticType().lateUpdate);
+    EXPECT_TRUE(OnlyLate::StaticType().lateUpdate && !OnlyLate::StaticType().update);
+    EXPECT_TRUE(InheritsUpdates::StaticType().update);
+    EXPECT_FALSE(Script::StaticType().update || Script::StaticType().lateUpdate);
     Frames(3);
     EXPECT_EQ(only->updates, 3);
     EXPECT_EQ(late->lateUpdates, 3);

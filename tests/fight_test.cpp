@@ -396,8 +396,8 @@ TEST_F(FightTest, EnemiesShootAtTheirRateAndAccuracyAndStopWhenTheirTargetIsDead
                              c.name + R"(", "accuracy": )" + std::to_string(c.accuracy));
     }
     ASSERT_NO_FATAL_FAILURE(Field(enemies + "]"));
-    // A moment to raise the gun, then two shots a second: 20 shots by 10.4 s.
-    Frames(624);
+    // The surprise of the first sight (1.5 s), then two shots a second: 20 shots by 11.4 s.
+    Frames(684);
     for (const Case& c : cases) {
         const float hits =
             1000 - Get<Health>(std::string("/Enemies/Target") + c.name)->currentHealth;
@@ -413,6 +413,36 @@ TEST_F(FightTest, EnemiesShootAtTheirRateAndAccuracyAndStopWhenTheirTargetIsDead
     EXPECT_TRUE(sure->IsDead());
     EXPECT_EQ(Get<EnemyAI>("/Enemies/Sure")->state(), EnemyAI::State::Idle)
         << "with its target dead it stands down";
+}
+
+// A player who walks up to a group: each gunman, sure of every shot, takes a moment on first
+// seeing the player, and then only two of them fire at a time, so the player loses health
+// at two gunmen's rate, not five. A gunman after another target fires as it likes.
+TEST_F(FightTest, AGroupTakesAMomentToReactAndThenFiresTwoAtATime) {
+    const char* kSure = R"("fireRate": 2, "accuracy": 1, "damage": 1, "moveSpeed": 0)";
+    std::string enemies = "[";
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "Gunman" + std::to_string(i);
+        enemies += Enemy(name.c_str(), -4.0f + 2 * i, 10, kSure) + ", ";
+    }
+    enemies += R"({"name": "Bystander", "position": [0, 0, 30], "components": [
+                   {"type": "Health", "maxHealth": 1000, "currentHealth": 1000}]}, )" +
+               Enemy("Other", 0, 24,
+                     std::string(kSure) + R"(, "target": "/Enemies/Bystander", "sightRange": 10)");
+    ASSERT_NO_FATAL_FAILURE(Field(enemies + "]"));
+    Health& health = *player->GetComponent<Health>();
+    Health& bystander = *Get<Health>("/Enemies/Bystander");
+
+    Frames(84);  // 1.4 s: all five have seen the player and none has fired yet
+    EXPECT_FLOAT_EQ(health.currentHealth, 100) << "a moment to react on first sight";
+    Frames(36);  // 2.0 s: the first shots are out
+    EXPECT_LT(health.currentHealth, 100);
+
+    const float before = health.currentHealth, bystanderBefore = bystander.currentHealth;
+    Frames(600);  // 10 s more: two gunmen at two shots a second hit 40 times
+    EXPECT_NEAR(before - health.currentHealth, 40, 2) << "two fire at a time";
+    EXPECT_NEAR(bystanderBefore - bystander.currentHealth, 20, 1)
+        << "a gunman after another target is not held back by the group";
 }
 
 // A building stands between the player and an enemy far behind it; a shot brings the

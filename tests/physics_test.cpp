@@ -294,6 +294,27 @@ TEST_F(PhysicsTest, ASolidBodyIsStoppedByAWallAndPushesNothingKinematic) {
     EXPECT_EQ(Take(), Journal{});  // solid against solid is no trigger contact
 }
 
+TEST_F(PhysicsTest, AWallMovedByHandStopsBodiesWhereItNowStands) {
+    Made wall = Box("Wall", {10, 0, 0}, false, false, nullptr, {2, 3, 20});
+    Made crate = Box("Crate", {0, 0, 0}, false, true);
+    auto* body = crate.object->GetComponent<Rigidbody>();
+    Step();
+    wall.object->localPosition.x = 20;     // its old place is open ground now
+    wall.object->localEulerAngles.y = 90;  // and it stands across the crate's way
+    for (int i = 0; i < 240; ++i) {
+        body->SetVelocity({8, 0, 0});
+        Step();
+    }
+    // Turned, the wall is 20 m thick along x: its face is at x = 10.
+    EXPECT_NEAR(crate.object->position().x, 9.5f, 0.05f);
+    wall.object->localEulerAngles.y = 0;  // back to 2 m thick, its face at x = 19
+    for (int i = 0; i < 180; ++i) {
+        body->SetVelocity({8, 0, 0});
+        Step();
+    }
+    EXPECT_NEAR(crate.object->position().x, 18.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, AVolumeMovedThroughItsParentMovesInTheWorld) {
     // A booth two levels down, as the city's pieces are; only the top object is moved.
     GameObject* city = engine.CreateObject("City");

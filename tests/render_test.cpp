@@ -1,7 +1,7 @@
 // The renderer as a player meets it: what the screens say is never an object's name and
 // every text is big enough to read and fits its box, the car and the character are big
-// enough to follow, a scenario draws the same pictures every time, and a look that names
-// no art is a validate error.
+// enough to follow, a panel fades in, a scenario draws the same pictures every time, and a
+// look that names no art is a validate error.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -216,6 +216,68 @@ TEST(Screens, AGunLyingOnAFloorShowsOverIt) {
         const int differs = std::max({std::abs(badge.r - gravel.r), std::abs(badge.g - gravel.g),
                                       std::abs(badge.b - gravel.b)});
         EXPECT_GT(differs, 40) << "the pistol's badge is drawn, not the gravel over it";
+    }
+    fs::remove_all(folder);
+}
+
+// How far, on average over the box, the colours of two pictures of one size lie apart.
+double MeanDifference(Picture& a, Picture& b, Box box) {
+    const unsigned char* pa = a.pixels();
+    const unsigned char* pb = b.pixels();
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.h); ++y)
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.w); ++x) {
+            const auto* ra = pa + static_cast<ptrdiff_t>(y) * a.stride() + x * 4;
+            const auto* rb = pb + static_cast<ptrdiff_t>(y) * b.stride() + x * 4;
+            for (int c = 0; c < 3; ++c) sum += std::abs(ra[c] - rb[c]);
+            ++count;
+        }
+    return count ? sum / (3.0 * count) : 0;
+}
+
+// The toll panel fades in as it slides up: a frame after it is switched on the city still
+// shows through it, a fifth of a second later it is whole.
+TEST(Screens, APanelFadesInAsItComes) {
+    const fs::path folder = NewFolder();
+    ASSERT_FALSE(folder.empty());
+    {
+        Session session(RunOptions{}, folder.string());
+        for (const char* line :
+             {"start \"Gangster Mode\" level 0", "until active AnimationsHandler.SkipBton within 10",
+              "wait 1", "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "press GameManager.InsPnlOk", "wait 1.1",
+              "enter /Player GameManager.PlayerCarScript.EnterRing", "frames 1",
+              "press GameManager.CarEnterFn", "press GameManager.EngineBtnCor", "input drive 1 0",
+              "wait 3", "enter GameManager.AllCars GameManager.AllLevels/TollBooth"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        Engine& engine = session.engine();
+        std::string error;
+        DrawingKit* kit = SharedKit(error);
+        ASSERT_TRUE(kit) << error;
+        Picture before, coming, whole;
+        auto draw = [&](Picture& picture) {
+            ASSERT_TRUE(picture.Make(1280, 720, error)) << error;
+            Painter painter(picture, kit->fonts, kit->art);
+            DrawScreen(engine, painter, ScreenInput{});
+        };
+        draw(before);
+        ASSERT_TRUE(Play(session, "frames 1"));
+        const GameObject* panel = Find(engine, "/Canvas/ToolPayTax");
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        draw(coming);
+        ASSERT_TRUE(Play(session, "wait 0.3"));
+        draw(whole);
+        // The middle of the panel, clear of where it slides from.
+        const Image* image = panel->GetComponent<Image>();
+        ASSERT_TRUE(image);
+        Box box = CanvasSpace::Of(*panel, 1280, 720).ToScreen(image->rect);
+        box = {box.x + box.w * 0.2f, box.y + box.h * 0.2f, box.w * 0.6f, box.h * 0.6f};
+        const double gone = MeanDifference(before, whole, box);
+        const double part = MeanDifference(before, coming, box);
+        EXPECT_GT(gone, 20) << "the panel hides the city under it";
+        EXPECT_GT(part, 1) << "the panel has started to show";
+        EXPECT_LT(part, gone * 0.6) << "a frame after it came the city shows through it";
     }
     fs::remove_all(folder);
 }

@@ -474,6 +474,38 @@ TEST_F(TrafficTest, TrafficStaysAroundThePlayerAndLeavesTheRoadWithItsParent) {
     EXPECT_EQ(Cars()[0]->gameObject()->position(), was) << "and none drives";
 }
 
+// Each car faces the way it drives along its lane, also once the cars' parent has turned
+// and moved or something else has turned a car.
+TEST_F(TrafficTest, ACarFacesTheWayItDrivesWhateverTurnedItOrItsParent) {
+    ASSERT_NO_FATAL_FAILURE(Load(kBlock));
+    GameObject* parent = engine.FindPath("/TrafficCars");
+    std::map<const TrafficCar*, Vec3> was;
+    int checked = 0;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        if (frame == 60 * 10) {
+            parent->localPosition = {7, 0, -3};
+            parent->localEulerAngles = {0, 90, 0};
+        }
+        if (frame == 60 * 20) parent->localEulerAngles = {0, 200, 0};
+        if (frame == 60 * 30)
+            for (TrafficCar* car : Cars()) car->gameObject()->localEulerAngles = {0, 45, 0};
+        engine.Step(kFrame);
+        for (TrafficCar* car : Cars()) {
+            const Vec3 at = car->gameObject()->position();
+            const auto before = was.find(car);
+            if (before != was.end() && !car->where.crossing && car->speed > 1) {
+                const Vec3 moved = at - before->second;
+                const Vec3 way = moved * (1 / std::hypot(moved.x, moved.z));
+                const Vec3 facing = ground::Forward(car->gameObject()->rotation());
+                ASSERT_GT(facing.x * way.x + facing.z * way.z, 0.999f) << "frame " << frame;
+                ++checked;
+            }
+            was[car] = at;
+        }
+    }
+    EXPECT_GT(checked, 60 * 30) << "car-frames seen driving along a lane";
+}
+
 TEST_F(TrafficTest, NoNetworkManagerNoTraffic) {
     std::string block = kBlock;
     const std::string manager = R"("manager": "/Normal:TrafficNetworkManager",)";

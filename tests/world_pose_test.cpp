@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/engine.h"
 
@@ -59,28 +60,37 @@ TEST(WorldPose, EveryWriteIsSeenAtTheNextRead) {
         {"back under the first parent", [](Tree& t) { t.house->SetParent(t.block); }},
         {"no parent at all", [](Tree& t) { t.house->SetParent(nullptr); }},
     };
-    Tree tree;
-    tree.city->localPosition = {100, 0, 50};
-    tree.block->localPosition = {5, 0, 0};
-    tree.block->localEulerAngles = {0, 45, 0};
-    tree.house->localPosition = {0, 0, 2};
-    tree.other->localEulerAngles = {0, -60, 0};
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.what);
-        // Read the whole chain first, so each one has a pose kept from before the change.
-        for (GameObject* o : {tree.city, tree.block, tree.house, tree.other}) (void)o->pose();
-        const std::uint64_t before = tree.house->poseStamp();
-        const GameObject::Pose was = tree.house->pose();
-        change.make(tree);
-        for (GameObject* o : {tree.house, tree.block, tree.city, tree.other}) {
-            ExpectSamePose(o->pose(), FromScratch(*o));
-            EXPECT_EQ(o->position(), o->pose().position);
-        }
-        // The stamp moves exactly when the pose may have: a reader that skips work on an
-        // unchanged stamp skips nothing it needed.
-        const GameObject::Pose now = tree.house->pose();
-        if (!(now.position == was.position)) {
-            EXPECT_NE(tree.house->poseStamp(), before);
+    // Read one by one, and in readings (each object checked once a reading), as the
+    // physics step reads: a change between two readings is seen by the second.
+    for (const bool inReadings : {false, true}) {
+        SCOPED_TRACE(inReadings ? "in readings" : "one by one");
+        Tree tree;
+        tree.city->localPosition = {100, 0, 50};
+        tree.block->localPosition = {5, 0, 0};
+        tree.block->localEulerAngles = {0, 45, 0};
+        tree.house->localPosition = {0, 0, 2};
+        tree.other->localEulerAngles = {0, -60, 0};
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            std::optional<PoseReading> reading;
+            if (inReadings) reading.emplace();
+            // Read the whole chain first, so each one has a pose kept from before the change.
+            for (GameObject* o : {tree.city, tree.block, tree.house, tree.other}) (void)o->pose();
+            const std::uint64_t before = tree.house->poseStamp();
+            const GameObject::Pose was = tree.house->pose();
+            reading.reset();
+            change.make(tree);
+            if (inReadings) reading.emplace();
+            for (GameObject* o : {tree.house, tree.block, tree.city, tree.other}) {
+                ExpectSamePose(o->pose(), FromScratch(*o));
+                EXPECT_EQ(o->position(), o->pose().position);
+            }
+            // The stamp moves exactly when the pose may have: a reader that skips work on
+            // an unchanged stamp skips nothing it needed.
+            const GameObject::Pose now = tree.house->pose();
+            if (!(now.position == was.position)) {
+                EXPECT_NE(tree.house->poseStamp(), before);
+            }
         }
     }
 }

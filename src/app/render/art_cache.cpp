@@ -6,8 +6,10 @@
 
 namespace mobtown {
 namespace {
-// Sizes change while the camera zooms: past this many kept surfaces the cache starts afresh.
+// Sizes change while the camera zooms: past this many kept surfaces, or this many bytes of
+// their pixels, the cache starts afresh.
 constexpr size_t kMaxSurfaces = 1024;
+constexpr size_t kMaxBytes = size_t{256} << 20;
 constexpr int kMaxSide = 4096;
 
 // Every pixel's colour times the tint; premultiplied pixels stay premultiplied.
@@ -30,6 +32,21 @@ void Multiply(cairo_surface_t* surface, std::uint32_t tint) {
         }
     }
     cairo_surface_mark_dirty(surface);
+}
+
+// The art drawn to a box of w x h at the origin as it is laid out: stretched, so a bar or
+// a panel fills the box it is given.
+void DrawDocument(RsvgHandle* handle, cairo_t* cr, double w, double h) {
+    double naturalW = 0, naturalH = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &naturalW, &naturalH) && naturalW > 0 &&
+        naturalH > 0) {
+        cairo_scale(cr, w / naturalW, h / naturalH);
+        const RsvgRectangle natural{0, 0, naturalW, naturalH};
+        rsvg_handle_render_document(handle, cr, &natural, nullptr);
+    } else {
+        const RsvgRectangle box{0, 0, w, h};
+        rsvg_handle_render_document(handle, cr, &box, nullptr);
+    }
 }
 
 }  // namespace
@@ -60,6 +77,17 @@ void* ArtCache::Handle(std::string_view name) {
     return handle;
 }
 
+bool ArtCache::Render(std::string_view name, cairo_t* cr, double x, double y, double w,
+                      double h) {
+    auto* handle = static_cast<RsvgHandle*>(Handle(name));
+    if (!handle) return false;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    DrawDocument(handle, cr, w, h);
+    cairo_restore(cr);
+    return true;
+}
+
 cairo_surface_t* ArtCache::Surface(std::string_view name, int width, int height,
                                    std::uint32_t tint) {
     width = std::clamp(width, 1, kMaxSide);
@@ -68,27 +96,19 @@ cairo_surface_t* ArtCache::Surface(std::string_view name, int width, int height,
     if (auto it = surfaces_.find(probe); it != surfaces_.end()) return it->second;
     auto* handle = static_cast<RsvgHandle*>(Handle(name));
     if (!handle) return nullptr;
-    if (surfaces_.size() >= kMaxSurfaces) {
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (surfaces_.size() >= kMaxSurfaces || bytes_ + bytes > kMaxBytes) {
         for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
         surfaces_.clear();
+        bytes_ = 0;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle box{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    // The art is drawn to the box as it is laid out: stretched, so a bar or a panel fills
-    // the box it is given.
-    double naturalW = 0, naturalH = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &naturalW, &naturalH) && naturalW > 0 &&
-        naturalH > 0) {
-        cairo_scale(cr, width / naturalW, height / naturalH);
-        const RsvgRectangle natural{0, 0, naturalW, naturalH};
-        rsvg_handle_render_document(handle, cr, &natural, nullptr);
-    } else {
-        rsvg_handle_render_document(handle, cr, &box, nullptr);
-    }
+    DrawDocument(handle, cr, width, height);
     cairo_destroy(cr);
     if (tint != 0xFFFFFFFFu) Multiply(surface, tint);
     surfaces_.emplace(Key{std::string(name), width, height, tint}, surface);
+    bytes_ += bytes;
     return surface;
 }
 

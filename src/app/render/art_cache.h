@@ -24,6 +24,10 @@ class ArtCache {
     // The art `name` drawn at width x height pixels and multiplied by `tint` (0xRRGGBBAA,
     // white keeps its colours); null when there is no such art or it cannot be read.
     cairo_surface_t* Surface(std::string_view name, int width, int height, std::uint32_t tint);
+    // Draws the art `name` straight onto `cr`, filling the box (x, y, w, h) of its current
+    // space, for art too big to keep: only what the clip lets through is drawn. False when
+    // there is no such art.
+    bool Render(std::string_view name, cairo_t* cr, double x, double y, double w, double h);
 
   private:
     struct Key {
@@ -49,6 +53,7 @@ class ArtCache {
     std::string folder_;
     std::map<std::string, void*, std::less<>> handles_;
     std::map<Key, cairo_surface_t*, Order> surfaces_;
+    size_t bytes_ = 0;  // of the kept surfaces' pixels
 };
 
 }  // namespace mobtown

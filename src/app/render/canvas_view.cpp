@@ -270,7 +270,8 @@ void Visit(Context& c, GameObject& object, bool inCanvas) {
     if (canvas && !inCanvas)
         c.space = CanvasSpace::Of(object, c.painter.width(), c.painter.height());
     // A panel (a picture that stretches by its nine slices) just switched on slides up
-    // into its place with everything on it, easing in.
+    // into its place with everything on it and fades in, easing in: drawn apart, then laid
+    // over the screen at the share of its opacity it has reached.
     constexpr double kSlide = 0.2;  // seconds
     const double since = c.engine.realTime - object.shownAt();
     const Look* look = object.GetComponent<Look>();
@@ -280,12 +281,18 @@ void Visit(Context& c, GameObject& object, bool inCanvas) {
     if (sliding) {
         const double left = 1 - since / kSlide;
         cairo_save(cr);
+        cairo_push_group(cr);
         cairo_translate(cr, 0, left * left * c.painter.height() * 0.025);
     }
     DrawWidgets(c, object);
     for (size_t i = 0; i < object.children().size(); ++i)
         Visit(c, *object.children()[i], inCanvas || canvas);
-    if (sliding) cairo_restore(cr);
+    if (sliding) {
+        const double left = 1 - since / kSlide;
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 1 - left * left);
+        cairo_restore(cr);
+    }
     c.space = outer;
 }
 

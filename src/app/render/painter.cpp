@@ -26,6 +26,9 @@ std::uint32_t Packed(Color c) {
 // How many lines a wrapped text may take.
 constexpr int kMaxLines = 8;
 
+// Pixels of the largest art kept as a picture in the art cache.
+constexpr double kLargestKeptArt = 512.0 * 512.0;
+
 }  // namespace
 
 Color Color::Lighter(float share) const {
@@ -217,6 +220,17 @@ bool Painter::Art(std::string_view name, float x, float y, float w, float h, Col
         return true;
     }
     const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+    if (static_cast<double>(pw) * ph > kLargestKeptArt && tint == kWhite) {
+        // A roof or a yard larger than a good share of the screen is drawn from its
+        // vector art where it shows: a picture of all of it would take long to make at
+        // every scale the camera passes through, and much memory.
+        cairo_save(cr_);
+        cairo_translate(cr_, x + w / 2, y + h / 2);
+        cairo_rotate(cr_, turn);
+        const bool drawn = art_.Render(name, cr_, -w / 2, -h / 2, w, h);
+        cairo_restore(cr_);
+        return drawn;
+    }
     cairo_surface_t* art = art_.Surface(name, pw, ph, packed);
     if (!art) return false;
     cairo_save(cr_);
@@ -224,10 +238,12 @@ bool Painter::Art(std::string_view name, float x, float y, float w, float h, Col
         cairo_translate(cr_, x + w / 2, y + h / 2);
         cairo_rotate(cr_, turn);
         cairo_translate(cr_, -w / 2, -h / 2);
+        cairo_scale(cr_, w / pw, h / ph);
     } else {
-        cairo_translate(cr_, x, y);
+        // Upright art goes down at its own size on whole pixels, its middle kept: copied
+        // as it was drawn, not resampled, so it stays sharp and costs little.
+        cairo_translate(cr_, std::round(x + (w - pw) / 2), std::round(y + (h - ph) / 2));
     }
-    cairo_scale(cr_, w / pw, h / ph);
     cairo_set_source_surface(cr_, art, 0, 0);
     cairo_paint(cr_);
     cairo_restore(cr_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/ground_tiles.h"
 #include "app/render/look_art.h"
 #include "level/game_manager.h"
 #include "menu/camera_motion_control.h"
@@ -32,7 +33,6 @@ namespace mobtown {
 namespace {
 
 constexpr Color kGrass{78, 112, 66, 255};
-constexpr Color kMapGround{44, 52, 46, 255};
 constexpr Color kAsphalt{58, 60, 66, 255};
 constexpr Color kPavement{150, 148, 140, 255};
 constexpr Color kKerb{196, 192, 180, 255};
@@ -169,7 +169,10 @@ class WorldPicture {
 
     void Draw() {
         Collect();
-        DrawGround();
+        if (view_.settled)
+            LayGround();
+        else
+            DrawGround();
         if (!view_.minimap) {
             DrawWaves();
             DrawSignals(false);
@@ -177,7 +180,11 @@ class WorldPicture {
         if (!view_.minimap) DrawTyreMarks();
         DrawRoute();
         if (view_.minimap) {
-            for (Kind kind : {Kind::Building, Kind::Marker, Kind::Car, Kind::Figure}) DrawAll(kind);
+            // The map's things over its streets and roofs, the player's arrow on top.
+            DrawMarkers(true);
+            DrawMarkers(false);
+            for (Kind kind : {Kind::Car, Kind::Figure}) DrawAll(kind);
+            DrawPlayerArrow();
             return;
         }
         // Floors laid on the ground (a yard's slabs, a quay, a pier, a drive) go down
@@ -198,20 +205,66 @@ class WorldPicture {
     // stop lines, and the shadows of the buildings.
     void DrawGround() {
         p_.FillRect(view_.box.x, view_.box.y, view_.box.w, view_.box.h,
-                    view_.showroom  ? kShowroomFloor
-                    : view_.minimap ? kMapGround
-                                    : kGrass);
+                    view_.showroom ? kShowroomFloor : kGrass);
         if (view_.showroom) DrawShowroomFloor();
         DrawAll(Kind::Terrain);
         DrawAll(Kind::Flat);
         DrawRoads();
-        if (view_.minimap) return;
+        if (view_.minimap) {
+            // Seen from high above, the buildings are their roofs.
+            for (const Item& item : s_.items)
+                if (item.kind == Kind::Building) DrawMapBlock(item);
+            return;
+        }
         DrawSignals(true);
         for (const Item& item : s_.items)
             if (item.kind == Kind::Building) DrawShadow(item);
     }
 
   private:
+    // The ground from the cached tiles, the missing ones drawn as they are needed.
+    void LayGround() {
+        static GroundTiles tiles;
+        tiles.Lay(p_, view_, GroundState(), [this](Painter& tile, const WorldView& part) {
+            WorldPicture(engine_, tile, part).DrawGround();
+        });
+    }
+
+    // A fingerprint of everything the ground is drawn from: where the ground, the sea, the
+    // buildings and the roads lie, their sizes and looks. Whatever moves or changes on the
+    // ground gives another.
+    std::uint64_t GroundState() const {
+        std::uint64_t hash = 1469598103934665603ull;
+        auto mix = [&hash](const void* data, size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        };
+        auto number = [&mix](float v) { mix(&v, sizeof v); };
+        for (const Item& item : s_.items) {
+            if (item.kind != Kind::Terrain && item.kind != Kind::Flat && item.kind != Kind::Building)
+                continue;
+            mix(&item.kind, sizeof item.kind);
+            if (item.collider) {
+                for (const Vec2 corner : Footprint(*item.collider)) number(corner.x), number(corner.y);
+                number(item.collider->size.y);
+            }
+            if (item.look) {
+                mix(item.look->art.data(), item.look->art.size());
+                mix(item.look->tint.data(), item.look->tint.size());
+            }
+        }
+        if (const RoadNetwork* network = RoadNetwork::Active(engine_)) {
+            for (const Vec3& junction : network->junctions.items) number(junction.x), number(junction.z);
+            for (const Road& road : network->roads.items) {
+                mix(&road.from, sizeof road.from);
+                mix(&road.to, sizeof road.to);
+                mix(&road.lanes, sizeof road.lanes);
+                number(road.width);
+            }
+        }
+        return hash;
+    }
+
     void DrawAll(Kind kind) {
         for (const Item& item : s_.items)
             if (item.kind == kind) DrawItem(item);
@@ -266,13 +319,26 @@ class WorldPicture {
     }
 
     // Pavements with their kerbs first, then asphalt over them, then the marks, so
-    // junctions stay clean.
+    // junctions stay clean. The map keeps the pavements, the asphalt and the middle line.
     void DrawRoads() {
         const RoadNetwork* network = RoadNetwork::Active(engine_);
         if (!network) return;
         if (view_.minimap) {
             for (const Road& road : network->roads.items)
-                if (ValidRoad(*network, road)) Stretch(*network, road, 0, {120, 124, 128, 255});
+                if (ValidRoad(*network, road)) Stretch(*network, road, 2 * kPavementWidth, kPavement);
+            for (const Road& road : network->roads.items)
+                if (ValidRoad(*network, road)) Stretch(*network, road, 0, kAsphalt);
+            for (const Road& road : network->roads.items) {
+                if (!ValidRoad(*network, road) || road.lanes < 2) continue;
+                const Vec2 a = Ground(network->Junction(road.from)),
+                           b = Ground(network->Junction(road.to));
+                const Vec2 d = b - a;
+                const float length = Length(d);
+                if (length <= 2 * road.width) continue;
+                const Vec2 along = d * (1 / length);
+                p_.Line(at_(a + along * road.width), at_(b - along * road.width), 1,
+                        {235, 200, 60, 200});
+            }
             return;
         }
         const float kerb = 0.35f;
@@ -346,8 +412,13 @@ class WorldPicture {
             const RouteDrawer* route = object->GetComponent<RouteDrawer>();
             if (!route || !route->isActiveAndEnabled()) return;
             const auto& points = route->path().items;
-            const float width = view_.minimap ? 3.0f : std::max(3.0f, at_.Metres(0.9f));
+            const float width = view_.minimap ? 4.0f : std::max(3.0f, at_.Metres(0.9f));
             const auto alpha = static_cast<unsigned char>(view_.minimap ? 255 : 150 * pulse);
+            // On the map a dark edge keeps the line clear of the streets under it.
+            if (view_.minimap)
+                for (size_t i = 0; i + 1 < points.size(); ++i)
+                    p_.Line(at_(Ground(points[i])), at_(Ground(points[i + 1])), width + 2.5f,
+                            {10, 40, 80, 220});
             for (size_t i = 0; i + 1 < points.size(); ++i)
                 p_.Line(at_(Ground(points[i])), at_(Ground(points[i + 1])), width,
                         {60, 170, 255, alpha});
@@ -478,7 +549,7 @@ class WorldPicture {
         if (!at_.Sees(pose.at, Radius(item))) return;
         switch (item.kind) {
             case Kind::Terrain:
-                if (!view_.minimap) Polygon(Footprint(*item.collider), kGrass.Darker(0.05f));
+                Polygon(Footprint(*item.collider), kGrass.Darker(0.05f));
                 break;
             case Kind::Flat:
                 DrawFlat(item);
@@ -503,7 +574,7 @@ class WorldPicture {
         if (!item.collider) return;
         const auto corners = Footprint(*item.collider);
         Polygon(corners, {42, 94, 156, 255});
-        if (view_.minimap || !item.look) return;
+        if (!item.look) return;
         const float reach = std::max(view_.box.w, view_.box.h) / view_.pixelsPerMetre / 2 + kWaterTile;
         ClipTo(corners);
         const Vec2 origin{std::floor(view_.centre.x / kWaterTile) * kWaterTile,
@@ -630,10 +701,6 @@ class WorldPicture {
     // Walls that lean away from the middle of the picture under a roof of the look's art.
     void DrawBuilding(const Item& item, const Pose& pose) {
         const auto corners = Footprint(*item.collider);
-        if (view_.minimap) {
-            Polygon(corners, {90, 94, 96, 255});
-            return;
-        }
         const bool open = view_.opensOver && Inside(corners, view_.focus);
         if (open) DrawOpenFloor(corners);
         // Opened, only the foot of its walls stands.
@@ -672,13 +739,47 @@ class WorldPicture {
         (void)pose;
     }
 
+    // A building on the map: its roof's art on its footprint over a shadow cast as in the
+    // street.
+    void DrawMapBlock(const Item& item) {
+        const auto corners = Footprint(*item.collider);
+        const Pose pose = PoseOf(*item.object);
+        if (!at_.Sees(pose.at, Radius(item))) return;
+        const float lift = std::min(HeightOf(item), 30.0f) * 0.12f;
+        std::array<Vec2, 4> shade;
+        for (int i = 0; i < 4; ++i) shade[i] = corners[i] + Vec2{lift, -lift};
+        Polygon(shade, {0, 0, 0, 70});
+        const Color wall = item.look ? TintOf(item.look->tint) : kWall;
+        Polygon(corners, wall == kWhite ? kRoof : wall.Lighter(0.2f));
+        if (!item.look || item.look->art.empty()) return;
+        const Vec2 a = at_(corners[0]), b = at_(corners[1]), d = at_(corners[3]);
+        const Vec2 mid = (a + at_(corners[2])) * 0.5f;
+        const float wide = Length(b - a), deep = Length(d - a);
+        p_.Art(ModelOf(*item.look, 0), mid.x - wide / 2, mid.y - deep / 2, wide, deep, kWhite,
+               std::atan2(b.y - a.y, b.x - a.x));
+    }
+
+    // The player on the map: an arrow the way they face, over a glow that finds it.
+    void DrawPlayerArrow() {
+        const GameObject* player = view_.player;
+        if (!player || !player->activeInHierarchy()) return;
+        const Pose pose = PoseOf(*player);
+        const Vec2 m = at_(pose.at);
+        const float size = std::max(14.0f, view_.box.h * 0.085f);
+        p_.Glow(m, size * 1.1f, {255, 240, 170, 120});
+        p_.Art("player_arrow", m.x - size / 2, m.y - size / 2, size, size, kWhite,
+               at_.Turn(pose.forward));
+    }
+
     void DrawCar(const Item& item, const Pose& pose) {
         const float length = item.collider ? std::max(2.0f, std::abs(item.collider->size.z)) : 4.4f;
         const float width = item.collider ? std::max(1.2f, std::abs(item.collider->size.x)) : 2.0f;
         const CarController* drive = item.object->GetComponent<CarController>();
         if (view_.minimap) {
-            p_.FillCircle(at_(pose.at), std::max(3.0f, at_.Metres(3)),
-                          drive ? kMapCar : kMapTraffic);
+            if (item.object == view_.player) return;  // the arrow shows it
+            const float r = std::max(2.5f, at_.Metres(2.2f));
+            p_.FillCircle(at_(pose.at), r + 1, {20, 22, 26, 200});
+            p_.FillCircle(at_(pose.at), r, drive ? kMapCar : kMapTraffic);
             return;
         }
         const Vec2 side{pose.forward.y, -pose.forward.x};
@@ -921,9 +1022,13 @@ class WorldPicture {
         const Gait gait = GaitOf(item);
         const Vec2 m = at_(pose.at);
         if (view_.minimap) {
-            if (object.GetComponent<Pedestrian>()) return;  // the map shows who matters
+            // The map shows who matters; the player is the arrow.
+            if (object.GetComponent<Pedestrian>() || &object == view_.player) return;
             const bool enemy = object.CompareTag("Enemy");
-            p_.FillCircle(m, 3, enemy ? Color{230, 50, 40, 255} : Color{80, 170, 255, 255});
+            const Health* health = object.GetComponent<Health>();
+            if (health && health->IsDead()) return;
+            p_.FillCircle(m, 4.5f, {20, 22, 26, 220});
+            p_.FillCircle(m, 3.5f, enemy ? Color{235, 55, 45, 255} : Color{80, 170, 255, 255});
             return;
         }
         const Look* look = item.look;
@@ -977,9 +1082,13 @@ class WorldPicture {
 
     void DrawMarker(const Item& item, const Pose& pose) {
         const Look& look = *item.look;
-        if (view_.minimap) {
-            if (item.object->GetComponent<MinimapMarker>() || item.object->CompareTag("TpsEndPos"))
-                p_.FillCircle(at_(pose.at), 4, {60, 220, 90, 255});
+        if (view_.minimap && (item.object->GetComponent<MinimapMarker>() ||
+                              item.object->CompareTag("TpsEndPos"))) {
+            // Where the level sends the player: a green mark that breathes.
+            const float beat = 0.5f + 0.5f * static_cast<float>(std::sin(engine_.realTime * 4.0));
+            p_.Glow(at_(pose.at), 9 + 3 * beat, {60, 220, 90, 150});
+            p_.FillCircle(at_(pose.at), 5.5f, {255, 255, 255, 255});
+            p_.FillCircle(at_(pose.at), 4, {40, 200, 80, 255});
             return;
         }
         float length = look.size > 0 ? look.size : 4, width = length;
@@ -1039,7 +1148,7 @@ const GameObject* OrbitTarget(const GameObject& camera) {
 
 }  // namespace
 
-std::optional<WorldView> CameraView(const Engine& engine, int width, int height) {
+static std::optional<WorldView> Framing(const Engine& engine, int width, int height) {
     // Of the cameras that are on, the last in hierarchy order shows: cutscene cameras sit
     // after the player's.
     const Camera* shown = nullptr;
@@ -1101,6 +1210,12 @@ std::optional<WorldView> CameraView(const Engine& engine, int width, int height)
     return view;
 }
 
+std::optional<WorldView> CameraView(const Engine& engine, int width, int height) {
+    std::optional<WorldView> view = Framing(engine, width, height);
+    if (view) Settle(*view);
+    return view;
+}
+
 Vec2 OnPicture(const WorldView& view, Vec3 world) {
     return Projection(view)(Ground(world));
 }
@@ -1109,16 +1224,22 @@ WorldView MinimapView(const Engine& engine, const GameObject& shownCamera, Box b
     // The map keeps the player in its middle: the route starts where the player is, on
     // foot or at the wheel, as the camera shown would follow them.
     Vec2 centre = Ground(shownCamera.position());
+    const GameObject* player = nullptr;
     engine.ForEachObject([&](GameObject* object) {
         if (const RouteDrawer* route = object->GetComponent<RouteDrawer>();
             route && route->isActiveAndEnabled())
-            if (const GameObject* start = route->start.get()) centre = Ground(start->position());
+            if (const GameObject* start = route->start.get()) {
+                centre = Ground(start->position());
+                player = start;
+            }
     });
     WorldView view;
     view.centre = centre;
     view.pixelsPerMetre = box.h / 160.0f;
     view.box = box;
     view.minimap = true;
+    view.player = player;
+    Settle(view);
     return view;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -220,7 +221,8 @@ class CityChecks {
                 CheckStandsClear(Entry(ah->TpsPlayerSecondPoses, level));
             }
             report_.routeLengths.push_back(0);
-            if (car && destination) CheckDrive(level, root, *car, *destination);
+            if (car && destination)
+                CheckDrive(level, root, *car, *destination, Entry(gm.Arrows, level));
             CheckWalks(gm, level, root, car);
         }
     }
@@ -262,7 +264,7 @@ class CityChecks {
     }
 
     void CheckDrive(int level, GameObject* root, const GameObject& car,
-                    const GameObject& destination) {
+                    const GameObject& destination, const GameObject* arrows) {
         const std::string name = "the drive of level index " + std::to_string(level);
         std::vector<Vec3> path;
         float length = 0;
@@ -290,6 +292,7 @@ class CityChecks {
             const int steps = std::max(1, static_cast<int>(std::ceil(metres / kSampleMetres)));
             for (int s = 0; s <= steps; ++s) samples.push_back(a + apart * (1.0f * s / steps));
         }
+        if (arrows) CheckArrows(name, *arrows, path);
         const Vec3 start = path.front(), end = path.back();
         for (const Vec3& p : samples) {
             const Vec3 fromStart = p - start, toEnd = p - end;
@@ -315,6 +318,29 @@ class CityChecks {
             if (end && !box.Contains(destination.position()))
                 Fault(sceneFile_, Shown(*object), name + " ends outside it, at " + Shown(destination));
         });
+    }
+
+    // Each route arrow points the way the drive goes where it stands (within 45 degrees of
+    // the nearest stretch of the drive).
+    void CheckArrows(const std::string& name, const GameObject& arrows, const std::vector<Vec3>& path) {
+        for (const auto& arrow : arrows.children()) {
+            const Vec3 at = arrow->position();
+            float nearest = INFINITY;
+            Vec3 way;
+            for (size_t i = 0; i + 1 < path.size(); ++i) {
+                const Vec3 a = path[i], b = path[i + 1], along = b - a;
+                const float metres = std::hypot(along.x, along.z);
+                if (metres < 1e-3f) continue;
+                const float t = std::clamp(((at.x - a.x) * along.x + (at.z - a.z) * along.z) /
+                                               (metres * metres),
+                                           0.0f, 1.0f);
+                const float off = std::hypot(a.x + along.x * t - at.x, a.z + along.z * t - at.z);
+                if (off < nearest) nearest = off, way = along * (1 / metres);
+            }
+            const Vec3 points = arrow->rotation().Rotate({0, 0, 1});
+            if (nearest < INFINITY && points.x * way.x + points.z * way.z < std::cos(std::numbers::pi_v<float> / 4))
+                Fault(sceneFile_, Shown(*arrow), "points away from " + name);
+        }
     }
 
     std::string sceneFile_;

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/component_memory.h"
 #include "platform/core/list.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
@@ -398,6 +399,8 @@ struct FramePasses {
     static constexpr bool update = !std::is_same_v<decltype(&T::Update), void (Script::*)()>;
     static constexpr bool lateUpdate =
         !std::is_same_v<decltype(&T::LateUpdate), void (Script::*)()>;
+    static void Update(Script& s) { static_cast<T&>(s).T::Update(); }
+    static void LateUpdate(Script& s) { static_cast<T&>(s).T::LateUpdate(); }
 };
 
 template <class T>
@@ -407,10 +410,10 @@ TypeInfo BuildType(const char* name) {
     info.isComponent = std::is_base_of_v<Component, T>;
     if constexpr (requires { typename T::Base; }) info.base = &T::Base::StaticType();
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T>)
-        info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        info.create = [] { return MakeComponent<T>(); };
     if constexpr (std::is_base_of_v<Script, T>) {
-        info.updates = FramePasses<T>::update;
-        info.lateUpdates = FramePasses<T>::lateUpdate;
+        if constexpr (FramePasses<T>::update) info.update = &FramePasses<T>::Update;
+        if constexpr (FramePasses<T>::lateUpdate) info.lateUpdate = &FramePasses<T>::LateUpdate;
     }
     Describer<T> d(info);
     T::Describe(d);

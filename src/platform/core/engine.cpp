@@ -107,45 +107,43 @@ void Engine::Step(float dt) {
     // 3. physics
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->PhysicsStep();
     // 4. Update
-    // The scripts lie apart on the heap: each one is asked for a few calls ahead of its
-    // own, so its memory is there when its turn comes.
-    constexpr size_t kAhead = 12;
-    const size_t count = updaters_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count && updaters_[i + kAhead]) {
-            const char* ahead = reinterpret_cast<const char*>(updaters_[i + kAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);  // a script's own fields begin past the engine's
-        }
-        Script* s = updaters_[i];
-        if (s && s->live_) s->Update();
-    }
+    RunPass(updaters_);
     // 5. routines and delayed calls that are due
     scheduler_.RunDue();
     // 6. LateUpdate
-    for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
-        Script* s = lateUpdaters_[i];
-        if (s && s->live_) s->LateUpdate();
-    }
+    RunPass(lateUpdaters_);
     // 7. callbacks from services
     run_->mainThread.Drain();
     EndOfFrame();
 }
 
+void Engine::RunPass(std::vector<PassEntry>& list) {
+    // Scripts that come during the pass wait for the next frame; the list may grow under
+    // the calls, so each entry is read afresh.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        const PassEntry& entry = list[i];
+        if (!entry.live) continue;
+        Script& script = *entry.script;
+        entry.message(script);
+    }
+}
+
 void Engine::EndOfFrame() {
     if (scriptsDirty_) {
-        const auto compact = [](std::vector<Script*>& list, std::uint32_t Script::*index) {
+        const auto compact = [](auto& list, std::uint32_t Script::*index, auto script) {
             size_t out = 0;
-            for (Script* s : list)
-                if (s) {
+            for (auto& entry : list)
+                if (Script* s = script(entry)) {
                     s->*index = static_cast<std::uint32_t>(out);
-                    list[out++] = s;
+                    list[out++] = entry;
                 }
             list.resize(out);
         };
-        compact(scripts_, &Script::updateIndex_);
-        compact(updaters_, &Script::tickIndex_);
-        compact(lateUpdaters_, &Script::lateIndex_);
+        compact(scripts_, &Script::updateIndex_, [](Script* s) { return s; });
+        const auto inPass = [](const PassEntry& entry) { return entry.script; };
+        compact(updaters_, &Script::tickIndex_, inPass);
+        compact(lateUpdaters_, &Script::lateIndex_, inPass);
         scriptsDirty_ = false;
     }
     FreeDestroyed();
@@ -205,22 +203,37 @@ void Engine::AddScript(Script* script) {
     script->updateIndex_ = static_cast<std::uint32_t>(scripts_.size());
     scripts_.push_back(script);
     const TypeInfo& type = script->Type();
-    if (type.updates) {
+    if (type.update) {
         script->tickIndex_ = static_cast<std::uint32_t>(updaters_.size());
-        updaters_.push_back(script);
+        updaters_.push_back({script, type.update, false});
     }
-    if (type.lateUpdates) {
+    if (type.lateUpdate) {
         script->lateIndex_ = static_cast<std::uint32_t>(lateUpdaters_.size());
-        lateUpdaters_.push_back(script);
+        lateUpdaters_.push_back({script, type.lateUpdate, false});
     }
 }
 
+Engine::PassEntry* Engine::EntryOf(std::vector<PassEntry>& list, std::uint32_t index,
+                                   const Script* script) {
+    return index < list.size() && list[index].script == script ? &list[index] : nullptr;
+}
+
+void Script::RefreshLive() {
+    const bool live = started_ && enabled() && gameObject()->activeInHierarchy();
+    Engine& engine = gameObject()->engine();
+    if (auto* entry = Engine::EntryOf(engine.updaters_, tickIndex_, this)) entry->live = live;
+    if (auto* entry = Engine::EntryOf(engine.lateUpdaters_, lateIndex_, this)) entry->live = live;
+}
+
 void Engine::DropScript(Script* script) {
-    for (auto [list, index] : {std::pair{&scripts_, script->updateIndex_},
-                               std::pair{&updaters_, script->tickIndex_},
-                               std::pair{&lateUpdaters_, script->lateIndex_}})
-        if (index < list->size() && (*list)[index] == script) {
-            (*list)[index] = nullptr;
+    if (script->updateIndex_ < scripts_.size() && scripts_[script->updateIndex_] == script) {
+        scripts_[script->updateIndex_] = nullptr;
+        scriptsDirty_ = true;
+    }
+    for (auto [list, index] :
+         {std::pair{&updaters_, script->tickIndex_}, std::pair{&lateUpdaters_, script->lateIndex_}})
+        if (PassEntry* entry = EntryOf(*list, index, script)) {
+            *entry = {nullptr, nullptr, false};
             scriptsDirty_ = true;
         }
 }

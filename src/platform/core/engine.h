@@ -181,12 +181,24 @@ class Engine {
       private:
         Engine* previous_;
     };
+    // One script in a frame pass: the pass's message of its class, and whether it is called
+    // now (Script::RefreshLive). Null once the script has gone, until the end of the frame.
+    struct PassEntry {
+        Script* script;
+        void (*message)(Script&);
+        bool live;
+    };
     void OnHierarchyChanged(GameObject* top);
     void QueueStart(Script* script);
     void AddComponentTo(GameObject* object, std::shared_ptr<Component> component);
     // Into the frame's lists, and out of them as it goes.
     void AddScript(Script* script);
     void DropScript(Script* script);
+    // The frame pass `list` runs its scripts' `message` on those live now.
+    static void RunPass(std::vector<PassEntry>& list);
+    // The entry of `script` at `index` of `list`, if it is there.
+    static PassEntry* EntryOf(std::vector<PassEntry>& list, std::uint32_t index,
+                              const Script* script);
     void Release(std::shared_ptr<GameObject> object);
     void FinishPendingLoads();
     void SwapScene(int buildIndex, AsyncOperation& op);
@@ -207,8 +219,8 @@ class Engine {
     std::unique_ptr<Scene> persistentScene_;
     std::vector<Script*> scripts_;
     // The scripts whose class has an Update, a LateUpdate of its own, in the order they came.
-    std::vector<Script*> updaters_;
-    std::vector<Script*> lateUpdaters_;
+    std::vector<PassEntry> updaters_;
+    std::vector<PassEntry> lateUpdaters_;
     std::vector<Script*> startQueue_;
     std::vector<Script*> startBatch_;
     std::vector<std::shared_ptr<GameObject>> graveyard_;

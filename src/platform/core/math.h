@@ -3,6 +3,7 @@
 // in Z, X, Y order (roll, then pitch, then yaw), like the mainstream engines the scene
 // data is authored for.
 #include <cmath>
+#include <cstring>
 
 namespace mobtown {
 
@@ -16,6 +17,12 @@ struct Vec3 {
     // From a toward b by t, held within 0..1.
     static Vec3 Lerp(Vec3 a, Vec3 b, float t);
 };
+
+// Whether two vectors hold the very same values, as caches ask: a bit compare, which is
+// cheaper than three float compares and takes a kept NaN for the NaN it was made from.
+inline bool SameBits(const Vec3& a, const Vec3& b) {
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -1,6 +1,5 @@
 #include "platform/core/object.h"
 
-#include <cstring>
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -182,19 +181,23 @@ void GameObject::Detach() {
 }
 
 namespace {
-// Whether two vectors hold the very same values, as the caches ask: a bit compare, which
-// is cheaper than three float compares and takes a kept NaN for the NaN it was made from.
-bool SameBits(const Vec3& a, const Vec3& b) {
-    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
-}
-
 // Every world pose made gets a stamp no other pose had, so a child can tell its parent's
 // pose from one that came before it, even from a parent made anew at the same address.
 std::uint64_t NextPoseStamp() {
     thread_local std::uint64_t last = 0;  // an engine and its objects live on one thread
     return ++last;
 }
+
+thread_local std::uint64_t g_reading = 0;
+thread_local std::uint64_t g_lastReading = 0;
 }  // namespace
+
+PoseReading::PoseReading() : outer_(g_reading) {
+    g_reading = ++g_lastReading;
+}
+PoseReading::~PoseReading() {
+    g_reading = outer_;
+}
 
 Quat GameObject::localRotation() const {
     if (!SameBits(localEulerAngles, turnedFrom_)) {
@@ -205,14 +208,24 @@ Quat GameObject::localRotation() const {
 }
 
 const GameObject::Pose& GameObject::pose() const {
-    // From the top down, each level made from its parent's, without a call per level.
+    // From the top down, each level made from its parent's, without a call per level; the
+    // levels this reading checked already stand as they were.
+    const std::uint64_t reading = g_reading;
+    const auto checked = [reading](const GameObject* o) {
+        return reading != 0 && o->checkedIn_ == reading;
+    };
     constexpr int kChain = 16;
     const GameObject* chain[kChain];
     int levels = 0;
     const GameObject* above = this;
-    for (; above && levels < kChain; above = above->parent_) chain[levels++] = above;
-    if (above) (void)above->pose();  // deeper than the chain holds: the rest first
-    while (levels > 0) chain[--levels]->RefreshPose();
+    for (; above && !checked(above) && levels < kChain; above = above->parent_)
+        chain[levels++] = above;
+    if (above && !checked(above)) (void)above->pose();  // deeper than the chain holds
+    while (levels > 0) {
+        const GameObject* level = chain[--levels];
+        level->RefreshPose();
+        level->checkedIn_ = reading;
+    }
     return world_.world;
 }
 
@@ -234,8 +247,8 @@ void GameObject::RefreshPose() const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-    localPosition =
-        parent_ ? parent_->rotation().Inverse().Rotate(world - parent_->position()) : world;
+    const Pose* up = parent_ ? &parent_->pose() : nullptr;
+    localPosition = up ? up->rotation.Inverse().Rotate(world - up->position) : world;
 }
 
 void GameObject::SetRotation(Quat world) {

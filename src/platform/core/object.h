@@ -107,12 +107,11 @@ class Script : public Behaviour {
     friend class Behaviour;
     friend class GameObject;
     void OnEnabledChanged(bool now) override;
-    // Whether the frame's passes call it: started, enabled and its object active. Kept
-    // where the three change, so a pass reads one flag of the script alone.
+    // Whether the frame's passes call it: started, enabled and its object active. Kept in
+    // the passes' own lists where the three change, so a pass reads no script it skips.
     void RefreshLive();
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;
     std::uint32_t firstSlot_ = UINT32_MAX;  // the scheduler's list of this script's routines
     std::uint32_t updateIndex_ = UINT32_MAX;  // in the engine's scripts, updaters, late updaters
     std::uint32_t tickIndex_ = UINT32_MAX;
@@ -200,6 +199,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   private:
     friend class Engine;
+    friend class PoseReading;
     void Detach();
     void CollectSubtree(std::vector<GameObject*>& out);
     // The turn of localEulerAngles, worked out again only when the angles change.
@@ -207,16 +207,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     // Brings the kept world pose up to date; the parent's must be up to date already.
     void RefreshPose() const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    bool activeSelf_ = true;
-    double shownAt_ = -1;
-    bool activeInHierarchy_ = false;
-    bool destroyed_ = false;
-    bool persistent_ = false;
-    bool building_ = false;  // set while a file is being built: no messages yet
-    mutable Vec3 turnedFrom_;  // the angles localTurn_ was made from
-    mutable Quat localTurn_;
     // World poses are read many times a frame (physics, traffic, the minimap) and most
     // objects stand still, so each object keeps its last one with what it was made from:
     // its local pose and its parent's pose, known by the stamp the parent gave it. The
@@ -230,16 +220,38 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
         std::uint64_t stamp = 0;  // 0: never made
     };
     mutable WorldCache world_;
+    mutable std::uint64_t checkedIn_ = 0;  // the PoseReading that last checked world_
     GameObject* parent_ = nullptr;
+    // The rest is read far less often than the pose above, which a read walks up through.
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    double shownAt_ = -1;
+    bool activeInHierarchy_ = false;
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    bool building_ = false;  // set while a file is being built: no messages yet
+    mutable Vec3 turnedFrom_;  // the angles localTurn_ was made from
+    mutable Quat localTurn_;
     Scene* scene_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     Engine& engine_;
 };
 
-inline void Script::RefreshLive() {
-    live_ = started_ && enabled() && gameObject()->activeInHierarchy();
-}
+// While one lives, no object's local pose changes: a world pose read then checks each
+// object once, however many objects below it are read too. The physics step reads the pose
+// of every collider in the city, most of them a few levels below the same few parents.
+class PoseReading {
+  public:
+    PoseReading();
+    ~PoseReading();
+    PoseReading(const PoseReading&) = delete;
+    PoseReading& operator=(const PoseReading&) = delete;
+
+  private:
+    std::uint64_t outer_;
+};
 
 inline Engine& Component::engine() const {
     return owner_->engine();

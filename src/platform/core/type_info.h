@@ -20,6 +20,7 @@ namespace mobtown {
 using Json = nlohmann::json;
 class Component;
 class Engine;
+class Script;
 class GameObject;
 class LoadContext;
 struct TypeInfo;
@@ -124,10 +125,12 @@ struct TypeInfo {
     // What is wrong with an instance as scene data left it, once every object exists; each
     // entry is an error of the file. Empty when the fields alone say all.
     std::function<std::vector<std::string>(const void* self)> faults;
-    // A script class with an Update or a LateUpdate of its own: only those take part in
-    // the frame's Update and LateUpdate passes.
-    bool updates = false;
-    bool lateUpdates = false;
+    // A script class's Update and LateUpdate, when it has its own (inherited ones count):
+    // only those take part in the frame's passes. Each calls the class's own message
+    // straight, without looking it up in the object; a component is always made by its
+    // class's `create`, so the object is of exactly this class.
+    void (*update)(Script&) = nullptr;
+    void (*lateUpdate)(Script&) = nullptr;
 
     bool IsA(const TypeInfo& other) const;
     const FieldInfo* FindField(const std::string& field) const;

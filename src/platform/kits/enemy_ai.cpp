@@ -43,6 +43,8 @@ constexpr float kWallNear = 2.5f;       // metres from a wall that count as behi
 constexpr int kCoverLooks = 80;         // places it weighs for cover at most
 constexpr double kRelayAfter = 3;       // seconds a way is walked before it is laid again
 constexpr float kGoalMoved = 2;         // metres the goal moves that lay the way again
+constexpr int kFiringAtOnce = 2;        // enemies that fire at one target at a time
+constexpr double kFiringFor = 2;        // seconds after its last shot that an enemy counts as firing
 
 }  // namespace
 
@@ -58,6 +60,7 @@ void EnemyAI::Describe(Describer<EnemyAI>& d) {
     MOBTOWN_FIELD(d, fireRate);
     MOBTOWN_FIELD(d, accuracy);
     MOBTOWN_FIELD(d, damage);
+    MOBTOWN_FIELD(d, reactionTime);
     MOBTOWN_FIELD(d, earshot);
     MOBTOWN_FIELD(d, coverRange);
     MOBTOWN_FIELD(d, onSpotted);
@@ -109,6 +112,7 @@ void EnemyAI::Update() {
         cooldown_ = fireRate > 0 ? 1 / fireRate : 0;  // a moment to raise the gun
         if (!spotted_) {
             spotted_ = true;
+            cooldown_ = std::max(cooldown_, reactionTime);  // the first sight takes it by surprise
             onSpotted.Invoke();
             if (!IsAlive() || self->IsDestroyed()) return;
         }
@@ -122,9 +126,15 @@ void EnemyAI::Update() {
         return;
     }
     state_ = State::Shooting;
-    if (cooldown_ > kShotSlack || !(fireRate > 0)) return;
+    if (!MayFire()) return;
     cooldown_ = 1 / fireRate;
     if (victim) Shoot(*victim, *self);
+}
+
+bool EnemyAI::MayFire() const {
+    if (cooldown_ > kShotSlack || !(fireRate > 0)) return false;
+    const EnemyRoster& roster = gameObject()->engine().GetSystem<EnemyRoster>();
+    return roster.Firing(*this, gameObject()->engine().time, kFiringFor) < kFiringAtOnce;
 }
 
 void EnemyAI::Hear(Vec3 where) {
@@ -242,8 +252,8 @@ void EnemyAI::InCover(GameObject& self, Vec3 foe, Health* victim) {
     } else {
         state_ = State::Shooting;
         self.SetRotation(ground::Facing(here, foe));
-        if (victim && fireRate > 0 && cooldown_ <= kShotSlack &&
-            ground::Distance(here, foe) <= 2 * sightRange && ClearLine(world, here, foe)) {
+        if (victim && ground::Distance(here, foe) <= 2 * sightRange && MayFire() &&
+            ClearLine(world, here, foe)) {
             cooldown_ = 1 / fireRate;
             Shoot(*victim, self);
         }
@@ -313,6 +323,15 @@ void EnemyRoster::Noise(Vec3 where) {
         if (std::find(enemies_.begin(), enemies_.end(), enemy) != enemies_.end() &&
             enemy->IsAlive())
             enemy->Hear(where);
+}
+
+int EnemyRoster::Firing(const EnemyAI& but, double now, double within) const {
+    int firing = 0;
+    for (const EnemyAI* enemy : enemies_)
+        if (enemy != &but && enemy->target.get() == but.target.get() && enemy->IsAlive() &&
+            enemy->lastShot().at >= 0 && now - enemy->lastShot().at < within)
+            ++firing;
+    return firing;
 }
 
 void EnemyRoster::Remove(EnemyAI& enemy) {

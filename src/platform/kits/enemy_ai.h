@@ -9,6 +9,9 @@
 // (nav_grid.h). Hurt, it steps behind the nearest wall or container that hides it from
 // the target, and leans out from there to shoot now and then. The enemy dies through the
 // Health on its object; the scene wires that death to the level's kill counter.
+// An enemy that has just noticed the player takes `reactionTime` to raise its gun, and it
+// holds its fire while two others are already firing at the player: a player who walks
+// into a group is shot at by two at a time, not by all of them at once.
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -41,6 +44,7 @@ class EnemyAI : public Script {
     float fireRate = 0.8f;   // shots per second
     float accuracy = 0.45f;  // the share of shots that hit, 0 to 1
     float damage = 6;        // health one hit takes
+    float reactionTime = 1.5f;  // seconds from first noticing the target to the first shot
     AudioClip shotSound;     // each shot, played on the enemy's own AudioSource
     float earshot = 60;      // metres within which it hears a shot or an ally fall
     float coverRange = 12;   // metres it goes at most to take cover
@@ -54,6 +58,8 @@ class EnemyAI : public Script {
 
   private:
     bool Sees(Vec3 here, Vec3 there, float distance) const;
+    // Its gun is loaded and fewer than two others are firing at its target now.
+    bool MayFire() const;
     void Search(GameObject& self);
     // Walks towards a place `distance` away along `toward`, no nearer than `keepOff`.
     void CloseIn(GameObject& self, Vec3 toward, float distance, float keepOff);
@@ -92,6 +98,9 @@ class EnemyRoster : public System {
     explicit EnemyRoster(Engine&) {}
     void Add(EnemyAI& enemy);
     void Remove(EnemyAI& enemy);
+    // How many living enemies other than `but`, after the same target, have fired within
+    // the last `within` seconds up to `now`.
+    int Firing(const EnemyAI& but, double now, double within) const;
     // A shot or a fall at `where`: every enemy within its earshot hears it.
     void Noise(Vec3 where);
     // How many noises the fight has made so far, and where the last one was (the crowd

@@ -473,7 +473,7 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
         hum->spatialBlend = 1;
         hum->maxDistance = 50;
     }
-    Pose(roads, *car);
+    Pose(*car, Position(roads, where), Heading(roads, where));
     object->SetActive(true);
     cars_.emplace_back(car);
     placed_.push_back({car, Position(roads, where), Heading(roads, where)});
@@ -483,13 +483,24 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
     return true;
 }
 
-void TrafficSpawner::Pose(const TrafficRoads& roads, TrafficCar& car) const {
-    const Vec3 at = Position(roads, car.where);
-    const Vec3 heading = Heading(roads, car.where);
-    if (heading == Vec3{})
-        car.gameObject()->SetPosition(at);
-    else
-        car.gameObject()->SetPositionAndRotation(at, ground::Facing(at, at + heading));
+void TrafficSpawner::Pose(TrafficCar& car, Vec3 at, Vec3 heading) const {
+    GameObject& object = *car.gameObject();
+    object.SetPosition(at);
+    if (heading == Vec3{}) return;
+    // Along a straight lane the way it faces comes out the same frame after frame: its
+    // angles stand, and working them out again (a turn taken apart into angles) is saved.
+    const Vec3 to = at + heading;
+    const Vec3 way{to.x - at.x, 0, to.z - at.z};
+    const GameObject* parent = object.parent();
+    const std::uint64_t under = parent ? parent->poseStamp() : 0;
+    if (car.turned_ && SameBits(way, car.turnedWay_) && under == car.turnedUnder_ &&
+        SameBits(object.localEulerAngles, car.turnedAngles_))
+        return;
+    object.SetRotation(ground::Facing(at, to));
+    car.turned_ = true;
+    car.turnedWay_ = way;
+    car.turnedUnder_ = parent ? parent->poseStamp() : 0;
+    car.turnedAngles_ = object.localEulerAngles;
 }
 
 // Bumper-to-bumper metres to the nearest traffic car in the car's way, straight ahead (only
@@ -759,7 +770,7 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float
         ListPlaced(index);
     }
     if (placed.at == here && placed.heading == heading) return;  // standing: its pose holds
-    Pose(roads, car);
+    Pose(car, placed.at, placed.heading);
 }
 
 }  // namespace mobtown

@@ -82,6 +82,15 @@ class TrafficCar : public Component {
     float speed = 0;  // m/s
     Where where;
     int serial = 0;  // the order the car was made in: which of the traffic's looks it wears
+
+  private:
+    friend class TrafficSpawner;
+    // The way it last turned to face, under which pose of its parent, and the angles that
+    // gave: while all three hold, turning it again would give the same angles.
+    bool turned_ = false;
+    Vec3 turnedWay_;
+    std::uint64_t turnedUnder_ = 0;
+    Vec3 turnedAngles_;
 };
 
 class TrafficSpawner : public Script {
@@ -152,7 +161,8 @@ class TrafficSpawner : public Script {
     Lamp LampAhead(const TrafficCar::Where& at) const;
     // `junction` is the one the lane starts at.
     bool LaneStartFree(int road, int lane, int junction, const TrafficCar* self) const;
-    void Pose(const TrafficRoads& roads, TrafficCar& car) const;
+    // Sets the car's object down at `at`, facing `heading` (zero: as it faces).
+    void Pose(TrafficCar& car, Vec3 at, Vec3 heading) const;
     // The neighbours' indexes: where each placed car stands, and the cars on each road and
     // at each junction (waiting at its stop line or crossing it), so a car looks only at
     // those that can be in its way.

@@ -25,15 +25,17 @@ struct BodyRow {
     bool massDirty = true;
 };
 
-// A collider switched on. Its fixture is on its body's Box2D body (solid) or on a body of
-// its own: a fixed one for a solid collider without a Rigidbody, a dynamic sensor carrier
-// for a trigger, which so meets kinematic and fixed colliders too.
+// A collider switched on. Its fixture is on its body's Box2D body (solid), on a dynamic
+// sensor carrier of its own (a trigger of a body, which so meets kinematic and fixed
+// colliders too and follows its object), or, for a collider without a Rigidbody, on the
+// world's one carrier of such colliders: fixed for the solid ones, dynamic for triggers.
 struct ColliderRow {
     Collider* owner;
     std::uint64_t order;  // when it was switched on, for the order of messages
     b2Fixture* fixture = nullptr;
     b2Body* own = nullptr;
     BodyId home{};
+    // Where its object stood when the fixture was laid, unless it is on its body's.
     b2Vec2 ownPlaced{0, 0};
     float ownAngle = 0;
     std::uint64_t ownStamp = 0;
@@ -426,6 +428,7 @@ void PhysicsWorld::ApplyMoves() {
 // Update moved it by, is its pace. Counting fixed steps instead would not do: a frame
 // owes none, one or two of them.
 void PhysicsWorld::TrackHandMoves() {
+    const PoseReading reading;
     // Every body is followed, so one made kinematic a moment ago starts from where it was.
     for (BodyRow& row : bodies_.rows()) {
         const std::uint64_t stamp = row.owner->gameObject()->poseStamp();
@@ -477,15 +480,17 @@ void PhysicsWorld::MakeFixture(ColliderRow& row) {
     b2Vec2 offset{collider.center.x, collider.center.z};
     float angle = 0;
     b2Body* carrier = nullptr;
-    if (collider.isTrigger || !home) {
+    if (!home) {
+        // Laid where it stands on the world's carrier, which never moves.
+        carrier = FixedCarrier(collider.isTrigger);
+        offset = pose.p + b2Mul(b2Rot(pose.angle), offset);
+        angle = pose.angle;
+    } else if (collider.isTrigger) {
         b2BodyDef def;
-        def.type = collider.isTrigger ? b2_dynamicBody : b2_staticBody;
+        def.type = b2_dynamicBody;
         def.position = pose.p;
         def.angle = pose.angle;
         row.own = carrier = simulation_->world().CreateBody(&def);
-        row.ownPlaced = pose.p;
-        row.ownAngle = pose.angle;
-        row.ownStamp = collider.gameObject()->poseStamp();
     } else {
         carrier = home->body;
         const GroundPose frame = FrameOnBody(collider, *home->owner);
@@ -495,6 +500,11 @@ void PhysicsWorld::MakeFixture(ColliderRow& row) {
         row.madeFrameAngle = frame.angle;
         row.frameStamp = collider.gameObject()->poseStamp();
         home->massDirty = true;
+    }
+    if (!home || row.own) {
+        row.ownPlaced = pose.p;
+        row.ownAngle = pose.angle;
+        row.ownStamp = collider.gameObject()->poseStamp();
     }
     b2PolygonShape box;
     b2CircleShape circle;
@@ -518,6 +528,16 @@ void PhysicsWorld::MakeFixture(ColliderRow& row) {
     row.madeTrigger = collider.isTrigger;
 }
 
+b2Body* PhysicsWorld::FixedCarrier(bool triggers) {
+    b2Body*& carrier = triggers ? fixedTriggers_ : fixedSolids_;
+    if (!carrier) {
+        b2BodyDef def;
+        def.type = triggers ? b2_dynamicBody : b2_staticBody;
+        carrier = simulation_->world().CreateBody(&def);
+    }
+    return carrier;
+}
+
 void PhysicsWorld::DropFixture(ColliderRow& row) {
     if (row.own) {
         simulation_->world().DestroyBody(row.own);
@@ -532,6 +552,7 @@ void PhysicsWorld::DropFixture(ColliderRow& row) {
 
 // Gives Box2D the bodies' settings and the poses the game set by hand since the last step.
 void PhysicsWorld::Place() {
+    const PoseReading reading;  // nothing here moves an object
     for (BodyRow& row : bodies_.rows()) {
         const Rigidbody& body = *row.owner;
         b2Body* b = row.body;
@@ -574,7 +595,7 @@ void PhysicsWorld::Place() {
             MakeFixture(row);
             continue;
         }
-        if (!row.own) {
+        if (row.home && !row.own) {
             if (FrameMoved(row)) {
                 DropFixture(row);
                 MakeFixture(row);
@@ -586,6 +607,12 @@ void PhysicsWorld::Place() {
         row.ownStamp = stamp;
         const GroundPose pose = PoseOf(*c.gameObject());
         if (!Moved(pose.p, pose.angle, row.ownPlaced, row.ownAngle)) continue;
+        if (!row.own) {
+            // A fixed collider moved by hand is laid again where it now stands.
+            DropFixture(row);
+            MakeFixture(row);
+            continue;
+        }
         row.own->SetTransform(pose.p, pose.angle);
         row.own->SetLinearVelocity({0, 0});
         row.ownPlaced = pose.p;

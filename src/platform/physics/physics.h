@@ -30,6 +30,8 @@
 #include "platform/core/object.h"
 #include "platform/physics/physics_table.h"
 
+class b2Body;
+
 namespace mobtown {
 
 class Box2DWorld;
@@ -183,6 +185,8 @@ class PhysicsWorld : public System {
     void Build();
     void MakeFixture(ColliderRow& row);
     void DropFixture(ColliderRow& row);
+    // The body that carries the fixed colliders, solid or triggers, made on first use.
+    b2Body* FixedCarrier(bool triggers);
     void Place();
     bool FrameMoved(ColliderRow& row);
     void ReadBack();
@@ -201,6 +205,10 @@ class PhysicsWorld : public System {
     std::vector<Contact> contacts_;
     std::vector<Message> messages_;
     std::uint64_t nextOrder_ = 0;
+    // Colliders without a Rigidbody lie on these, where they stand, rather than each on a
+    // body of its own: each body costs a step, and a dynamic one (a trigger's) a whole island.
+    b2Body* fixedSolids_ = nullptr;
+    b2Body* fixedTriggers_ = nullptr;
     bool rebuild_ = false;  // a collider or body came or went
     float lastFrameTime_ = 0;  // the scaled seconds of the frame before
 };
