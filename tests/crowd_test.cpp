@@ -13,6 +13,8 @@
 #include "platform/kits/ground_plane.h"
 #include "platform/kits/nav_grid.h"
 #include "platform/kits/road_network.h"
+#include "platform/kits/vehicle.h"
+#include "platform/physics/physics.h"
 
 namespace mobtown {
 namespace {
@@ -94,6 +96,55 @@ TEST_F(CrowdTest, PeopleRunFromAShot) {
     }
     EXPECT_GE(fled, static_cast<int>(near.size()) * 3 / 4) << "they run";
     EXPECT_GE(farther, static_cast<int>(near.size()) * 3 / 4) << "away from the shot";
+}
+
+TEST_F(CrowdTest, WalkersDestroyedByOthersLeaveTheCrowdAndOthersTakeTheirPlace) {
+    for (int frame = 0; frame < 60 * 5; ++frame) engine.Step(kFrame);
+    const int before = crowd->count();
+    std::vector<Pedestrian*> people = People();
+    ASSERT_EQ(static_cast<int>(people.size()), before);
+    ASSERT_GT(before, 100);
+    for (int i = 0; i < 5; ++i) engine.Destroy(people[i * 7]->gameObject());
+    engine.Destroy(people[3]);  // the walker alone, its object stays
+    EXPECT_EQ(crowd->count(), before - 6);
+    for (int frame = 0; frame < 60; ++frame) engine.Step(kFrame);
+    EXPECT_GE(crowd->count(), before);
+    // All of them at once, with the parent they stand under: a new parent, new walkers.
+    engine.Destroy(engine.FindPath("/People"));
+    EXPECT_EQ(crowd->count(), 0);
+    for (int frame = 0; frame < 60 * 2; ++frame) engine.Step(kFrame);
+    EXPECT_GT(crowd->count(), 50);
+}
+
+TEST_F(CrowdTest, AWalkerACarTouchesFallsAndGetsUpAgain) {
+    for (int frame = 0; frame < 60 * 5; ++frame) engine.Step(kFrame);
+    Pedestrian* hit = nullptr;
+    for (Pedestrian* p : People())
+        if (!hit && p->state() == Pedestrian::State::Walking) hit = p;
+    ASSERT_TRUE(hit);
+    const Vec3 at = hit->gameObject()->position();
+    // The player drives onto it.
+    GameObject* car = engine.CreateObject("Car");
+    car->AddComponent<Rigidbody>();
+    car->AddComponent<Collider>()->size = {2, 1.5f, 4.5f};
+    car->AddComponent<CarController>();
+    crowd->playerCars.items.push_back(car);
+    car->SetPosition(at + Vec3{1.5f, 0, 0});
+    car->GetComponent<Rigidbody>()->SetVelocity({-6, 0, 0});
+    engine.Step(kFrame);
+    ASSERT_EQ(hit->state(), Pedestrian::State::Fallen);
+    const auto upright = [&] { return hit->gameObject()->rotation().Rotate({0, 1, 0}).y; };
+    EXPECT_LT(upright(), 0.1f) << "it lies on the ground";
+    // The car drives off; the walker lies where it fell, then gets up and walks on.
+    car->SetPosition(at + Vec3{0, 0, 40});
+    car->GetComponent<Rigidbody>()->SetVelocity({});
+    for (int frame = 0; frame < 60 * 2; ++frame) engine.Step(kFrame);
+    EXPECT_EQ(hit->state(), Pedestrian::State::Fallen);
+    EXPECT_EQ(hit->gameObject()->position(), at);
+    for (int frame = 0; frame < 60 * 2; ++frame) engine.Step(kFrame);
+    EXPECT_NE(hit->state(), Pedestrian::State::Fallen);
+    EXPECT_GT(upright(), 0.99f) << "it stands again";
+    EXPECT_GT(ground::Distance(hit->gameObject()->position(), at), 1) << "and walks on";
 }
 
 }  // namespace

@@ -12,31 +12,12 @@
 #include <string>
 
 #include "platform/scene/scene_file.h"
+#include "same_json.h"
 
 namespace mobtown {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Equal and of the same kinds all the way down (the document's own == takes 1 for 1.0).
-bool Same(const Json& a, const Json& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-            if (ia.key() != ib.key() || !Same(ia.value(), ib.value())) return false;
-        return true;
-    }
-    if (a.is_array()) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (!Same(a[i], b[i])) return false;
-        return true;
-    }
-    if (a.is_number_float())  // bit for bit: -0.0 is not 0.0
-        return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a == b;
-    return a == b;
-}
 
 std::string Nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
@@ -54,6 +35,8 @@ TEST(JsonReaderTest, ASoundTextReadsAsTheFullReaderReadsIt) {
         "{\n  \"scene\": \"Street\",\n        \"objects\": [\n                                   ]\n}",
         "5",
         "\"alone\"",
+        // Long texts, read eight bytes at a time where they are plain.
+        R"(["abcdefghijklmnopqrstuvwxyz0123456789", "abcdefgh\"ijklmnop\\qrstuvwx\u00e9yz", "abcdefghijklmnoé€😀pqrstuvwxyz"])",
         Nested(100),
     };
     for (const std::string& text : texts) {
@@ -93,6 +76,10 @@ TEST(JsonReaderTest, AnythingButSoundStrictJsonIsLeftToTheFullReader) {
         R"(["\ud83d\u0041"])",
         R"(["\u0000"])",
         "[\"a\tb\"]",
+        "[\"abcdefghijklmnopqrst\tuvwxyz\"]",
+        "[\"abcdefghijklmnopqrstuvwxyz\x01\"]",
+        "[\"abcdefghijklmnopqrst\xC0\x80uvwxyz\"]",
+        "[\"abcdefghijklmnopqrstuvwxyz",
         "[\"\xC0\x80\"]",      // an overlong form
         "[\"\xED\xA0\x80\"]",  // a surrogate written out
         "[\"\xF5\x80\x80\x80\"]",

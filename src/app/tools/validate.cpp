@@ -40,26 +40,23 @@ std::vector<std::string> TemplatePaths(const std::string& root, std::vector<std:
     return paths;
 }
 
-// A look at a file's document that keeps the faults of its looks.
-DocumentLook LooksOf(const std::string& root, const std::string& shownName,
-                     std::vector<std::string>& faults) {
-    return [&root, shownName, &faults](const Json& doc) { faults = CheckLooks(root, shownName, doc); };
+// A look at a file's components that keeps the faults of their looks.
+ComponentLook LooksOf(LookCheck& check) {
+    return [&check](const std::string& path, const std::string& type,
+                    const std::function<Json()>& members) { check.Component(path, type, members); };
 }
 
 void CheckNamedFile(Engine& engine, const std::string& root, const std::string& path,
                     std::vector<std::string>& errors) {
     std::string text;
-    Json doc;
-    std::vector<std::string> parseErrors;
-    if (!ReadTextFile(path, path, text, parseErrors) || !ParseJson(text, path, doc, parseErrors)) {
-        errors.insert(errors.end(), parseErrors.begin(), parseErrors.end());
+    std::vector<std::string> readErrors;
+    if (!ReadTextFile(path, path, text, readErrors)) {
+        errors.insert(errors.end(), readErrors.begin(), readErrors.end());
         return;
     }
-    const FileKind kind =
-        doc.is_object() && doc.contains("template") ? FileKind::Template : FileKind::Scene;
-    std::vector<std::string> faults = CheckLooks(root, path, doc);
-    Check(engine, ParseDocument(doc, path, kind), errors);
-    errors.insert(errors.end(), faults.begin(), faults.end());
+    LookCheck looks(root, path);
+    Check(engine, ParseSceneOrTemplateText(std::move(text), path, LooksOf(looks)), errors);
+    errors.insert(errors.end(), looks.faults.begin(), looks.faults.end());
 }
 
 }  // namespace
@@ -80,22 +77,16 @@ std::vector<std::string> ValidateFiles(const std::string& root,
     std::vector<BuildEntry> scenes;
     std::string listError;
     if (!ReadBuildList(root, scenes, listError)) errors.push_back(listError);
-    std::vector<std::string> looks;
     for (const BuildEntry& scene : scenes) {
-        looks.clear();
-        Check(engine,
-              ParseSceneFile(root, scene.file, scene.name,
-                             LooksOf(root, "scenes/" + scene.file, looks)),
-              errors);
-        errors.insert(errors.end(), looks.begin(), looks.end());
+        LookCheck looks(root, "scenes/" + scene.file);
+        Check(engine, ParseSceneFile(root, scene.file, scene.name, LooksOf(looks)), errors);
+        errors.insert(errors.end(), looks.faults.begin(), looks.faults.end());
         ++checked;
     }
     for (const std::string& path : TemplatePaths(root, errors)) {
-        looks.clear();
-        Check(engine,
-              ParseTemplateFile(root, path, LooksOf(root, "resources/" + path + ".json", looks)),
-              errors);
-        errors.insert(errors.end(), looks.begin(), looks.end());
+        LookCheck looks(root, "resources/" + path + ".json");
+        Check(engine, ParseTemplateFile(root, path, LooksOf(looks)), errors);
+        errors.insert(errors.end(), looks.faults.begin(), looks.faults.end());
         ++checked;
     }
     // The map is checked once its files are good.

@@ -1,7 +1,6 @@
 #include "platform/core/describe.h"
 
 #include <cstdio>
-
 #include <map>
 
 #include "platform/core/object.h"
@@ -88,10 +87,17 @@ void LoadContext::ResolveDeferred() {
     // Resolving may defer more (nested records); run until none is left.
     while (!deferred_.empty()) {
         auto batch = std::move(deferred_);
+        const std::string locations = std::move(deferredAt_);
         deferred_.clear();
-        for (auto& [location, resolve] : batch) {
-            location_ = location;
-            resolve(*this);
+        deferredAt_.clear();
+        for (auto& [at, length, textLength, resolve, resolveText] : batch) {
+            location_.assign(locations, at, length);
+            if (resolve) {
+                resolve(*this);
+                continue;
+            }
+            text_.assign(locations, at + length, textLength);
+            resolveText(*this, text_);
         }
     }
 }

@@ -4,8 +4,8 @@
 // classes through it. Each field names its member once:
 //     MOBTOWN_FIELD(d, Gm);               // d.Field("Gm", &Self::Gm)
 //     MOBTOWN_OP(d, ChangeControl);       // d.Op("ChangeControl", &Self::ChangeControl)
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -32,7 +32,7 @@ class LoadContext {
     explicit LoadContext(std::string file) : file_(std::move(file)) {}
     const std::string& File() const { return file_; }
     const std::string& Location() const { return location_; }
-    void SetLocation(std::string location) { location_ = std::move(location); }
+    void SetLocation(std::string_view location) { location_.assign(location); }
 
     // Extends the location while it lives ("Levels" -> "Levels[3]", "X:Type" ->
     // "X:Type.field"), reusing one buffer so a sound file builds no message texts.
@@ -55,8 +55,8 @@ class LoadContext {
     [[nodiscard]] Scope Field(std::string_view name) { return Scope(*this, '.', name, ""); }
     [[nodiscard]] Scope Index(size_t index) {
         char digits[24];
-        int n = std::snprintf(digits, sizeof digits, "%zu", index);
-        return Scope(*this, '[', std::string_view(digits, static_cast<size_t>(n)), "]");
+        const char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+        return Scope(*this, '[', std::string_view(digits, static_cast<size_t>(end - digits)), "]");
     }
     void Error(const std::string& message) {
         errors_.push_back(Printable(file_ + ": " + location_ + ": " + message));
@@ -66,7 +66,17 @@ class LoadContext {
 
     // Runs `resolve` after every object of the file exists, with this location.
     void Defer(std::function<void(LoadContext&)> resolve) {
-        deferred_.push_back({location_, std::move(resolve)});
+        deferred_.push_back({deferredAt_.size(), location_.size(), 0, std::move(resolve), {}});
+        deferredAt_ += location_;
+    }
+    // The same, for `resolve` of a text of the file (a path), which the context keeps: a
+    // reference holds no text of its own until then.
+    void DeferWith(std::string_view text,
+                   std::function<void(LoadContext&, const std::string& text)> resolve) {
+        deferred_.push_back(
+            {deferredAt_.size(), location_.size(), text.size(), {}, std::move(resolve)});
+        deferredAt_ += location_;
+        deferredAt_ += text;
     }
     void ResolveDeferred();
 
@@ -77,7 +87,14 @@ class LoadContext {
     std::string file_;
     std::string location_;
     std::vector<std::string> errors_;
-    std::vector<std::pair<std::string, std::function<void(LoadContext&)>>> deferred_;
+    struct Deferred {
+        size_t at, length, textLength;              // its location, then its text, in `deferredAt_`
+        std::function<void(LoadContext&)> resolve;  // or
+        std::function<void(LoadContext&, const std::string& text)> resolveText;
+    };
+    std::vector<Deferred> deferred_;
+    std::string deferredAt_;  // the locations and texts of `deferred_`, one after another
+    std::string text_;        // the text of the one resolving
 };
 
 // Resolves "PATH" to an object, or "PATH:Type" to a component of Type (or a subclass).
@@ -153,8 +170,9 @@ struct Codec<ObjRef> {
     static void Load(ObjRef& v, const Json& j, LoadContext& ctx) {
         if (j.is_null()) return v.reset();
         if (!j.is_string()) return ctx.Error("expected an object path or null");
-        ctx.Defer(
-            [&v, path = j.get<std::string>()](LoadContext& c) { ResolveObjectInto(c, path, v); });
+        ctx.DeferWith(
+            j.get_ref<const std::string&>(),
+            [&v](LoadContext& c, const std::string& path) { ResolveObjectInto(c, path, v); });
     }
     static Value Read(const ObjRef& v) { return Value::Of(v.get()); }
 };
@@ -165,9 +183,10 @@ struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
         if (j.is_null()) return v.reset();
         if (!j.is_string())
             return ctx.Error("expected \"PATH:" + T::StaticType().name + "\" or null");
-        ctx.Defer([&v, text = j.get<std::string>()](LoadContext& c) {
-            v = static_cast<T*>(ResolveComponent(c, text, T::StaticType()));
-        });
+        ctx.DeferWith(j.get_ref<const std::string&>(),
+                      [&v](LoadContext& c, const std::string& text) {
+                          v = static_cast<T*>(ResolveComponent(c, text, T::StaticType()));
+                      });
     }
     static Value Read(const Ref<T>& v) { return Value::Of(static_cast<Component*>(v.get())); }
 };
@@ -355,9 +374,8 @@ class Describer {
     }
 
     void Op(const char* name, void (T::*fn)()) {
-        type_.ops.push_back({name, ArgKind::None, [fn](Component* self, const Arg&) {
-                                 (static_cast<T*>(self)->*fn)();
-                             },
+        type_.ops.push_back({name, ArgKind::None,
+                             [fn](Component* self, const Arg&) { (static_cast<T*>(self)->*fn)(); },
                              Running(fn)});
     }
     template <class A>
@@ -365,7 +383,8 @@ class Describer {
         using Plain = std::remove_cvref_t<A>;
         constexpr ArgKind kind = ArgKindOf<Plain>();
         using Held = std::conditional_t<kind == ArgKind::Object, ObjRef, Plain>;
-        type_.ops.push_back({name, kind, [fn, name](Component* self, const Arg& arg) {
+        type_.ops.push_back({name, kind,
+                             [fn, name](Component* self, const Arg& arg) {
                                  T* me = static_cast<T*>(self);
                                  // A caller that passes another kind calls nothing.
                                  const Held* value = std::get_if<Held>(&arg);
@@ -438,8 +457,9 @@ TypeInfo BuildType(const char* name) {
 #define MOBTOWN_FIELD_IN_RANGE(d, member, min, max) \
     (d).Field(#member, &MOBTOWN_SELF(d)::member, min, max)
 // The live controller (platform/core/live.h), named as the game has always named it.
-#define MOBTOWN_INSTANCE(d, name)                                                    \
-    (d).Instance(#name, [](::mobtown::Engine& e) -> auto& {                          \
-        return ::mobtown::Live<std::remove_reference_t<decltype(d)>::Self>(e);       \
-    })
+#define MOBTOWN_INSTANCE(d, name)                                                  \
+    (d).Instance(                                                                  \
+        #name, [](::mobtown::Engine & e) -> auto& {                                \
+            return ::mobtown::Live<std::remove_reference_t<decltype(d)>::Self>(e); \
+        })
 #define MOBTOWN_OP(d, member) (d).Op(#member, &MOBTOWN_SELF(d)::member)

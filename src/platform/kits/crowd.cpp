@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -84,8 +85,15 @@ void CrowdSpawner::Describe(Describer<CrowdSpawner>& d) {
 int CrowdSpawner::count() const {
     const GameObject* parent = peopleParent.get();
     if (!parent || !parent->activeInHierarchy()) return 0;
-    return static_cast<int>(std::count_if(people_.begin(), people_.end(),
-                                          [](const Ref<Pedestrian>& p) { return bool(p); }));
+    return static_cast<int>(people_.size());
+}
+
+void Pedestrian::OnDestroyed() {
+    crowd_.With([&](CrowdSpawner& crowd) { crowd.Left(*this); });
+}
+
+void CrowdSpawner::Left(Pedestrian& person) {
+    std::erase(people_, &person);
 }
 
 // The pavements along both sides of every road, the links round each corner, and the
@@ -206,9 +214,7 @@ void CrowdSpawner::Update() {
     GameObject* parent = peopleParent.get();
     if (!parent || !parent->activeInHierarchy()) return;  // the crowd is off the streets
     if (network_ != network || roads_ != network->roads.Count()) {
-        for (const Ref<Pedestrian>& person : people_)
-            person.With([&](Pedestrian& p) { engine.Destroy(p.gameObject()); });
-        people_.clear();
+        for (Pedestrian* p : std::exchange(people_, {})) engine.Destroy(p->gameObject());
         Read(*network, engine.GetSystem<NavGrid>());
     }
     if (pavements_.empty()) return;
@@ -237,23 +243,20 @@ void CrowdSpawner::Update() {
     const Quat turn = parent->rotation();
     parent_ = {parent, parent->pose(), turn.Inverse(),
                !(turn.w == 1 && turn.x == 0 && turn.y == 0 && turn.z == 0)};
-    out_.clear();
-    std::erase_if(people_, [&](const Ref<Pedestrian>& ref) {
-        Pedestrian* p = ref.get();
-        if (p && ground::Distance(p->at, focus) > despawnRadius) {
-            engine.Destroy(p->gameObject());
-            p = nullptr;
-        }
-        if (p) out_.push_back(p);
-        return !p;
+    gone_.clear();
+    std::erase_if(people_, [&](Pedestrian* p) {
+        if (!(ground::Distance(p->at, focus) > despawnRadius)) return false;
+        gone_.push_back(p);
+        return true;
     });
+    for (Pedestrian* p : gone_) engine.Destroy(p->gameObject());
     Spawn(focus);
     Scare(driving, carAt, carVelocity);
 
     const float dt = Time::deltaTime();
     const Vec3 me = onFoot ? person->position() : Vec3{1e9f, 0, 1e9f};
     NavGrid& grid = engine.GetSystem<NavGrid>();
-    for (Pedestrian* walker : out_) {
+    for (Pedestrian* walker : people_) {
         Pedestrian& p = *walker;
         const Vec3 before = p.at;
         // It steps aside, off the character's way, and back when the way is clear.
@@ -318,8 +321,8 @@ void CrowdSpawner::Spawn(Vec3 focus) {
         p->along = probe.along;
         object->SetPosition(at);
         p->at = object->position();
-        people_.emplace_back(p);
-        out_.push_back(p);
+        p->crowd_ = this;
+        people_.push_back(p);
         ++made;
     }
 }
@@ -333,7 +336,7 @@ void CrowdSpawner::Scare(bool driving, Vec3 carAt, Vec3 carVelocity) {
     const float carSpeed = std::sqrt(carVelocity.x * carVelocity.x + carVelocity.z * carVelocity.z);
     const bool carOnPavement = driving && carSpeed > 2 && !surfaces_.Covers(carAt);
     if (!shot && !carOnPavement && !driving) return;
-    for (Pedestrian* walker : out_) {
+    for (Pedestrian* walker : people_) {
         Pedestrian& p = *walker;
         const Vec3 at = p.at;
         if (driving && ground::DistanceSquared(at, carAt) < 2.6f * 2.6f && carSpeed > 1 &&

@@ -18,6 +18,7 @@
 namespace mobtown {
 
 class RoadNetwork;
+class CrowdSpawner;
 class NavGrid;
 class TrafficSpawner;
 
@@ -32,8 +33,12 @@ class Pedestrian : public Component {
     bool OnCrosswalk() const;
     int serial = 0;  // the order the walker joined in: which of the crowd's looks it wears
 
+  protected:
+    void OnDestroyed() override;
+
   private:
     friend class CrowdSpawner;
+    Ref<CrowdSpawner> crowd_;  // the crowd it walks in, which it leaves when it goes
     State state_ = State::Walking;
     int leg = -1;        // the leg of the walkers' network it is on
     bool forward = true;  // from the leg's first end to its second
@@ -83,6 +88,8 @@ class CrowdSpawner : public Script {
     const std::vector<Leg>& legs() const { return legs_; }
 
   private:
+    friend class Pedestrian;
+    void Left(Pedestrian& person);
     void Read(const RoadNetwork& network, NavGrid& grid);
     void Spawn(Vec3 focus);
     void Walk(Pedestrian& person, float dt);
@@ -99,8 +106,10 @@ class CrowdSpawner : public Script {
     int roads_ = -1;
     std::vector<Leg> legs_;
     std::vector<int> pavements_;  // the legs walkers join on
-    std::vector<Ref<Pedestrian>> people_;
-    std::vector<Pedestrian*> out_;  // the walkers out this frame
+    // The walkers out, in the order they joined. Each takes itself off when it is
+    // destroyed, so the crowd's frame need not ask every walker's handle whether it is.
+    std::vector<Pedestrian*> people_;
+    std::vector<Pedestrian*> gone_;  // walkers leaving this frame
     // Their parent this frame: where it stands and the turn from the world into its frame.
     struct Parent {
         const GameObject* object = nullptr;

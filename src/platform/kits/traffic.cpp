@@ -293,26 +293,30 @@ void TrafficSpawner::Update() {
     Vec3 focus;
     const bool watched = Focus(focus);
     CollectObstacles();
-    for (Ref<TrafficCar>& ref : cars_) {
-        TrafficCar* car = ref.get();
+    live_.clear();
+    size_t kept = 0;  // the cars still on the road close up in their order
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        TrafficCar* car = cars_[i].get();
         if (car && watched &&
             ground::Distance(car->gameObject()->position(), focus) > despawnRadius) {
             gameObject()->engine().Destroy(car->gameObject());
             car = nullptr;
         }
-        if (!car) ref.reset();
+        if (!car) continue;
+        live_.push_back(car);
+        if (kept != i) cars_[kept] = std::move(cars_[i]);
+        ++kept;
     }
-    std::erase_if(cars_, [](const Ref<TrafficCar>& car) { return !car; });
+    cars_.resize(kept);
     for (const Placed& car : placed_) {  // every list is made anew
         if (car.road >= 0) onRoad_[car.road].clear();
         if (car.junction >= 0) atJunction_[car.junction].clear();
     }
     placed_.clear();
-    for (const Ref<TrafficCar>& ref : cars_) {
-        TrafficCar* car = ref.get();
+    for (TrafficCar* car : live_) {
         const Vec3 at = Position(roads_, car->where);
         placed_.push_back({car, at, Heading(roads_, car->where)});
-        if (auto* body = car->GetComponent<Collider>())
+        if (Collider* body = car->body_.get())
             body->SetEnabled(!watched ||
                              ground::DistanceSquared(at, focus) < kSolidRadius * kSolidRadius);
     }
@@ -432,9 +436,11 @@ bool TrafficSpawner::Place(const TrafficRoads& roads, int road, int lane, float 
     car->where = where;
     car->serial = made_;
     object->AddComponent<Rigidbody>()->isKinematic = true;
-    object->AddComponent<Collider>()->size = {TrafficCar::kWidth, 1.5f, TrafficCar::kLength};
+    car->body_ = object->AddComponent<Collider>();
+    car->body_.With([](Collider& body) { body.size = {TrafficCar::kWidth, 1.5f, TrafficCar::kLength}; });
     if (!engineSound.empty()) {
         auto* hum = object->AddComponent<AudioSource>();
+        car->hum_ = hum;
         hum->clip = engineSound;
         hum->loop = true;
         hum->volume = 0.15f;
@@ -468,7 +474,7 @@ void TrafficSpawner::Pose(TrafficCar& car, Vec3 at, Vec3 heading) const {
     object.SetRotation(ground::Facing(at, to));
     car.turned_ = true;
     car.turnedWay_ = way;
-    car.turnedUnder_ = parent ? parent->poseStamp() : 0;
+    car.turnedUnder_ = under;
     car.turnedAngles_ = object.localEulerAngles;
 }
 
@@ -611,7 +617,7 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float
     if (wanted < 0.2f) wanted = 0;  // close enough: it stands
     car.speed = wanted > car.speed ? std::min(wanted, car.speed + kAcceleration * dt)
                                    : std::max(wanted, car.speed - kBraking * dt);
-    if (AudioSource* hum = car.gameObject()->GetComponent<AudioSource>())
+    if (AudioSource* hum = car.hum_.get())
         hum->pitch = 0.6f + car.speed * 0.07f;
     const float step = car.speed * dt;
 

@@ -84,6 +84,8 @@ class TrafficCar : public Component {
 
   private:
     friend class TrafficSpawner;
+    Ref<Collider> body_;    // switched off far from the player
+    Ref<AudioSource> hum_;  // its engine, pitched to its speed
     // The way it last turned to face, under which pose of its parent, and the angles that
     // gave: while all three hold, turning it again would give the same angles.
     bool turned_ = false;
@@ -165,6 +167,7 @@ class TrafficSpawner : public Script {
     TrafficSignals* signals_ = nullptr;
     double now_ = 0;  // the run's time this frame
     std::vector<Ref<TrafficCar>> cars_;
+    std::vector<TrafficCar*> live_;    // the cars of cars_ this frame, each looked up once
     std::vector<Placed> placed_;       // the live cars, kept up to date as each one moves
     std::vector<Obstacle> obstacles_;  // the player's car and the character, this frame
     GroundGrid near_;                              // placed_ by where they stand

@@ -204,7 +204,8 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         } else {
             roots.push_back(std::move(object));
         }
-        const std::string* path = &byPath.emplace(*p.parentPath + "/" + p.plan->name, raw).first->first;
+        const std::string* path =
+            &byPath.emplace(*p.parentPath + "/" + p.plan->name, raw).first->first;
         made.push_back({p.plan, raw, path});
         for (auto it = p.plan->children.rbegin(); it != p.plan->children.rend(); ++it)
             stack.push_back({&*it, raw, path});
@@ -223,13 +224,19 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         return nullptr;
     };
     // Then components and their fields.
+    const TypeInfo& behaviour = Behaviour::StaticType();
+    const TypeInfo& script = Script::StaticType();
+    Json read;  // the fields of a component, when the blueprint does not hold them
     for (auto& [plan, object, path] : made) {
+        ctx.SetLocation(*path);
         for (const ComponentSpec& cs : plan->components) {
+            const Json& fields = FieldsOf(blueprint, cs, read);
             auto component = cs.type->create();
             component->owner_ = object;
-            if (auto* b = dynamic_cast<Behaviour*>(component.get())) b->enabled_ = cs.enabled;
-            ctx.SetLocation(*path + ":" + cs.type->name);
-            LoadFields(static_cast<Component*>(component.get()), *cs.type, cs.fields, ctx);
+            if (cs.type->IsA(behaviour))
+                static_cast<Behaviour*>(component.get())->enabled_ = cs.enabled;
+            const LoadContext::Scope at(ctx, ':', cs.type->name, "");
+            LoadFields(static_cast<Component*>(component.get()), *cs.type, fields, ctx);
             if (activate)
                 LabelFields(static_cast<Component*>(component.get()), *cs.type, ctx.Location());
             object->components_.push_back(std::move(component));
@@ -244,7 +251,7 @@ std::vector<std::string> Engine::Build(const Blueprint& blueprint, GameObject* p
         object->scene_ = scene;
         object->persistent_ = parent && parent->persistent_;
         for (auto& c : object->components_)
-            if (auto* s = dynamic_cast<Script*>(c.get())) AddScript(s);
+            if (c->Type().IsA(script)) AddScript(static_cast<Script*>(c.get()));
     }
     for (auto& root : roots) {
         if (rootsOut) rootsOut->push_back(root.get());

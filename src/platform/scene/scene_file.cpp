@@ -5,9 +5,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <optional>
 
 #include "platform/core/object.h"
+#include "platform/scene/blueprint_reader.h"
 #include "platform/scene/json_reader.h"
 
 namespace mobtown {
@@ -160,8 +161,8 @@ class Parser {
     // `parentPath` is the path of the parent ("" for a root); `fallback` names the object
     // in messages until its name is known (made only for a message: most objects have none).
     template <class Fallback>
-    void Object(Json& j, const std::string& parentPath, const Fallback& fallback,
-                ObjectSpec& out, size_t& count) {
+    void Object(Json& j, const std::string& parentPath, const Fallback& fallback, ObjectSpec& out,
+                size_t& count) {
         ++count;
         if (!j.is_object()) return Error(fallback(), "an object must be a JSON object");
         std::string path;
@@ -290,18 +291,86 @@ class Parser {
     }
 
   private:
-    static bool IsObjectName(const std::string& name) {
-        for (char c : name)
-            if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                return false;
-        return true;
-    }
-
     std::string file_;
     std::vector<std::string>& errors_;
 };
 
+// Each component of a document as the look sees it, whatever the document's faults.
+void LookAtObject(const Json& object, const std::string& parent, const ComponentLook& look) {
+    if (!object.is_object()) return;
+    const auto name = object.find("name");
+    const std::string path =
+        parent + "/" +
+        (name != object.end() && name->is_string() ? name->get<std::string>() : std::string("?"));
+    if (const auto components = object.find("components");
+        components != object.end() && components->is_array())
+        for (const Json& component : *components)
+            if (const auto type = component.is_object() ? component.find("type") : component.end();
+                type != component.end() && type->is_string())
+                look(path, type->get_ref<const std::string&>(), [&component] { return component; });
+    if (const auto children = object.find("children");
+        children != object.end() && children->is_array())
+        for (const Json& child : *children) LookAtObject(child, path, look);
+}
+
+void LookAtDocument(const Json& doc, const ComponentLook& look) {
+    if (!doc.is_object()) return;
+    if (const auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
+        for (const Json& object : *objects) LookAtObject(object, "", look);
+    if (const auto object = doc.find("object"); object != doc.end())
+        LookAtObject(*object, "", look);
+}
+
+// The same for a blueprint read straight from a sound file.
+void LookAtPlan(const Blueprint& blueprint, const ObjectSpec& object, const std::string& parent,
+                const ComponentLook& look) {
+    const std::string path = parent + "/" + object.name;
+    for (const ComponentSpec& component : object.components)
+        look(path, component.type->name, [&] {
+            Json read;
+            return FieldsOf(blueprint, component, read);
+        });
+    for (const ObjectSpec& child : object.children) LookAtPlan(blueprint, child, path, look);
+}
+
+// `kind` unset: a scene, or a template when the top names one.
+ParseResult Parse(std::string text, const std::string& shownName, std::optional<FileKind> kind,
+                  const ComponentLook& look) {
+    // Most files are sound: the quick reader takes those straight to their blueprint, and
+    // leaves every other to the full path, which places each fault.
+    auto blueprint = std::make_shared<Blueprint>();
+    blueprint->text = std::move(text);
+    FileKind found;
+    if (ReadSoundBlueprint(blueprint->text, found, *blueprint) && (!kind || *kind == found)) {
+        blueprint->file = shownName;
+        if (look)
+            for (const ObjectSpec& root : blueprint->roots) LookAtPlan(*blueprint, root, "", look);
+        ParseResult result;
+        result.blueprint = std::move(blueprint);
+        return result;
+    }
+    text = std::move(blueprint->text);
+    blueprint.reset();
+    ParseResult result;
+    Json doc;
+    if (!ParseJson(text, shownName, doc, result.errors)) return result;
+    if (look) LookAtDocument(doc, look);
+    if (!kind)
+        kind = doc.is_object() && doc.contains("template") ? FileKind::Template : FileKind::Scene;
+    return ParseDocument(doc, shownName, *kind);
+}
+
 }  // namespace
+
+const Json& FieldsOf(const Blueprint& blueprint, const ComponentSpec& component, Json& read) {
+    if (!component.fields.is_null()) return component.fields;
+    // Read and checked once already, as a part of a sound file.
+    const std::string_view text(blueprint.text.data() + component.at, component.length);
+    ReadSoundJson(text, kMaxJsonDepth, read);
+    read.erase("type");
+    if (component.type->IsA(Behaviour::StaticType())) read.erase("enabled");
+    return read;
+}
 
 std::string LineAndColumn(const std::string& text, size_t offset) {
     return Locator(text).At(offset);
@@ -375,13 +444,14 @@ bool ParseJson(const std::string& text, const std::string& shownName, Json& out,
     return parsed && found.empty();
 }
 
-ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look) {
-    ParseResult result;
-    Json doc;
-    if (!ParseJson(text, shownName, doc, result.errors)) return result;
-    if (look) look(doc);
-    return ParseDocument(doc, shownName, kind);
+ParseResult ParseText(std::string text, const std::string& shownName, FileKind kind,
+                      const ComponentLook& look) {
+    return Parse(std::move(text), shownName, kind, look);
+}
+
+ParseResult ParseSceneOrTemplateText(std::string text, const std::string& shownName,
+                                     const ComponentLook& look) {
+    return Parse(std::move(text), shownName, std::nullopt, look);
 }
 
 ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind) {
@@ -413,8 +483,9 @@ ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind
                 parser.Error("top", "\"objects\" must be a list");
         } else if (key == objectsKey) {
             blueprint->roots.resize(1);
-            parser.Object(value, "", [] { return std::string("object"); }, blueprint->roots[0],
-                          blueprint->objectCount);
+            parser.Object(
+                value, "", [] { return std::string("object"); }, blueprint->roots[0],
+                blueprint->objectCount);
         } else {
             parser.Error("top", "unknown key \"" + key + "\"");
         }
@@ -426,15 +497,15 @@ ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind
 }
 
 ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look) {
+                      const ComponentLook& look) {
     ParseResult result;
     std::string text;
     if (!ReadTextFile(path, shownName, text, result.errors)) return result;
-    return ParseText(text, shownName, kind, look);
+    return ParseText(std::move(text), shownName, kind, look);
 }
 
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
-                           const std::string& name, const DocumentLook& look) {
+                           const std::string& name, const ComponentLook& look) {
     const std::string shown = "scenes/" + file;
     ParseResult result = ParseFile(root + "/" + shown, shown, FileKind::Scene, look);
     if (result.blueprint && result.blueprint->name != name) {
@@ -447,7 +518,7 @@ ParseResult ParseSceneFile(const std::string& root, const std::string& file,
 }
 
 ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
-                              const DocumentLook& look) {
+                              const ComponentLook& look) {
     const std::string shown = "resources/" + path + ".json";
     if (!IsContainedPath(path)) {
         ParseResult refused;
@@ -462,6 +533,12 @@ ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
         result.blueprint.reset();
     }
     return result;
+}
+
+bool IsObjectName(const std::string& name) {
+    for (char c : name)
+        if (c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
 }
 
 bool IsContainedPath(const std::string& relative) {

@@ -19,7 +19,10 @@ constexpr size_t kMaxFileBytes = size_t{64} << 20;
 struct ComponentSpec {
     const TypeInfo* type = nullptr;
     bool enabled = true;
-    Json fields;  // the component's field values, checked when built
+    Json fields;  // the component's field values, checked when built; or null, and
+    // they are read then from the component as written, a JSON object in its blueprint's
+    // `text` (so the fields of a large file never stand in memory all at once)
+    size_t at = 0, length = 0;
 };
 
 struct ObjectSpec {
@@ -37,7 +40,13 @@ struct Blueprint {
     std::string name;  // the scene name or the template path
     std::vector<ObjectSpec> roots;
     size_t objectCount = 0;
+    std::string text;  // what the components are read from
 };
+
+// The field values of `component` of `blueprint`, read into `read` when the blueprint
+// does not hold them: its members but the loader's own ("type", and a behaviour's
+// "enabled").
+const Json& FieldsOf(const Blueprint& blueprint, const ComponentSpec& component, Json& read);
 
 struct ParseResult {
     std::shared_ptr<const Blueprint> blueprint;  // null when there are errors
@@ -46,25 +55,34 @@ struct ParseResult {
 
 enum class FileKind { Scene, Template };
 
-// Looks at a file's JSON document once it reads, before the blueprint takes it apart, so
-// a tool that checks more than the structure reads the file once.
-using DocumentLook = std::function<void(const Json& doc)>;
+// Looks at each component of a file as it reads, so a tool that checks more than the
+// structure reads the file once: the path of the object ("/A/B"), the type as written, and
+// the component's members, read when asked for. A file whose structure is at fault still
+// shows the components it has.
+using ComponentLook = std::function<void(const std::string& path, const std::string& type,
+                                         const std::function<Json()>& members)>;
 
 // Reads and checks the structure of a file (not yet the component fields).
 ParseResult ParseFile(const std::string& path, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look = {});
-ParseResult ParseText(const std::string& text, const std::string& shownName, FileKind kind,
-                      const DocumentLook& look = {});
+                      const ComponentLook& look = {});
+ParseResult ParseText(std::string text, const std::string& shownName, FileKind kind,
+                      const ComponentLook& look = {});
+// A scene, or a template when the file's top names one.
+ParseResult ParseSceneOrTemplateText(std::string text, const std::string& shownName,
+                                     const ComponentLook& look = {});
 // The structure of a document already read; the document is taken apart.
 ParseResult ParseDocument(Json& doc, const std::string& shownName, FileKind kind);
 
 // The scene file `file` of the build list (under ROOT/scenes/), which must hold scene `name`.
 ParseResult ParseSceneFile(const std::string& root, const std::string& file,
-                           const std::string& name, const DocumentLook& look = {});
+                           const std::string& name, const ComponentLook& look = {});
 // The template at resource path `path` ("Prefabs/Environment" is
 // ROOT/resources/Prefabs/Environment.json); a path that leaves resources/ is refused.
 ParseResult ParseTemplateFile(const std::string& root, const std::string& path,
-                              const DocumentLook& look = {});
+                              const ComponentLook& look = {});
+
+// True when `name` may name an object: no '/', ':' or control character.
+bool IsObjectName(const std::string& name);
 
 // True when `relative` names something inside its folder: parts separated by '/', none
 // of them empty, "." or "..", and no backslash or control character.
