@@ -51,31 +51,36 @@ class GroundTilesTest : public ::testing::Test {
     GroundTiles tiles_;
 };
 
+// Tiles a 1280 x 720 view can cover across and down: the picture's share of tile sides,
+// one more where the grid does not meet its edge.
+constexpr int kAcross = (1280 + GroundTiles::kSide - 1) / GroundTiles::kSide;
+constexpr int kDown = (720 + GroundTiles::kSide - 1) / GroundTiles::kSide;
+constexpr int kMost = (kAcross + 1) * (kDown + 1);
+
 TEST_F(GroundTilesTest, ATileIsDrawnOnceWhileTheGroundAndTheScaleStay) {
     const WorldView view = Street({10.3f, -4.7f}, 21.2f);
     const int first = Lay(view);
-    // 1280 x 720 takes 5 or 6 tiles across and 3 or 4 down.
-    EXPECT_GE(first, 15);
-    EXPECT_LE(first, 24);
+    EXPECT_GE(first, kAcross * kDown);
+    EXPECT_LE(first, kMost);
     EXPECT_EQ(Lay(view), 0) << "laid again from the kept tiles";
     EXPECT_EQ(Lay(view, 2), first) << "another ground draws every tile anew";
-    EXPECT_GE(Lay(Street({10.3f, -4.7f}, 21.2f * 1.05f)), 15)
+    EXPECT_GE(Lay(Street({10.3f, -4.7f}, 21.2f * 1.05f)), kAcross * kDown)
         << "another scale step draws every tile anew";
 }
 
 TEST_F(GroundTilesTest, MovingDrawsOnlyTheTilesThatComeIntoView) {
     const float scale = 20;
     WorldView view = Street({0, 0}, scale);
-    const int first = Lay(view);
+    EXPECT_GE(Lay(view), kAcross * kDown);
     const float side = GroundTiles::kSide / view.pixelsPerMetre;  // metres of a tile
-    // A tile's width to the east: one new column of 3 or 4 tiles.
+    // A tile's width to the east: one new column.
     const int column = Lay(Street({side, 0}, scale));
-    EXPECT_GE(column, 3);
-    EXPECT_LE(column, 4);
+    EXPECT_GE(column, kDown);
+    EXPECT_LE(column, kDown + 1);
     EXPECT_EQ(Lay(view), 0) << "the way back is still kept";
     // A long drive north: the kept tiles stay within twice what a view covers and a few.
     for (int step = 1; step <= 60; ++step) Lay(Street({0, step * side * 0.5f}, scale));
-    EXPECT_LE(tiles_.count(), 2 * static_cast<size_t>(std::max(first, 24)) + 8);
+    EXPECT_LE(tiles_.count(), 2 * static_cast<size_t>(kMost) + 4);
     EXPECT_EQ(tiles_.bytes(), tiles_.count() * GroundTiles::kSide * GroundTiles::kSide * 4);
 }
 

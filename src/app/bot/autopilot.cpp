@@ -89,6 +89,7 @@ void Autopilot::Look(Engine& engine) {
                         Seen seen;
                         seen.button = button;
                         seen.op = op;
+                        seen.operation = operation;
                         found.push_back(std::move(seen));
                     }
             } else if (auto* gun = dynamic_cast<Weapon*>(component)) {
@@ -118,14 +119,14 @@ void Autopilot::Look(Engine& engine) {
 
 bool Autopilot::Shown(ClickOperation operation) const {
     for (const Seen& seen : buttons_)
-        if (seen.since >= 0 && operation(*seen.op)) return true;
+        if (seen.since >= 0 && seen.operation == operation) return true;
     return false;
 }
 
 bool Autopilot::Tap(Engine& engine, ClickOperation operation) {
     if (!tapper_.Ready(engine.realTime)) return false;
     for (Seen& seen : buttons_) {
-        if (!operation(*seen.op) || !seen.Due(engine.realTime, kReaction - 1e-9)) continue;
+        if (seen.operation != operation || !seen.Due(engine.realTime, kReaction - 1e-9)) continue;
         tapper_.Tap(seen, engine.realTime,
                     "autopilot: taps the button of " + seen.op->name);
         return true;

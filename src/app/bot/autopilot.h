@@ -53,6 +53,7 @@ class Autopilot {
   private:
     struct Seen : WatchedButton {
         const OpInfo* op = nullptr;  // the game operation its click calls
+        ClickOperation operation = nullptr;  // ... as the autopilot names it
     };
 
     // What it turns to doing; a change goes to the log, for a verbose run to show.

@@ -99,7 +99,8 @@ void DrivingLane::Look(const GameObject* cars) {
     for (const auto& child : cars->children()) {
         const TrafficCar* car = child->GetComponent<TrafficCar>();
         if (!car || child->IsDestroyed() || !child->activeInHierarchy()) continue;
-        others_.push_back({child->position(), ground::Forward(child->rotation()), car->speed});
+        const GameObject::Pose& pose = child->pose();
+        others_.push_back({pose.position, ground::Forward(pose.rotation), car->speed});
     }
 }
 

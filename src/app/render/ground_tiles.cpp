@@ -49,7 +49,7 @@ GroundTiles::Layout GroundTiles::LayOut(const WorldView& view) {
                            static_cast<size_t>(std::max(0, l.lastRow - l.firstRow + 1));
     // Room for the view at two scale steps (the chase camera's zoom going to and fro
     // across a step) and the minimap's few.
-    room_ = std::max(room_, 2 * covered + 8);
+    room_ = std::max(room_, 2 * covered + 4);
     ++calls_;
     return l;
 }

@@ -23,7 +23,7 @@ void Settle(WorldView& view);
 
 class GroundTiles {
   public:
-    static constexpr int kSide = 256;  // pixels of a tile's side
+    static constexpr int kSide = 512;  // pixels of a tile's side
 
     // Lays the ground under a settled `view`, drawing the tiles it lacks with `draw`
     // (given the tile's painter and the view of the tile alone). `ground` names the

@@ -191,6 +191,21 @@ void Painter::Line(Vec2 a, Vec2 b, float thickness, Color color) {
     cairo_stroke(cr_);
 }
 
+void Painter::AddLine(Vec2 a, Vec2 b) {
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+}
+
+void Painter::StrokeLines(float thickness, Color color) {
+    if (thickness <= 0 || color.a == 0) {
+        cairo_new_path(cr_);
+        return;
+    }
+    cairo_set_line_width(cr_, thickness);
+    SetColor(color);
+    cairo_stroke(cr_);
+}
+
 bool Painter::Art(std::string_view name, float x, float y, float w, float h, Color tint, float turn,
                   float border) {
     if (w < 1 || h < 1) return true;

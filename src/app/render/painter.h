@@ -78,6 +78,10 @@ class Painter {
     void Glow(Vec2 centre, float radius, Color color);
     void Ring(Vec2 centre, float radius, float thickness, Color color);
     void Line(Vec2 from, Vec2 to, float thickness, Color color);
+    // Many lines of one thickness and colour in one stroke: each added with AddLine, all
+    // drawn by StrokeLines.
+    void AddLine(Vec2 from, Vec2 to);
+    void StrokeLines(float thickness, Color color);
 
     // The art `name` filling the box, turned by `turn` radians about the box's middle and
     // multiplied by `tint`; false when there is no such art. With `border`, the art is a

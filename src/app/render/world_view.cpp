@@ -103,6 +103,13 @@ class Projection {
         return s.x + r >= v_.box.x && s.x - r <= v_.box.x + v_.box.w && s.y + r >= v_.box.y &&
                s.y - r <= v_.box.y + v_.box.h;
     }
+    // Whether a strip from `a` to `b`, `reach` metres wide each side, may show in the box.
+    bool SeesStrip(Vec2 a, Vec2 b, float reach) const {
+        const Vec2 sa = (*this)(a), sb = (*this)(b);
+        const float r = Metres(reach);
+        return std::max(sa.x, sb.x) + r >= v_.box.x && std::min(sa.x, sb.x) - r <= v_.box.x + v_.box.w &&
+               std::max(sa.y, sb.y) + r >= v_.box.y && std::min(sa.y, sb.y) - r <= v_.box.y + v_.box.h;
+    }
 
   private:
     const WorldView& v_;
@@ -296,6 +303,7 @@ class WorldPicture {
                 const Vec2 right{in.y, -in.x};
                 const Vec2 line = at - in * signals.StopLineReach(*network, junction);
                 if (lines) {
+                    if (!at_.Sees(line, road.width)) continue;
                     p_.Line(at_(line), at_(line + right * (road.width / 2)),
                             std::max(1.5f, at_.Metres(0.4f)), {235, 235, 235, 255});
                     continue;
@@ -360,10 +368,11 @@ class WorldPicture {
     void Stretch(const RoadNetwork& network, const Road& road, float extra, Color color) {
         const Vec2 a = Ground(network.Junction(road.from)), b = Ground(network.Junction(road.to));
         const float width = at_.Metres(std::max(1.0f, road.width) + extra);
-        if (!at_.Sees((a + b) * 0.5f, Length(b - a) / 2 + road.width + extra)) return;
+        const float half = (std::max(1.0f, road.width) + extra) / 2;
+        // A square's corner lies half the square's diagonal from its middle.
+        if (!at_.SeesStrip(a, b, half * 1.5f)) return;
         p_.Line(at_(a), at_(b), width, color);
         // Square ends on the ground, so a junction stays square in a turned view.
-        const float half = (std::max(1.0f, road.width) + extra) / 2;
         for (const Vec2 end : {a, b})
             Polygon({end + Vec2{-half, -half}, end + Vec2{half, -half}, end + Vec2{half, half},
                      end + Vec2{-half, half}},
@@ -376,7 +385,7 @@ class WorldPicture {
         const Vec2 d = b - a;
         const float length = Length(d);
         const float keepClear = road.width * 0.9f;
-        if (length <= 2 * keepClear || !at_.Sees((a + b) * 0.5f, length / 2 + road.width)) return;
+        if (length <= 2 * keepClear || !at_.SeesStrip(a, b, road.width)) return;
         const Vec2 along = d * (1 / length);
         const Vec2 across{along.y, -along.x};
         const Vec2 from = a + along * keepClear;
@@ -390,17 +399,18 @@ class WorldPicture {
             for (float side : {-1.0f, 1.0f}) {
                 const Vec2 offset = across * (side * laneWidth * static_cast<float>(k));
                 for (float s = 0; s < length - 2 * keepClear; s += 6)
-                    p_.Line(at_(from + offset + along * s),
-                            at_(from + offset + along * std::min(s + 3, length - 2 * keepClear)),
-                            thin, {235, 235, 235, 255});
+                    p_.AddLine(at_(from + offset + along * s),
+                               at_(from + offset + along * std::min(s + 3, length - 2 * keepClear)));
+                p_.StrokeLines(thin, {235, 235, 235, 255});
             }
         // Zebra stripes across the road's end at both junctions.
         const float stripe = 0.6f;
         for (const auto& [end, inward] : {std::pair{a, along}, std::pair{b, along * -1.0f}}) {
             const Vec2 base = end + inward * (road.width * 0.55f);
+            if (!at_.Sees(base, road.width)) continue;
             for (float s = -road.width / 2 + 0.5f; s < road.width / 2 - 0.3f; s += 2 * stripe)
-                p_.Line(at_(base + across * s), at_(base + across * s + inward * 2.2f),
-                        at_.Metres(stripe), {230, 230, 225, 220});
+                p_.AddLine(at_(base + across * s), at_(base + across * s + inward * 2.2f));
+            p_.StrokeLines(at_.Metres(stripe), {230, 230, 225, 220});
         }
     }
 
@@ -653,9 +663,9 @@ class WorldPicture {
     }
 
     void DrawShadow(const Item& item) {
-        const auto corners = Footprint(*item.collider);
         const float h = HeightOf(item);
         if (!at_.Sees(PoseOf(*item.object).at, Radius(item) + h)) return;
+        const auto corners = Footprint(*item.collider);
         // The low sun stands to the upper left: shadows fall to the lower right.
         const Vec2 cast{h * 0.35f, -h * 0.35f};
         std::array<Vec2, 6> shade;

@@ -270,24 +270,31 @@ Component* LiveComponent(const TypeInfo& type, const Engine& engine, std::string
         if (const FieldInfo* instance = type.FindField(type.instanceField))
             if (Value v = instance->read(const_cast<Engine*>(&engine)); v.component)
                 return v.component;
-    std::vector<Component*> active, all;
+    // A line waiting for a controller asks this every frame: the walk keeps only what the
+    // answer and its message need, the first two of each kind and how many there are.
+    Component* active[2] = {};
+    Component* all[2] = {};
+    size_t actives = 0, alls = 0;
     engine.ForEachObject([&](GameObject* object) {
-        for (const auto& c : object->components())
-            if (!c->IsDestroyed() && c->Type().IsA(type)) {
-                all.push_back(c.get());
-                if (object->activeInHierarchy()) active.push_back(c.get());
-            }
+        for (const auto& c : object->components()) {
+            if (c->IsDestroyed() || !c->Type().IsA(type)) continue;
+            if (alls < 2) all[alls] = c.get();
+            ++alls;
+            if (!object->activeInHierarchy()) continue;
+            if (actives < 2) active[actives] = c.get();
+            ++actives;
+        }
     });
-    if (active.size() == 1) return active.front();
-    if (active.empty() && all.size() == 1) return all.front();
-    if (active.size() > 1)
-        missing = std::to_string(active.size()) + " active objects have a " + type.name + " (" +
+    if (actives == 1) return active[0];
+    if (actives == 0 && alls == 1) return all[0];
+    if (actives > 1)
+        missing = std::to_string(actives) + " active objects have a " + type.name + " (" +
                   active[0]->gameObject()->Path() + ", " + active[1]->gameObject()->Path() +
                   "...): name one by path";
-    else if (all.empty())
+    else if (alls == 0)
         missing = "no live " + type.name;
     else
-        missing = "no active object has a " + type.name + " and " + std::to_string(all.size()) +
+        missing = "no active object has a " + type.name + " and " + std::to_string(alls) +
                   " inactive ones do";
     return nullptr;
 }
