@@ -16,33 +16,20 @@
 namespace mobtown {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = CarRun::kFrame;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kCarLength = 4.5f;
 const Profile& kFastest = kVehicles[2];
 
 // A run of its own: the fastest car facing `yaw` (0 is up the picture) with the chase
 // camera on it.
-struct ChaseRun {
-    explicit ChaseRun(float yaw) : car(MakeCar(engine, kFastest)) {
+struct ChaseRun : CarRun {
+    explicit ChaseRun(float yaw) : CarRun(kFastest) {
         car.object->localEulerAngles = {0, yaw, 0};
         GameObject* camera = engine.CreateObject("ChaseCamera");
         camera->AddComponent<Camera>();
         camera->AddComponent<ChaseCamera>()->target = car.controller;
         engine.Step(kFrame);
-    }
-
-    // Frames with the pedals held; `each` sees every one.
-    template <class Each>
-    void Drive(float throttle, float seconds, Each each) {
-        for (int i = 0; i < std::lround(seconds / kFrame); ++i) {
-            engine.input().GiveDrive(throttle, 0);
-            engine.Step(kFrame);
-            each();
-        }
-    }
-    void Drive(float throttle, float seconds) {
-        Drive(throttle, seconds, [] {});
     }
 
     WorldView View() {
@@ -63,9 +50,6 @@ struct ChaseRun {
         if (step.y < -1e-4f) metres = std::min(metres, -at.y / step.y);
         return metres;
     }
-
-    Engine engine{EngineSettings{"/nonexistent"}};
-    TestCar car;
 };
 
 TEST(ChaseCamera, AtTopSpeedThePictureShowsThreeSecondsOfRoadAheadOfTheNose) {
@@ -74,11 +58,12 @@ TEST(ChaseCamera, AtTopSpeedThePictureShowsThreeSecondsOfRoadAheadOfTheNose) {
     for (float yaw : {0.0f, 45.0f, 90.0f, 180.0f, 270.0f}) {
         SCOPED_TRACE(yaw);
         ChaseRun run(yaw);
-        run.Drive(1, 15);
+        run.Drive(1, 0, 15);
         const float speed = run.car.body->speed();
         ASSERT_GT(speed * kKmh, kFastest.topSpeed * 0.97f) << "it runs at its top speed";
         const WorldView view = run.View();
-        EXPECT_GE(ChaseRun::ToTheEdge(view, run.Nose(), run.Heading()) / speed, 3) << "seconds of road ahead";
+        EXPECT_GE(ChaseRun::ToTheEdge(view, run.Nose(), run.Heading()) / speed, 3)
+            << "seconds of road ahead";
         EXPECT_GE(ChaseRun::ToTheEdge(view, run.car.object->position(), run.Heading() * -1),
                   kCarLength * 1.5f)
             << "the car itself stays well in the picture";
@@ -103,7 +88,7 @@ TEST(ChaseCamera, AtACrawlTheCarIsBigAndThePictureLooksAheadOfTheMotion) {
         << "more of the road ahead than behind";
 
     // Backing up, the picture comes round to look the way the car goes.
-    run.Drive(-1, 5);
+    run.Drive(-1, 0, 5);
     ASSERT_LT(ground::Dot(car.body->velocity(), run.Heading()), -3) << "it backs up";
     view = run.View();
     const Vec3 now = car.object->position();
@@ -136,20 +121,18 @@ struct Glide {
 TEST(ChaseCamera, ThePictureGlidesThroughAHardStopABackUpAndACrash) {
     ChaseRun run(0);
     const TestCar& car = run.car;
-    GameObject* wall = run.engine.CreateObject("Wall");
-    wall->localPosition = {0, 0, 520};
-    wall->AddComponent<Collider>()->size = {80, 10, 10};  // its face at z = 515, across the way
-    run.Drive(1, 14);
+    run.Wall({0, 0, 520}, {80, 10, 10});  // its face at z = 515, across the way
+    run.Drive(1, 0, 14);
     ASSERT_GT(car.body->speed() * kKmh, kFastest.topSpeed * 0.97f);
 
     Glide glide;
     const auto see = [&] { glide.See(run.View(), car.object->position()); };
-    run.Drive(1, 1, see);
+    run.Drive(1, 0, 1, see);
     // The city goes down on whole pixels, so the car may shift by under one.
     EXPECT_LT(glide.mostMove, 1.0f) << "at a steady speed the car holds still on the picture";
-    run.Drive(-1, 2.5f, see);  // the brake, to a stop and into reverse
-    run.Drive(-1, 2, see);
-    run.Drive(1, 4, see);  // away forwards again
+    run.Drive(-1, 0, 2.5f, see);  // the brake, to a stop and into reverse
+    run.Drive(-1, 0, 2, see);
+    run.Drive(1, 0, 4, see);  // away forwards again
     EXPECT_LT(glide.mostMove, 3) << "pixels the car moved on the picture in a frame";
     EXPECT_LT(glide.mostZoom, 0.02f) << "share the zoom changed in a frame";
 
@@ -157,11 +140,11 @@ TEST(ChaseCamera, ThePictureGlidesThroughAHardStopABackUpAndACrash) {
     float speedAtTheWall = 0;
     for (int i = 0; i < 60 * 30 && car.body->wallContactNormal().z >= 0; ++i) {
         speedAtTheWall = car.body->speed();
-        run.Drive(1, kFrame, see);
+        run.Drive(1, 0, kFrame, see);
     }
     ASSERT_LT(car.body->wallContactNormal().z, 0) << "it ran into the wall";
     ASSERT_GT(speedAtTheWall * kKmh, kFastest.topSpeed * 0.9f);
-    run.Drive(1, 3, see);
+    run.Drive(1, 0, 3, see);
     EXPECT_LT(car.body->speed(), 1) << "it stopped dead";
     EXPECT_LT(glide.mostMove, 3) << "pixels the car moved on the picture in a frame";
     EXPECT_LT(glide.mostZoom, 0.02f) << "share the zoom changed in a frame";

@@ -338,6 +338,86 @@ TEST_F(TrafficTest, ATrafficCarNeverMovesThePlayersCarEvenCaughtAgainstIt) {
     }
 }
 
+// The crossroads cut down to a corner where the road from the west turns `left` (north) or
+// right (south), so the traffic car has to turn; the player's car stands where the test
+// puts it.
+std::string Corner(bool left, Vec3 playerCar, float yaw) {
+    std::string scene = kCrossroads;
+    const auto replace = [&](const std::string& what, const std::string& with) {
+        scene.replace(scene.find(what), what.size(), with);
+    };
+    replace("[80, 0, 0], [0, 0, 80], [0, 0, -80]", left ? "[0, 0, 80]" : "[0, 0, -80]");
+    replace(R"({"from": 0, "to": 2}, {"from": 0, "to": 3}, {"from": 0, "to": 4})",
+            R"({"from": 0, "to": 2})");
+    replace(R"("position": [30, 0, 30])", "\"position\": [" + std::to_string(playerCar.x) +
+                                              ", 0, " + std::to_string(playerCar.z) +
+                                              "], \"rotation\": [0, " + std::to_string(yaw) +
+                                              ", 0]");
+    return scene;
+}
+
+// Metres between two cars' boxes on the ground, to within 5 cm (0 when they touch).
+float Apart(const GameObject& a, Vec3 aSize, const GameObject& b, Vec3 bSize) {
+    const Vec3 ha = ground::Forward(a.rotation()), hb = ground::Forward(b.rotation());
+    float apart = 0;
+    while (apart < 20 && !ground::BoxesOverlap(a.position(), ha, aSize.z / 2, aSize.x / 2,
+                                               b.position(), hb, bSize.z / 2, bSize.x / 2, apart))
+        apart += 0.05f;
+    return apart;
+}
+
+TEST_F(TrafficTest, ATurningCarStopsShortOfThePlayersCarInItsWayWhicheverWayItStands) {
+    struct Case {
+        const char* where;
+        bool left;
+        Vec3 at;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"across its left turn, in the junction", true, {0, 0, 4.5f}, 90},
+        {"at an angle on the lane it turns left onto", true, {-1.5f, 0, 9}, 45},
+        {"across its right turn, in the junction", false, {-3, 0, -6}, 45},
+        {"side-on by the lane it turns right onto", false, {1.5f, 0, -10.5f}, 90},
+        {"at an angle by its lane before the junction, a corner in it", true, {-6, 0, 1.5f}, 45},
+    };
+    const Vec3 playerSize{2, 1.5f, 4.5f},
+        trafficSize{TrafficCar::kWidth, 1.5f, TrafficCar::kLength};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Engine city{EngineSettings{"/nonexistent", &run}};
+        ParseResult parsed =
+            ParseText(R"({"scene": "Traffic", "objects": )" + Corner(c.left, c.at, c.yaw) + "}",
+                      "traffic.json", FileKind::Scene);
+        ASSERT_TRUE(parsed.blueprint) << ::testing::PrintToString(parsed.errors);
+        const std::vector<std::string> errors = city.Build(*parsed.blueprint, nullptr, true);
+        ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        GameObject* playerCar = city.FindPath("/Cars/Car1");
+        city.Step(kFrame);
+        const Vec3 setAt = playerCar->position();
+        const TrafficCar* car = nullptr;
+        float nearest = 1e9f;
+        for (int i = 0; i < 60 * 20; ++i) {
+            city.Step(kFrame);
+            for (const auto& child : city.FindPath("/TrafficCars")->children())
+                if (!car) car = child->GetComponent<TrafficCar>();
+            if (car)
+                nearest = std::min(nearest,
+                                   Apart(*car->gameObject(), trafficSize, *playerCar, playerSize));
+        }
+        ASSERT_NE(car, nullptr);
+        EXPECT_GE(nearest, 1)
+            << "metres between the traffic car and the player's car at the nearest";
+        EXPECT_LT(car->speed, 0.1f) << "it waits for the player's car";
+        EXPECT_LT(ground::Distance(playerCar->position(), setAt), 0.01f) << "which it never moved";
+
+        // The player drives off: the traffic car turns the corner.
+        playerCar->SetPosition({40, 0, 40});
+        for (int i = 0; i < 60 * 6; ++i) city.Step(kFrame);
+        EXPECT_EQ(car->where.road, 1) << "it went round the corner";
+        EXPECT_GT(car->speed, 5);
+    }
+}
+
 TEST_F(TrafficTest, ACarWithThePlayersCarAtItsTailDrivesOff) {
     ASSERT_NO_FATAL_FAILURE(Load(kCrossroads));
     for (int i = 0; i < 60; ++i) engine.Step(kFrame);

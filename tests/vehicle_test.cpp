@@ -1,6 +1,8 @@
 // The car as a player feels it: it reaches its top speed and no more, the speed profiles
 // differ, it turns tighter slow than fast, slides less with more grip, brakes, reverses,
 // stops under a drag of 10, cannot pass a building; and the driving HUD's schemes.
+#include "platform/kits/vehicle.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "platform/core/engine.h"
 #include "platform/device/input.h"
 #include "platform/kits/ground_plane.h"
-#include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "test_car.h"
@@ -16,14 +17,14 @@
 namespace mobtown {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kFrame = CarRun::kFrame;
 
 // Degrees a car turns over `metres` at a steady `kmh` with full lock.
-float TurnOver(Engine& engine, const TestCar& car, float kmh, float metres) {
-    while (car.body->speed() * kKmh < kmh) {
-        engine.input().GiveDrive(1, 0);
-        engine.Step(kFrame);
-    }
+float TurnOver(float kmh, float metres) {
+    CarRun run;
+    Engine& engine = run.engine;
+    const TestCar& car = run.car;
+    while (car.body->speed() * kKmh < kmh) run.Drive(1, 0, kFrame);
     float turned = 0, travelled = 0, yaw = ground::Yaw(*car.object);
     while (travelled < metres) {
         const Vec3 before = car.object->position();
@@ -38,66 +39,45 @@ float TurnOver(Engine& engine, const TestCar& car, float kmh, float metres) {
     return std::fabs(turned);
 }
 
+// Metres a second the car goes the way it faces (below 0 backing up).
+float Ahead(const TestCar& car) {
+    const Vec3 v = car.body->velocity();
+    return ground::Dot({v.x, v.z}, ground::Along(ground::Yaw(*car.object)));
+}
+
 class VehicleTest : public ::testing::Test {
   protected:
-    VehicleTest() {
-        const TestCar made = MakeCar(engine);
-        car = made.object;
-        body = made.body;
-        controller = made.controller;
-    }
-
-    // Frames with the pedals and steering as the HUD hands them on.
-    void Drive(float throttle, float steer, float seconds) {
-        for (int i = 0; i < std::lround(seconds / kFrame); ++i) {
-            engine.input().GiveDrive(throttle, steer);
-            engine.Step(kFrame);
-            topSeen = std::max(topSeen, body->speed());
-        }
-    }
-    float Kmh() const { return body->speed() * kKmh; }
-    float Ahead() const {
-        const Vec3 v = body->velocity();
-        return ground::Dot({v.x, v.z}, ground::Along(ground::Yaw(*car)));
-    }
-    Engine engine{EngineSettings{"/nonexistent"}};
-    GameObject* car = nullptr;
-    Rigidbody* body = nullptr;
-    CarController* controller = nullptr;
-    float topSeen = 0;
+    void Drive(float throttle, float steer, float seconds) { run.Drive(throttle, steer, seconds); }
+    float Ahead() const { return mobtown::Ahead(run.car); }
+    CarRun run;
+    Engine& engine = run.engine;
+    GameObject* car = run.car.object;
+    Rigidbody* body = run.car.body;
+    CarController* controller = run.car.controller;
 };
 
 // The speed profiles the level can put on the car.
 constexpr Profile kProfiles[] = {{60, 220, 110}, {80, 270, 140}, {40, 170, 90}};
 
-TEST_F(VehicleTest, EachSpeedProfileReachesItsTopSpeedAndNoMore) {
+TEST(VehicleSpeed, EachSpeedProfileReachesItsTopSpeedAndNoMore) {
     for (const Profile& p : kProfiles) {
         SCOPED_TRACE(p.topSpeed);
-        Engine run{EngineSettings{"/nonexistent"}};
-        const TestCar made = MakeCar(run, p);
-        Rigidbody* rb = made.body;
+        CarRun run(p);
+        const TestCar& car = run.car;
         float top = 0;
-        for (int i = 0; i < 60 * 20; ++i) {
-            run.input().GiveDrive(1, 0);
-            run.Step(kFrame);
-            top = std::max(top, rb->speed() * kKmh);
-        }
-        EXPECT_GT(rb->speed() * kKmh, p.topSpeed * 0.97f);
+        run.Drive(1, 0, 20, [&] { top = std::max(top, car.body->speed() * kKmh); });
+        EXPECT_GT(car.body->speed() * kKmh, p.topSpeed * 0.97f);
         EXPECT_LE(top, p.topSpeed * 1.01f);
-        EXPECT_FLOAT_EQ(made.controller->throttle(), 1);
+        EXPECT_FLOAT_EQ(car.controller->throttle(), 1);
     }
 }
 
-TEST_F(VehicleTest, AStrongerProfilePullsHarder) {
+TEST(VehicleSpeed, AStrongerProfilePullsHarder) {
     const auto secondsTo30 = [](const Profile& p) {
-        Engine run{EngineSettings{"/nonexistent"}};
-        Rigidbody* rb = MakeCar(run, p).body;
+        CarRun run(p);
         int frames = 0;
-        while (rb->speed() * kKmh < 30 && frames < 6000) {
-            run.input().GiveDrive(1, 0);
-            run.Step(kFrame);
-            ++frames;
-        }
+        for (; run.car.body->speed() * kKmh < 30 && frames < 6000; ++frames)
+            run.Drive(1, 0, kFrame);
         return frames * kFrame;
     };
     const float normal = secondsTo30(kProfiles[0]), fast = secondsTo30(kProfiles[1]),
@@ -107,35 +87,25 @@ TEST_F(VehicleTest, AStrongerProfilePullsHarder) {
 }
 
 TEST(VehicleFeel, TurnsTighterSlowThanFast) {
-    Engine slowRun{EngineSettings{"/nonexistent"}};
-    const float slow = TurnOver(slowRun, MakeCar(slowRun), 15, 20);
-    Engine fastRun{EngineSettings{"/nonexistent"}};
-    const float fast = TurnOver(fastRun, MakeCar(fastRun), 55, 20);
+    const float slow = TurnOver(15, 20);
+    const float fast = TurnOver(55, 20);
     EXPECT_GT(slow, 2 * fast);
     EXPECT_GT(fast, 5);  // it still turns at speed
 }
 
-TEST_F(VehicleTest, MoreGripSlidesLess) {
+// Metres a second the car slides sideways.
+float Sideways(const TestCar& car) {
+    const Vec3 v = car.body->velocity();
+    return std::fabs(ground::Dot({v.x, v.z}, ground::RightOf(ground::Yaw(*car.object))));
+}
+
+TEST(VehicleFeel, MoreGripSlidesLess) {
     const auto slip = [](float grip) {
-        Engine run{EngineSettings{"/nonexistent"}};
-        const TestCar made = MakeCar(run);
-        GameObject* object = made.object;
-        Rigidbody* rb = made.body;
-        CarController* c = made.controller;
-        c->grip = grip;
-        while (rb->speed() * kKmh < 55) {
-            run.input().GiveDrive(1, 0);
-            run.Step(kFrame);
-        }
+        CarRun run;
+        run.car.controller->grip = grip;
+        while (run.car.body->speed() * kKmh < 55) run.Drive(1, 0, kFrame);
         float worst = 0;
-        for (int i = 0; i < 60; ++i) {
-            run.input().GiveDrive(0, 1);
-            run.Step(kFrame);
-            const Vec3 v = rb->velocity();
-            const float sideways =
-                std::fabs(ground::Dot({v.x, v.z}, ground::RightOf(ground::Yaw(*object))));
-            worst = std::max(worst, sideways);
-        }
+        run.Drive(0, 1, 1, [&] { worst = std::max(worst, Sideways(run.car)); });
         return worst;
     };
     const float sticky = slip(1.5f), slick = slip(0.4f);
@@ -157,57 +127,49 @@ TEST_F(VehicleTest, BrakesThenReversesAndComesToRestUnderDragTen) {
     EXPECT_LT(body->speed(), 0.05f);
 }
 
-// A car of `p` running at its top speed along +z.
-TestCar AtTopSpeed(Engine& engine, const Profile& p) {
-    const TestCar car = MakeCar(engine, p);
-    engine.Step(kFrame);
-    car.body->SetVelocity({0, 0, p.topSpeed / kKmh});
-    return car;
-}
+// A car of `p` set going at its top speed, `yaw` degrees off +z towards +x.
+struct AtTopSpeed : CarRun {
+    explicit AtTopSpeed(const Profile& p, float yaw = 0) : CarRun(p) {
+        car.object->localEulerAngles = {0, yaw, 0};
+        engine.Step(kFrame);
+        const Vec2 way = ground::Along(ground::Yaw(*car.object)) * (p.topSpeed / kKmh);
+        car.body->SetVelocity({way.x, 0, way.y});
+    }
+};
 
 TEST(VehicleHandling, FromTopSpeedTheBrakeStopsItWithin25MetresAndOffThePedalsItLosesHalfIn3s) {
     for (const Profile& p : kVehicles) {
         SCOPED_TRACE(p.topSpeed);
-        Engine braking{EngineSettings{"/nonexistent"}};
-        const TestCar braked = AtTopSpeed(braking, p);
+        AtTopSpeed braking(p);
+        const TestCar& braked = braking.car;
         float furthest = 0;
-        for (int i = 0; i < 60 * 4 && (i < 2 || braked.body->velocity().z > 0.05f); ++i) {
-            braking.input().GiveDrive(-1, 0);
-            braking.Step(kFrame);
-            furthest = std::max(furthest, braked.object->position().z);
-        }
+        for (int i = 0; i < 60 * 4 && (i < 2 || braked.body->velocity().z > 0.05f); ++i)
+            braking.Drive(-1, 0, kFrame,
+                          [&] { furthest = std::max(furthest, braked.object->position().z); });
         EXPECT_LT(braked.body->velocity().z, 0.05f) << "it stopped";
         EXPECT_LT(furthest, 25) << "metres to a standstill";
 
-        Engine coasting{EngineSettings{"/nonexistent"}};
-        const TestCar coasted = AtTopSpeed(coasting, p);
-        for (int i = 0; i < 60 * 3; ++i) {
-            coasting.input().GiveDrive(0, 0);
-            coasting.Step(kFrame);
-        }
-        EXPECT_LT(coasted.body->speed(), 0.5f * p.topSpeed / kKmh);
-        EXPECT_GT(coasted.body->speed(), 0.1f) << "the engine brakes it; it does not stop dead";
+        AtTopSpeed coasting(p);
+        coasting.Drive(0, 0, 3);
+        EXPECT_LT(coasting.car.body->speed(), 0.5f * p.topSpeed / kKmh);
+        EXPECT_GT(coasting.car.body->speed(), 0.1f)
+            << "the engine brakes it; it does not stop dead";
     }
 }
 
 TEST(VehicleHandling, DrivenIntoAWallAt30DegreesItTurnsAlongItAndKeepsHalfItsSpeed) {
     for (const Profile& p : kVehicles) {
         SCOPED_TRACE(p.topSpeed);
-        Engine engine{EngineSettings{"/nonexistent"}};
-        GameObject* wall = engine.CreateObject("Wall");
-        wall->localPosition = {14, 0, 100};
-        wall->AddComponent<Collider>()->size = {4, 3, 400};  // its face at x = 12, along z
-        const TestCar car = MakeCar(engine, p);
-        car.object->localEulerAngles = {0, 30, 0};  // 30° off the wall, towards it
-        engine.Step(kFrame);
+        AtTopSpeed run(p, 30);                // 30° off the wall, towards it
+        run.Wall({14, 0, 100}, {4, 3, 400});  // its face at x = 12, along z
+        const TestCar& car = run.car;
         const float top = p.topSpeed / kKmh;
-        car.body->SetVelocity({top * 0.5f, 0, top * 0.866f});
         int contact = -1;
-        for (int i = 0; i < 60 * 5 && (contact < 0 || i < contact + 60); ++i) {
-            engine.input().GiveDrive(1, 0);  // the player keeps the throttle down, the wheel straight
-            engine.Step(kFrame);
-            if (contact < 0 && car.body->wallContactNormal().x < 0) contact = i;
-        }
+        // The player keeps the throttle down, the wheel straight.
+        for (int i = 0; i < 60 * 5 && (contact < 0 || i < contact + 60); ++i)
+            run.Drive(1, 0, kFrame, [&] {
+                if (contact < 0 && car.body->wallContactNormal().x < 0) contact = i;
+            });
         ASSERT_GE(contact, 0) << "it reached the wall";
         EXPECT_GT(car.body->velocity().z, 0.5f * top) << "a second later, along the wall";
         EXPECT_LT(car.object->position().x, 12 - 0.9f) << "never into it";
@@ -226,21 +188,15 @@ TEST_F(VehicleTest, AtACrawlThePedalsChangeDirectionAtOnceAndTheHandbrakeSwingsT
 
     // At speed in a turn, the handbrake lets the tail out and slows the car.
     const auto slideIn = [](bool handbrake) {
-        Engine run{EngineSettings{"/nonexistent"}};
-        const TestCar made = MakeCar(run);
-        while (made.body->speed() * kKmh < 50) {
-            run.input().GiveDrive(1, 0);
-            run.Step(kFrame);
-        }
+        CarRun run;
+        while (run.car.body->speed() * kKmh < 50) run.Drive(1, 0, kFrame);
         float most = 0;
         for (int i = 0; i < 30; ++i) {
-            run.input().GiveDrive(0, 1, handbrake);
-            run.Step(kFrame);
-            const Vec3 v = made.body->velocity();
-            most = std::max(most, std::fabs(ground::Dot({v.x, v.z},
-                                                        ground::RightOf(ground::Yaw(*made.object)))));
+            run.engine.input().GiveDrive(0, 1, handbrake);
+            run.engine.Step(kFrame);
+            most = std::max(most, Sideways(run.car));
         }
-        return std::pair{most, made.body->speed()};
+        return std::pair{most, run.car.body->speed()};
     };
     const auto [gripSlide, gripSpeed] = slideIn(false);
     const auto [handbrakeSlide, handbrakeSpeed] = slideIn(true);
@@ -264,14 +220,9 @@ TEST_F(VehicleTest, NothingDrivesWithTheEngineOffOrTheControllerDisabled) {
 }
 
 TEST_F(VehicleTest, ACarCannotDriveThroughABuilding) {
-    GameObject* building = engine.CreateObject("Building");
-    building->localPosition = {0, 0, 40};
-    building->AddComponent<Collider>()->size = {30, 20, 20};  // its face at z = 30
+    run.Wall({0, 0, 40}, {30, 20, 20});  // a building, its face at z = 30
     float furthest = 0;
-    for (int i = 0; i < 60 * 12; ++i) {
-        Drive(1, 0, kFrame);
-        furthest = std::max(furthest, car->position().z);
-    }
+    run.Drive(1, 0, 12, [&] { furthest = std::max(furthest, car->position().z); });
     EXPECT_LT(furthest, 30 - 2.25f + 0.1f);
     EXPECT_GT(furthest, 27);  // it got there
 }
@@ -285,7 +236,7 @@ TEST_F(VehicleTest, CarsCollideWithEachOther) {
         Drive(1, 0, kFrame);
         gap = std::min(gap, parked.object->position().z - car->position().z);
     }
-    EXPECT_GT(gap, 4.5f - 0.1f);  // never closer than nose to tail
+    EXPECT_GT(gap, 4.5f - 0.1f);                 // never closer than nose to tail
     EXPECT_GT(parked.object->position().z, 25);  // shoved along the road
 }
 

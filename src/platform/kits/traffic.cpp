@@ -154,6 +154,37 @@ Vec3 Position(const TrafficRoads& roads, const TrafficCar::Where& at) {
     return Curve(at, CrossShare(at));
 }
 
+// Where a car at `at` stands once it has driven `metres` on along its way, and which way it
+// faces there; past a stop line it has not chosen a way from, straight on.
+void AlongTheWay(const TrafficRoads& roads, TrafficCar::Where ahead, float metres, Vec3& position,
+                 Vec3& heading) {
+    if (!ahead.crossing) {
+        const float lane = LaneLength(roads, ahead.road);
+        if (ahead.driven + metres <= lane || ahead.junction < 0) {
+            const float past = std::max(0.0f, ahead.driven + metres - lane);
+            ahead.driven = std::min(ahead.driven + metres, lane);
+            heading = Heading(roads, ahead);
+            position = Position(roads, ahead) + heading * past;
+            return;
+        }
+        metres -= lane - ahead.driven;
+        ahead.crossing = true;
+        ahead.driven = 0;
+    }
+    if (ahead.driven + metres <= ahead.crossLength) {
+        ahead.driven += metres;
+    } else {
+        metres -= ahead.crossLength - ahead.driven;
+        ahead.crossing = false;
+        ahead.road = ahead.nextRoad;
+        ahead.lane = ahead.nextLane;
+        ahead.forward = ahead.nextForward;
+        ahead.driven = std::min(metres, LaneLength(roads, ahead.road));
+    }
+    heading = Heading(roads, ahead);
+    position = Position(roads, ahead);
+}
+
 // Picks the way on from the junction at the end of the car's lane: another road there at
 // random, or back the way it came at a dead end.
 void ChooseNext(const TrafficRoads& roads, TrafficCar::Where& at, Random& random) {
@@ -478,8 +509,8 @@ void TrafficSpawner::Pose(TrafficCar& car, Vec3 at, Vec3 heading) const {
     car.turnedAngles_ = object.localEulerAngles;
 }
 
-// Bumper-to-bumper metres to the nearest thing in the car's way, straight ahead (only the
-// player's car, with `playerOnly`).
+// Bumper-to-bumper metres to the nearest traffic car in the car's way, straight ahead (only
+// the player's car, with `playerOnly`).
 float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, float reach,
                           bool playerOnly) const {
     float gap = 1e9f;
@@ -504,9 +535,49 @@ float TrafficSpawner::Gap(const TrafficCar& self, Vec3 at, Vec3 heading, float r
                 return;
             consider(other.at, TrafficCar::kLength / 2, TrafficCar::kWidth / 2);
         });
-    for (const Obstacle& o : obstacles_)
-        if (o.neverOnto || !playerOnly) consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
+    if (playerOnly)
+        for (const Obstacle& o : obstacles_)
+            if (o.neverOnto) consider(o.at, std::max(o.halfLength, o.halfWidth), o.halfWidth);
     return gap;
+}
+
+float TrafficSpawner::WayGap(const TrafficCar& car, float reach) const {
+    constexpr float kStep = 0.5f;
+    // Kept clear each side: a car that would pass nearer stops short instead.
+    constexpr float kAside = 0.4f;
+    Vec3 here, heading;
+    AlongTheWay(roads_, car.where, 0, here, heading);
+    // What stands behind the car's middle is not in its way, nor what cannot be reached.
+    const float near = reach + TrafficCar::kLength + TrafficCar::kWidth + 3;
+    const auto inReach = [&](const Obstacle& o) {
+        return Dot(o.at - here, heading) > 0 && ground::DistanceSquared(o.at, here) < near * near;
+    };
+    if (std::none_of(obstacles_.begin(), obstacles_.end(), inReach)) return 1e9f;
+    const auto blocked = [&](float driven) {
+        Vec3 at, facing;
+        AlongTheWay(roads_, car.where, driven, at, facing);
+        return std::any_of(obstacles_.begin(), obstacles_.end(), [&](const Obstacle& o) {
+            return inReach(o) && ground::BoxesOverlap(at, facing, TrafficCar::kLength / 2,
+                                                      TrafficCar::kWidth / 2 + kAside, o.at,
+                                                      o.heading, o.halfLength, o.halfWidth, 0);
+        });
+    };
+    for (float driven = 0; driven <= reach; driven += kStep) {
+        if (!blocked(driven)) continue;
+        // Where between the last clear step and this one it meets it, to a few centimetres.
+        float clear = std::max(0.0f, driven - kStep);
+        for (float span = driven - clear; span > 0.04f; span /= 2)
+            if (!blocked(clear + span / 2)) clear += span / 2;
+        return driven == 0 ? 0 : clear;
+    }
+    return 1e9f;
+}
+
+bool TrafficSpawner::WayAcrossClear(const TrafficCar& car) const {
+    const TrafficCar::Where& at = car.where;
+    const float way = (at.crossing ? 0 : LaneLength(roads_, at.road) - at.driven) + at.crossLength +
+                      kLaneStartRoom;
+    return WayGap(car, way) > way;
 }
 
 // Whether a car standing at `at` facing `heading` would touch no other car and nothing of
@@ -566,7 +637,8 @@ float TrafficSpawner::ToStopLine(const TrafficRoads& roads, const TrafficCar& ca
 bool TrafficSpawner::MayEnter(const TrafficCar& car) const {
     const TrafficCar::Where& at = car.where;
     if (at.junction < 0 || at.junction >= static_cast<int>(atJunction_.size())) return false;
-    if (!LightLetsGo(car) || !LaneStartFree(at.nextRoad, at.nextLane, at.junction, &car))
+    if (!LightLetsGo(car) || !LaneStartFree(at.nextRoad, at.nextLane, at.junction, &car) ||
+        !WayAcrossClear(car))
         return false;
     for (std::uint32_t i : atJunction_[at.junction]) {
         const Placed& other = placed_[i];
@@ -576,7 +648,7 @@ bool TrafficSpawner::MayEnter(const TrafficCar& car) const {
             if (WaysCross(at, w)) return false;
         } else if (GoesBefore(w, at) && LightLetsGo(*other.car) &&
                    LaneStartFree(w.nextRoad, w.nextLane, at.junction, other.car) &&
-                   WaysCross(at, w)) {
+                   WaysCross(at, w) && WayAcrossClear(*other.car)) {
             return false;  // it waits for the one before it that can go
         }
     }
@@ -612,7 +684,8 @@ void TrafficSpawner::Drive(const TrafficRoads& roads, std::uint32_t index, float
 
     // The speed that keeps its distance to what is ahead.
     const float reach = std::max(cruise, 0.0f) * kTimeGap + kStandOff;
-    const float gap = std::min(Gap(car, here, heading, reach) - kStandOff, ToStopLine(roads, car));
+    const float ahead = std::min(Gap(car, here, heading, reach), WayGap(car, reach));
+    const float gap = std::min(ahead - kStandOff, ToStopLine(roads, car));
     float wanted = std::clamp(gap / kTimeGap, 0.0f, cruise);
     if (wanted < 0.2f) wanted = 0;  // close enough: it stands
     car.speed = wanted > car.speed ? std::min(wanted, car.speed + kAcceleration * dt)

@@ -6,12 +6,13 @@
 // at a time onto a lane of another road, keeps its distance to what is ahead and stops
 // for the player's car, for the player on foot and for walkers on a crosswalk. At a junction with lights a car stops
 // at the stop line on red (and on amber when it can stop in time) and goes on green. At
-// every junction a car goes in only when its way across crosses no way taken by a car
-// in there now; of cars waiting whose ways cross, the one that came first goes first (on
-// a tie, the one from the lower-numbered road and lane), so cars whose ways do not cross
-// go through together. Every car stands under `carsParent`;
-// switching that parent off takes the traffic off the road, and nothing brings it back
-// but switching it on again.
+// every junction a car goes in only when its way across crosses no way taken by a car in
+// there now and nothing of the player's or anyone on foot stands in it; turning, it sees
+// what stands on its curve, whichever way it stands, and stops short of it. Of cars
+// waiting whose ways cross, the one that came first goes first (on a tie, the one from
+// the lower-numbered road and lane), so cars whose ways do not cross go through together.
+// Every car stands under `carsParent`; switching that parent off takes the traffic off
+// the road, and nothing brings it back but switching it on again.
 #include <utility>
 #include <vector>
 
@@ -137,10 +138,18 @@ class TrafficSpawner : public Script {
     // Where the player is (the car in play, else the character), and what traffic stops for.
     bool Focus(Vec3& at);
     void CollectObstacles();
-    // Exact up to `reach`; beyond it, anything farther than `reach`. Only the player's car,
-    // with `playerOnly`.
+    // Straight ahead: the other traffic cars, or only the player's car with `playerOnly`.
+    // Exact up to `reach`; beyond it, anything farther than `reach`.
     float Gap(const TrafficCar& car, Vec3 at, Vec3 heading, float reach,
               bool playerOnly = false) const;
+    // Along the car's way (its lane, its curve across the junction and the lane after it;
+    // straight on past a stop line it has not chosen a way from yet): the player's cars and
+    // the people in the road, whichever way they stand. To a few centimetres up to `reach`;
+    // beyond it, anything farther.
+    float WayGap(const TrafficCar& car, float reach) const;
+    // Whether the car's way across its junction and onto the lane after it is clear of the
+    // player's cars and the people in the road.
+    bool WayAcrossClear(const TrafficCar& car) const;
     // Only the other traffic cars, with `carsOnly`.
     bool Clear(const TrafficCar* self, Vec3 at, Vec3 heading, float margin,
                bool carsOnly = false) const;
