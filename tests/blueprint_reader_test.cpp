@@ -70,6 +70,18 @@ void ExpectReadAsTheFullPath(const std::string& text, FileKind kind) {
                    "/" + quick.roots[i].name);
 }
 
+// The quick reader gives `text` up, and the full path refuses it with errors, the first
+// beginning with `first`.
+void ExpectLeftToTheFullPath(const std::string& text, const std::string& first) {
+    Blueprint quick;
+    FileKind found;
+    EXPECT_FALSE(ReadSoundBlueprint(text, found, quick)) << text.substr(0, 300);
+    const ParseResult parsed = ParseText(text, "x.json", FileKind::Scene);
+    EXPECT_FALSE(parsed.blueprint) << text.substr(0, 300);
+    ASSERT_FALSE(parsed.errors.empty()) << text.substr(0, 300);
+    EXPECT_EQ(parsed.errors.front().rfind(first, 0), 0u) << parsed.errors.front();
+}
+
 TEST(BlueprintReaderTest, ASoundFileGivesTheFullPathsBlueprint) {
     const std::string scenes[] = {
         R"({"scene": "Empty", "objects": []})",
@@ -152,14 +164,7 @@ TEST(BlueprintReaderTest, EveryFaultIsLeftToTheFullPathWhichNamesIt) {
         component(R"({"type": "Look", "art": 1e400})"),
         R"({"scene": "S", "objects": [)" + deep + "]}",
     };
-    for (const std::string& text : scenes) {
-        Blueprint quick;
-        FileKind found;
-        EXPECT_FALSE(ReadSoundBlueprint(text, found, quick)) << text;
-        const ParseResult parsed = ParseText(text, "x.json", FileKind::Scene);
-        EXPECT_FALSE(parsed.blueprint) << text;
-        EXPECT_FALSE(parsed.errors.empty()) << text;
-    }
+    for (const std::string& text : scenes) ExpectLeftToTheFullPath(text, "x.json: ");
 }
 
 // A file past the size whose fields the blueprint holds: `cars` objects, each with three
@@ -203,15 +208,8 @@ TEST(BlueprintReaderTest, ALargeFilesFieldsAreReadAsEachComponentIsBuilt) {
     for (const std::string& fault :
          {std::string(R"(, "art": "again")"), std::string(R"(, "size": 1e999)"),
           std::string(R"(, "size": {"w": 1, "w": 2})"), std::string(", \"size\": \"\x01\"")}) {
-        const std::string faulty = LargeScene(6000, fault);
-        Blueprint quick;
-        FileKind found;
-        EXPECT_FALSE(ReadSoundBlueprint(faulty, found, quick)) << fault;
-        const ParseResult refused = ParseText(faulty, "large.json", FileKind::Scene);
-        EXPECT_FALSE(refused.blueprint) << fault;
-        ASSERT_FALSE(refused.errors.empty()) << fault;
-        EXPECT_EQ(refused.errors.front().rfind("large.json: line 6000, column ", 0), 0u)
-            << refused.errors.front();
+        SCOPED_TRACE(fault);
+        ExpectLeftToTheFullPath(LargeScene(6000, fault), "x.json: line 6000, column ");
     }
 }
 

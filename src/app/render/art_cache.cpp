@@ -56,7 +56,7 @@ std::string ArtCache::Folder() {
 }
 
 ArtCache::~ArtCache() {
-    for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
+    Forget();
     for (auto& [name, handle] : handles_)
         if (handle) g_object_unref(handle);
 }
@@ -65,7 +65,7 @@ void* ArtCache::Handle(std::string_view name) {
     if (auto it = handles_.find(name); it != handles_.end()) return it->second;
     // Art names are plain words: nothing outside the art folder can be named.
     const bool plain =
-        !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        !name.empty() && name.size() <= kLongestName && std::all_of(name.begin(), name.end(), [](char c) {
             return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         });
     RsvgHandle* handle = nullptr;
@@ -88,26 +88,55 @@ bool ArtCache::Render(std::string_view name, cairo_t* cr, double x, double y, do
     return true;
 }
 
+void ArtCache::Forget() {
+    for (Kept& kept : kept_)
+        if (kept.surface) {
+            cairo_surface_destroy(kept.surface);
+            kept = Kept{};
+        }
+    count_ = 0;
+    bytes_ = 0;
+}
+
 cairo_surface_t* ArtCache::Surface(std::string_view name, int width, int height,
                                    std::uint32_t tint) {
     width = std::clamp(width, 1, kMaxSide);
     height = std::clamp(height, 1, kMaxSide);
-    const Probe probe{name, width, height, tint};
-    if (auto it = surfaces_.find(probe); it != surfaces_.end()) return it->second;
+    if (name.size() > kLongestName) return nullptr;
+    static_assert(kMaxSurfaces < kSlots, "a free slot always ends a search");
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](std::uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+    for (const char c : name) mix(static_cast<unsigned char>(c));
+    mix(static_cast<std::uint64_t>(width));
+    mix(static_cast<std::uint64_t>(height));
+    mix(tint);
+    size_t slot = hash % kSlots;
+    for (; kept_[slot].surface; slot = (slot + 1) % kSlots) {
+        const Kept& kept = kept_[slot];
+        if (kept.width == width && kept.height == height && kept.tint == tint &&
+            std::string_view(kept.name.data(), kept.length) == name)
+            return kept.surface;
+    }
     auto* handle = static_cast<RsvgHandle*>(Handle(name));
     if (!handle) return nullptr;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (surfaces_.size() >= kMaxSurfaces || bytes_ + bytes > kMaxBytes) {
-        for (auto& [key, surface] : surfaces_) cairo_surface_destroy(surface);
-        surfaces_.clear();
-        bytes_ = 0;
+    if (count_ >= kMaxSurfaces || bytes_ + bytes > kMaxBytes) {
+        Forget();
+        slot = hash % kSlots;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     DrawDocument(handle, cr, width, height);
     cairo_destroy(cr);
     if (tint != 0xFFFFFFFFu) Multiply(surface, tint);
-    surfaces_.emplace(Key{std::string(name), width, height, tint}, surface);
+    Kept& kept = kept_[slot];
+    std::copy(name.begin(), name.end(), kept.name.begin());
+    kept.length = name.size();
+    kept.width = width;
+    kept.height = height;
+    kept.tint = tint;
+    kept.surface = surface;
+    ++count_;
     bytes_ += bytes;
     return surface;
 }

@@ -3,11 +3,12 @@
 // surfaces kept per size and tint: a steady screen draws every picture from memory.
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <vector>
 
 namespace mobtown {
 
@@ -16,7 +17,8 @@ class ArtCache {
     // The folder of the shipped art.
     static std::string Folder();
 
-    explicit ArtCache(std::string folder = Folder()) : folder_(std::move(folder)) {}
+    explicit ArtCache(std::string folder = Folder())
+        : folder_(std::move(folder)), kept_(kSlots) {}
     ~ArtCache();
     ArtCache(const ArtCache&) = delete;
     ArtCache& operator=(const ArtCache&) = delete;
@@ -30,30 +32,28 @@ class ArtCache {
     bool Render(std::string_view name, cairo_t* cr, double x, double y, double w, double h);
 
   private:
-    struct Key {
-        std::string name;
-        int width, height;
-        std::uint32_t tint;
-    };
-    struct Probe {
-        std::string_view name;
-        int width, height;
-        std::uint32_t tint;
-    };
-    struct Order {
-        using is_transparent = void;
-        template <typename A, typename B>
-        bool operator()(const A& a, const B& b) const {
-            return std::tuple(std::string_view(a.name), a.width, a.height, a.tint) <
-                   std::tuple(std::string_view(b.name), b.width, b.height, b.tint);
-        }
+    // Art names are at most this long (see Handle).
+    static constexpr size_t kLongestName = 64;
+    // Slots of the table of kept surfaces: twice as many as may be kept.
+    static constexpr size_t kSlots = 2048;
+    // One kept surface: the art's name, size and tint it was drawn for.
+    struct Kept {
+        std::array<char, kLongestName> name{};
+        size_t length = 0;
+        int width = 0, height = 0;
+        std::uint32_t tint = 0;
+        cairo_surface_t* surface = nullptr;  // null while the slot is free
     };
     void* Handle(std::string_view name);  // the read SVG, null when there is none
+    void Forget();                        // every kept surface
 
     std::string folder_;
     std::map<std::string, void*, std::less<>> handles_;
-    std::map<Key, cairo_surface_t*, Order> surfaces_;
-    size_t bytes_ = 0;  // of the kept surfaces' pixels
+    // An open-addressed table of a fixed size, so that keeping a surface at a new size
+    // (the camera zooming) allocates nothing.
+    std::vector<Kept> kept_;
+    size_t count_ = 0;  // surfaces kept
+    size_t bytes_ = 0;  // of their pixels
 };
 
 }  // namespace mobtown

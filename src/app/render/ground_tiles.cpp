@@ -30,7 +30,7 @@ void Settle(WorldView& view) {
     view.settled = true;
 }
 
-GroundTiles::Layout GroundTiles::LayOut(const WorldView& view) {
+GroundTiles::Layout GroundTiles::LayOut(const WorldView& view, Painter& like) {
     Layout l;
     l.step = view.scaleStep;
     l.map = view.minimap;
@@ -50,6 +50,16 @@ GroundTiles::Layout GroundTiles::LayOut(const WorldView& view) {
     // Room for the view at two scale steps (the chase camera's zoom going to and fro
     // across a step) and the minimap's few.
     room_ = std::max(room_, 2 * covered + 4);
+    while (tiles_.size() < room_) {
+        auto made = std::make_unique<Tile>();
+        std::string error;
+        if (!made->picture.Make(kSide, kSide, error)) {
+            room_ = tiles_.size();  // no memory for more: do with those there are
+            break;
+        }
+        made->painter = std::make_unique<Painter>(made->picture, like.fonts(), like.art());
+        tiles_.push_back(std::move(made));
+    }
     ++calls_;
     return l;
 }
@@ -57,29 +67,21 @@ GroundTiles::Layout GroundTiles::LayOut(const WorldView& view) {
 GroundTiles::Tile* GroundTiles::Find(const Layout& layout, std::uint64_t ground, int col, int row) {
     const Key key{ground, layout.step, layout.map, col, row};
     for (const auto& tile : tiles_)
-        if (tile->key == key) {
+        if (tile->drawn && tile->key == key) {
             tile->used = calls_;
             return tile.get();
         }
     return nullptr;
 }
 
-GroundTiles::Tile* GroundTiles::Take(const Layout& layout, std::uint64_t ground, int col, int row,
-                                     Painter& like) {
+GroundTiles::Tile* GroundTiles::Take(const Layout& layout, std::uint64_t ground, int col, int row) {
     Tile* tile = nullptr;
-    if (tiles_.size() < room_) {
-        auto made = std::make_unique<Tile>();
-        std::string error;
-        if (!made->picture.Make(kSide, kSide, error)) return nullptr;
-        made->painter = std::make_unique<Painter>(made->picture, like.fonts(), like.art());
-        tile = tiles_.emplace_back(std::move(made)).get();
-    } else {
-        for (const auto& kept : tiles_)
-            if (kept->used != calls_ && (!tile || kept->used < tile->used)) tile = kept.get();
-        if (!tile) return nullptr;
-    }
+    for (const auto& kept : tiles_)
+        if (kept->used != calls_ && (!tile || kept->used < tile->used)) tile = kept.get();
+    if (!tile) return nullptr;
     tile->key = {ground, layout.step, layout.map, col, row};
     tile->used = calls_;
+    tile->drawn = true;
     tile->painter->ClearClip();
     return tile;
 }

@@ -30,12 +30,12 @@ class GroundTiles {
     // ground's state: a tile drawn for another state is never laid.
     template <typename Draw>
     void Lay(Painter& painter, const WorldView& view, std::uint64_t ground, Draw&& draw) {
-        Layout layout = LayOut(view);
+        Layout layout = LayOut(view, painter);
         for (int row = layout.firstRow; row <= layout.lastRow; ++row)
             for (int col = layout.firstCol; col <= layout.lastCol; ++col) {
                 Tile* tile = Find(layout, ground, col, row);
                 if (!tile) {
-                    tile = Take(layout, ground, col, row, painter);
+                    tile = Take(layout, ground, col, row);
                     if (!tile) continue;
                     draw(*tile->painter, TileView(view, col, row));
                 }
@@ -60,6 +60,7 @@ class GroundTiles {
         std::unique_ptr<Painter> painter;
         Key key;
         std::uint64_t used = 0;  // the last call that laid it
+        bool drawn = false;      // holds the ground of its key
     };
     // The tiles a view covers and where the tile grid lies on the picture.
     struct Layout {
@@ -70,10 +71,11 @@ class GroundTiles {
         float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
     };
 
-    Layout LayOut(const WorldView& view);
+    // Also makes the tiles the room has grown by, all at once: the frames after make none.
+    Layout LayOut(const WorldView& view, Painter& like);
     Tile* Find(const Layout& layout, std::uint64_t ground, int col, int row);
-    // A tile to draw on: a new one while there is room, else the least lately used.
-    Tile* Take(const Layout& layout, std::uint64_t ground, int col, int row, Painter& like);
+    // A tile to draw on: the least lately used (one never drawn first).
+    Tile* Take(const Layout& layout, std::uint64_t ground, int col, int row);
     static WorldView TileView(const WorldView& view, int col, int row);
     static void Blit(Painter& painter, const Layout& layout, const Tile& tile);
 

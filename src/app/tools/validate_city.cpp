@@ -26,6 +26,8 @@ constexpr float kSampleMetres = 1;
 // How far the drive may run off the roads at its two ends: from a car parked at the kerb
 // to its lane, and from the last road point to a destination beside the road.
 constexpr float kKerbReach = 8;
+// How far from where the player gets out for the fight the nearest gun lies at most.
+constexpr float kGunReach = 5;
 // The walking checks' ground: cells a metre a side, kept this far off every wall, as a
 // person's shoulders keep off it.
 constexpr float kFootCell = 1;
@@ -260,6 +262,20 @@ class CityChecks {
                     Fault(sceneFile_, Shown(*child),
                           "cannot be reached on foot from " + Shown(*out) + ", where " + name +
                               " gets out");
+        }
+        // The player comes to the fight unarmed: a gun lies a few steps from where it
+        // gets out, in sight before the first shot.
+        if (const GameObject* guns = Entry(gm.PickUpGuns, level)) {
+            const Vec3 at = out->position();
+            const bool near = std::any_of(guns->children().begin(), guns->children().end(),
+                                          [&](const auto& gun) {
+                                              const Vec3 p = gun->position();
+                                              return std::hypot(p.x - at.x, p.z - at.z) < kGunReach;
+                                          });
+            if (!near)
+                Fault(sceneFile_, Shown(*guns),
+                      "no gun lies within " + Metres(kGunReach) + " m of " + Shown(*out) +
+                          ", where " + name + " gets out");
         }
     }
 

@@ -4,7 +4,8 @@
 // level's drive has a way along the roads from the car's start pose to its destination,
 // through its toll booth where it has one and a junction with traffic lights, ending
 // inside its end trigger. On foot, the level's car can be reached from where the level
-// starts, and each enemy and gun of its fight from where the player gets out.
+// starts, and each enemy and gun of its fight from where the player gets out, with a gun a
+// few steps from there.
 #include <string>
 #include <vector>
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/utf8.h"
+
 namespace mobtown {
 
 bool SoundJsonReader::Document(Json& out) {
@@ -115,9 +117,11 @@ bool SoundJsonReader::Array(Json& out, size_t depth) {
     out = Json::value_t::array;
     if (at_ < end_ && *at_ == ']') return ++at_, true;
     if (items_.size() < depth) items_.resize(depth);
-    std::vector<Json>& items = items_[depth - 1];
-    items.clear();
+    items_[depth - 1].clear();
     for (;;) {
+        // Found anew each time: a list inside may add a level, and the levels move (their
+        // items stay put).
+        std::vector<Json>& items = items_[depth - 1];
         items.emplace_back();
         if (!Value(items.back(), depth)) return false;
         if (at_ == end_) return false;
@@ -125,6 +129,7 @@ bool SoundJsonReader::Array(Json& out, size_t depth) {
         if (!Take(',')) return false;
     }
     ++at_;
+    std::vector<Json>& items = items_[depth - 1];
     out.get_ref<Json::array_t&>().assign(std::make_move_iterator(items.begin()),
                                          std::make_move_iterator(items.end()));
     items.clear();
@@ -173,17 +178,19 @@ bool SoundJsonReader::Members(
     if (!Take('{')) return false;
     if (Take('}')) return true;
     if (keys_.size() <= depth) keys_.resize(depth + 1);
-    Keys& keys = keys_[depth];
-    keys.count = 0;
+    keys_[depth].count = 0;
     do {
+        // As in `Array`: the level is found anew, its key stays put.
+        Keys& keys = keys_[depth];
         if (keys.count == keys.names.size()) keys.names.emplace_back();
-        const std::string& key = keys.names[keys.count++];
-        if (!Text(keys.names[keys.count - 1]) || !Take(':')) return false;
+        std::string& key = keys.names[keys.count++];
+        if (!Text(key) || !Take(':')) return false;
         bool read = false;
         if (member && !member(key, read)) return false;
         if (!read && !Skip(depth + 1)) return false;
     } while (Take(','));
     if (!Take('}')) return false;
+    const Keys& keys = keys_[depth];
     // No key twice: most objects have a few, looked at pair by pair.
     const auto begin = keys.names.begin();
     const auto end = begin + static_cast<std::ptrdiff_t>(keys.count);
@@ -264,21 +271,7 @@ bool SoundJsonReader::Escape(std::string& out) {
         point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
     }
     if (point == 0) return false;  // a NUL in a text: the full reader's to judge
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
+    AppendUtf8(out, point);
     return true;
 }
 

@@ -6,8 +6,8 @@
 // what is wrong and where.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,14 +75,14 @@ class SoundJsonReader {
     const char* end_;
     size_t maxDepth_;
     // The items of the lists being read, one level each, so a list is laid out once at
-    // its full length (a deque: a list inside another adds a level under the outer's feet).
-    std::deque<std::vector<Json>> items_;
+    // its full length.
+    std::vector<std::vector<Json>> items_;
     // The keys of the objects being checked, one level each, kept to tell duplicates.
     struct Keys {
         std::vector<std::string> names;  // the first `count` are this object's
         size_t count = 0;
     };
-    std::deque<Keys> keys_;
+    std::vector<Keys> keys_;
     std::string skipped_;  // a text checked and let go
 };
 
