@@ -234,11 +234,7 @@ void CrowdSpawner::Update() {
     const GameObject* person = character.get();
     const bool onFoot = !driving && person && person->activeInHierarchy();
     if (onFoot) focus = person->position();
-    cars_.clear();
-    if (const TrafficSpawner* spawner = traffic.get())
-        if (const GameObject* cars = spawner->carsParent.get(); cars && cars->activeInHierarchy())
-            for (const auto& car : cars->children())
-                if (!car->IsDestroyed()) cars_.push_back(car->position());
+    carsRead_ = false;
 
     const Quat turn = parent->rotation();
     parent_ = {parent, parent->pose(), turn.Inverse(),
@@ -368,17 +364,28 @@ void CrowdSpawner::Scare(bool driving, Vec3 carAt, Vec3 carVelocity) {
     }
 }
 
-bool CrowdSpawner::MayCross(const Leg& crosswalk) const {
+const std::vector<Vec3>& CrowdSpawner::Cars() {
+    if (carsRead_) return cars_;
+    carsRead_ = true;
+    cars_.clear();
+    if (const TrafficSpawner* spawner = traffic.get())
+        if (const GameObject* cars = spawner->carsParent.get(); cars && cars->activeInHierarchy())
+            for (const auto& car : cars->children())
+                if (!car->IsDestroyed()) cars_.push_back(car->position());
+    return cars_;
+}
+
+bool CrowdSpawner::MayCross(const Leg& crosswalk) {
     TrafficSignals& signals = gameObject()->engine().GetSystem<TrafficSignals>();
     const Vec3 middle = (crosswalk.a + crosswalk.b) * 0.5f;
     if (signals.Signalled(*network_, crosswalk.junction)) {
         if (signals.LampFor(*network_, crosswalk.junction, crosswalk.road, Time::time()) != Lamp::Red)
             return false;
-        for (const Vec3& car : cars_)  // one on the crosswalk still
+        for (const Vec3& car : Cars())  // one on the crosswalk still
             if (ground::DistanceSquared(car, middle) < 5.0f * 5.0f) return false;
         return true;
     }
-    for (const Vec3& car : cars_)
+    for (const Vec3& car : Cars())
         if (ground::DistanceSquared(car, middle) < kCarNearCrossing * kCarNearCrossing) return false;
     return true;
 }

@@ -93,7 +93,9 @@ class CrowdSpawner : public Script {
     void Read(const RoadNetwork& network, NavGrid& grid);
     void Spawn(Vec3 focus);
     void Walk(Pedestrian& person, float dt);
-    bool MayCross(const Leg& crosswalk) const;
+    bool MayCross(const Leg& crosswalk);
+    // Where the traffic's cars are this frame, read when a walker first asks.
+    const std::vector<Vec3>& Cars();
     // Picks the way on from the end of the walker's leg.
     void Next(Pedestrian& person);
     void Scare(bool driving, Vec3 carAt, Vec3 carVelocity);
@@ -118,7 +120,8 @@ class CrowdSpawner : public Script {
         bool turned = false;
     } parent_;
     std::vector<Vec3> crossing_;
-    std::vector<Vec3> cars_;  // the traffic's cars this frame
+    std::vector<Vec3> cars_;  // the traffic's cars this frame, once read
+    bool carsRead_ = false;
     int lastNoise_ = 0;       // the roster's noises heard so far
     int made_ = 0;
 };
