@@ -37,6 +37,7 @@ const std::string kRoot = MOBTOWN_ROOT;
 // text the scenes give their labels (a label may say what an object is called: "Garage").
 struct Seen {
     std::vector<std::pair<std::string, DrawnText>> texts;  // picture, text
+    std::vector<std::pair<std::string, DrawnIcon>> icons;  // picture, icon
     std::set<std::string> names;
     std::set<std::string> labels;
 };
@@ -49,10 +50,13 @@ bool ReadTexts(Engine& engine, int width, int height, const std::string& path, s
     if (!kit || !picture.Make(width, height, error)) return false;
     std::vector<DrawnText> texts;
     Painter painter(picture, kit->fonts, kit->art);
+    std::vector<DrawnIcon> icons;
     painter.ReportTexts(&texts);
+    painter.ReportIcons(&icons);
     ScreenInput input;
     DrawScreen(engine, painter, input);
     for (DrawnText& text : texts) g_seen.texts.push_back({fs::path(path).stem(), text});
+    for (DrawnIcon& icon : icons) g_seen.icons.push_back({fs::path(path).stem(), icon});
     engine.ForEachObject([](GameObject* object) {
         g_seen.names.insert(object->name());
         if (const Text* text = object->GetComponent<Text>()) g_seen.labels.insert(text->text);
@@ -99,6 +103,22 @@ TEST(Screens, EveryTextOfTheWalkthroughIsReadableAndFitsItsBox) {
         EXPECT_TRUE(drawn.fits) << shot << ": \"" << drawn.text << "\" at " << drawn.size
                                 << " px runs out of its box";
     }
+}
+
+// No words are written over an icon: a button's label stands beside its icon ("Get out"
+// beside its car, "GARAGE" beside its door), not on it.
+TEST(Screens, NoTextOfTheWalkthroughIsDrawnOverAnIcon) {
+    ASSERT_NO_FATAL_FAILURE(ReadTheWalkthrough());
+    EXPECT_GT(g_seen.icons.size(), 20u);
+    constexpr float kTouch = 1;  // pixels of antialiased edge two neighbours may share
+    for (const auto& [shot, text] : g_seen.texts)
+        for (const auto& [iconShot, icon] : g_seen.icons)
+            // The coins of a burst fly over everything on their way to the purse.
+            EXPECT_FALSE(shot == iconShot && icon.name != "icon_coin" &&
+                         text.left + kTouch < icon.x + icon.w &&
+                         icon.x + kTouch < text.right && text.top + kTouch < icon.y + icon.h &&
+                         icon.y + kTouch < text.bottom)
+                << shot << ": \"" << text.text << "\" over " << icon.name;
 }
 
 bool Play(Session& session, const std::string& line) {

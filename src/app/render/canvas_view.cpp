@@ -1,6 +1,7 @@
 #include "app/render/canvas_view.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -65,12 +66,31 @@ struct Context {
     const Button* hovered;
 };
 
+// A label that is one sign ("<", ">") on a face whose icon already shows it: the icon
+// alone is drawn.
+bool IconSaysIt(const GameObject& object, const Text& text) {
+    const GameObject* parent = object.parent();
+    const Look* look = parent ? parent->GetComponent<Look>() : nullptr;
+    return look && !look->icon.empty() && text.text.size() == 1 &&
+           std::ispunct(static_cast<unsigned char>(text.text[0]));
+}
+
 bool HasShownLabel(const GameObject& object) {
     for (const auto& child : object.children())
-        if (const Text* text = child->GetComponent<Text>();
-            text && child->activeSelf() && text->enabled() && !text->text.empty())
+        if (const Text* text = child->GetComponent<Text>(); text && child->activeSelf() &&
+                                                            text->enabled() &&
+                                                            !text->text.empty() &&
+                                                            !IconSaysIt(*child, *text))
             return true;
     return false;
+}
+
+// Where an icon stands at the left of a face with words on it: its left edge and side.
+struct IconSpot {
+    float x, side;
+};
+IconSpot IconBesideWords(Box b) {
+    return {b.x + std::min(b.h * 0.18f, b.w * 0.06f), std::min(b.w, b.h) * 0.5f};
 }
 
 // The look's art over the box, its icon in the middle and, where nothing else labels
@@ -84,7 +104,7 @@ void DrawFace(Context& c, const GameObject& object, const Look& look, Box b, Col
     // beside words.
     const bool words = !look.label.empty() || HasShownLabel(object);
     if (!look.icon.empty()) {
-        const float side = std::min(b.w, b.h) * (words ? 0.5f : 0.62f);
+        const float side = words ? IconBesideWords(b).side : std::min(b.w, b.h) * 0.62f;
         float x = b.x + (b.w - side) / 2, y = b.y + sink + (b.h - side) / 2;
         const Input& hands = c.engine.input();
         if (look.follows == "stick") {
@@ -92,7 +112,7 @@ void DrawFace(Context& c, const GameObject& object, const Look& look, Box b, Col
             y -= hands.move().y * b.h / 3;
         }
         const float turn = look.follows == "steering" ? hands.steer() * 1.2f : 0;
-        if (words) x = b.x + std::min(b.h * 0.18f, b.w * 0.06f);
+        if (words) x = IconBesideWords(b).x;
         p.Art(look.icon, x, y, side, side, tint == kDimmed ? kDimmed : kWhite, turn);
     }
     if (!look.label.empty() && !HasShownLabel(object)) {
@@ -235,6 +255,21 @@ void DrawImage(Context& c, const Image& image, Box b) {
     if (look->rays) DrawRays(c, b);
 }
 
+// A button's own label child keeps clear of the icon at the button's left ("Get out" beside
+// its car), as the look's own label does.
+Box LabelBox(Context& c, const GameObject& object, Box b) {
+    const GameObject* parent = object.parent();
+    const Button* button = parent ? parent->GetComponent<Button>() : nullptr;
+    const Look* look = parent ? parent->GetComponent<Look>() : nullptr;
+    if (!button || !button->enabled() || !look || look->icon.empty()) return b;
+    const IconSpot icon = IconBesideWords(c.space.ToScreen(button->rect));
+    const float clear = icon.x + icon.side * 1.15f;
+    if (b.x >= clear || b.x + b.w <= clear) return b;
+    b.w -= clear - b.x;
+    b.x = clear;
+    return b;
+}
+
 void DrawWidgets(Context& c, GameObject& object) {
     DrawSprite(c.painter, c.space, object);
     const Button* button = object.GetComponent<Button>();
@@ -259,7 +294,8 @@ void DrawWidgets(Context& c, GameObject& object) {
     }
     if (shown(slider)) DrawSlider(c, *slider, c.space.ToScreen(slider->rect));
     if (shown(field)) DrawInputField(c, *field, c.space.ToScreen(field->rect));
-    if (shown(text)) DrawText(c, *text, c.space.ToScreen(text->rect));
+    if (shown(text) && !IconSaysIt(object, *text))
+        DrawText(c, *text, LabelBox(c, object, c.space.ToScreen(text->rect)));
 }
 
 void Visit(Context& c, GameObject& object, bool inCanvas) {

@@ -209,6 +209,7 @@ void Painter::StrokeLines(float thickness, Color color) {
 bool Painter::Art(std::string_view name, float x, float y, float w, float h, Color tint, float turn,
                   float border) {
     if (w < 1 || h < 1) return true;
+    if (icons_ && name.starts_with("icon_")) icons_->push_back({std::string(name), x, y, w, h});
     const std::uint32_t packed = Packed(tint);
     if (border > 0 && (w > 3 * border || h > 3 * border)) {
         // Nine slices from one square drawing whose outer thirds are the corners and edges.
@@ -322,12 +323,19 @@ void Painter::Text(std::string_view text, float x, float y, float w, float h, in
         // Half a pixel of slack: a text that ends on the box's edge fits.
         bool fits = total <= h + 0.5;
         size_t placed = 0;
+        float left = x + w, right = x;
         for (int i = 0; i < count; ++i) {
-            fits = fits && TextWidth(lines[i], size, face) <= w + 0.5f;
+            const float width = TextWidth(lines[i], size, face);
+            fits = fits && width <= w + 0.5f;
             placed += lines[i].size() + (i > 0 ? 1 : 0);
+            const float from = align == Align::Left ? x : x + (w - width) / 2;
+            left = std::min(left, from);
+            right = std::max(right, from + width);
         }
         // Words left over past the last line the box can take do not fit either.
-        report_->push_back({std::string(text), size, fits && placed >= text.size()});
+        const float top = y + static_cast<float>(h - total) / 2;
+        report_->push_back({std::string(text), size, fits && placed >= text.size(), left, top,
+                            right, top + static_cast<float>(total)});
         UseFace(face, size);
     }
     double baseline =

@@ -35,6 +35,13 @@ struct DrawnText {
     std::string text;
     int size = 0;
     bool fits = true;
+    float left = 0, top = 0, right = 0, bottom = 0;  // where its letters went, in pixels
+};
+
+// An icon as the painter drew it: its art's name and its box in pixels.
+struct DrawnIcon {
+    std::string name;
+    float x = 0, y = 0, w = 0, h = 0;
 };
 
 // One line from the left or centred, or lines wrapped to the box's width and centred.
@@ -100,6 +107,8 @@ class Painter {
     // Every text drawn from now on is added to `texts` (null stops it): what a test reads
     // to know what the player was shown, and how.
     void ReportTexts(std::vector<DrawnText>* texts) { report_ = texts; }
+    // Every icon ("icon_" art) drawn from now on is added to `icons` (null stops it).
+    void ReportIcons(std::vector<DrawnIcon>* icons) { icons_ = icons; }
 
   private:
     void SetColor(Color color);
@@ -113,6 +122,7 @@ class Painter {
     int width_, height_;
     std::string scratch_;  // a text with its terminating zero, for Cairo
     std::vector<DrawnText>* report_ = nullptr;
+    std::vector<DrawnIcon>* icons_ = nullptr;
 };
 
 // A padlock of `size` pixels across around `centre`: what a locked level or vehicle shows.
