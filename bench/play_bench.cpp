@@ -36,6 +36,8 @@ void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     engine.input().Hold(Hands{{}, 0.6f, 0, false});
     toTheAvenue();
     const double microseconds = MicrosecondsPerFrame(state, engine, toTheAvenue);
+    // As the timed frames left it: the lone world steps below let it roll to a stop.
+    state.counters["car_kmh"] = car->GetComponent<Rigidbody>()->speed() * 3.6;
     engine.input().LetGo();
     const double step = MicrosecondsPerWorldStep(engine, 2000);
     state.counters["us_per_frame"] = microseconds;
@@ -43,7 +45,6 @@ void BM_DrivingFrameWithTrafficAndEnemies(benchmark::State& state) {
     state.counters["frame_over_step"] = microseconds / step;
     state.counters["traffic_cars"] = traffic->count();
     state.counters["enemies"] = static_cast<double>(engine.GetSystem<EnemyRoster>().All().size());
-    state.counters["car_kmh"] = car->GetComponent<Rigidbody>()->speed() * 3.6;
 }
 BENCHMARK(BM_DrivingFrameWithTrafficAndEnemies)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,14 @@
 #include <memory>
 #include <memory_resource>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MOBTOWN_COMPONENTS_ON_THE_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOBTOWN_COMPONENTS_ON_THE_HEAP 1
+#endif
+#endif
+
 namespace mobtown {
 
 class Component;
@@ -15,7 +23,7 @@ std::pmr::memory_resource& ComponentMemory();
 
 template <class T>
 std::shared_ptr<Component> MakeComponent() {
-#if defined(__SANITIZE_ADDRESS__) || defined(MOBTOWN_ADDRESS_SANITIZER)
+#ifdef MOBTOWN_COMPONENTS_ON_THE_HEAP
     // The address sanitizer sees a use of a freed component only in blocks of its own.
     return std::make_shared<T>();
 #else
