@@ -418,6 +418,46 @@ TEST_F(TrafficTest, ATurningCarStopsShortOfThePlayersCarInItsWayWhicheverWayItSt
     }
 }
 
+TEST_F(TrafficTest, ACarHeldUpByThePlayersCarHoldsUpNoOneWhoseWayIsClear) {
+    // The crossroads busy from every side; the player's car stands across the start of the
+    // lane north, so every car bound north waits at its stop line for as long as it stays.
+    // A car bound elsewhere never waits on one of those, though it came first.
+    std::string scene = kCrossroads;
+    const auto replace = [&](const std::string& what, const std::string& with) {
+        scene.replace(scene.find(what), what.size(), with);
+    };
+    replace(R"("position": [30, 0, 30])", R"("position": [2, 0, 10], "rotation": [0, 90, 0])");
+    replace(R"("maxCars": 1,)", R"("maxCars": 8,)");
+    replace(R"("spawnPoints": ["/Start"])",
+            R"("spawnPoints": ["/Start", "/East", "/North", "/South"])");
+    replace(R"({"name": "TrafficCars"},)", R"({"name": "TrafficCars"},
+      {"name": "East", "position": [60, 0, 2], "rotation": [0, 270, 0]},
+      {"name": "North", "position": [-2, 0, 60], "rotation": [0, 180, 0]},
+      {"name": "South", "position": [2, 0, -60], "rotation": [0, 0, 0]},)");
+    ASSERT_NO_FATAL_FAILURE(Load(scene));
+    const GameObject* playerCar = engine.FindPath("/Cars/Car1");
+    const Vec3 setAt = playerCar->position();
+    constexpr int kNorth = 2;
+    std::map<const TrafficCar*, int> waiting;  // frames at the stop line, bound elsewhere
+    int longest = 0, heldUp = 0, through = 0;
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        engine.Step(kFrame);
+        for (const TrafficCar* car : Cars()) {
+            const TrafficCar::Where& w = car->where;
+            const bool atTheLine = w.junction >= 0 && !w.crossing;
+            heldUp += atTheLine && w.nextRoad == kNorth;
+            through += w.crossing && w.nextRoad != kNorth;
+            int& frames = waiting[car];
+            frames = atTheLine && w.nextRoad != kNorth ? frames + 1 : 0;
+            longest = std::max(longest, frames);
+        }
+    }
+    EXPECT_GT(heldUp, 60 * 30) << "car-frames held up by the player's car";
+    EXPECT_GT(through, 60 * 5) << "car-frames of cars crossing elsewhere";
+    EXPECT_LT(longest, 60 * 15) << "frames the longest wait at a stop line with the way clear";
+    EXPECT_LT(ground::Distance(playerCar->position(), setAt), 0.01f);
+}
+
 TEST_F(TrafficTest, ACarWithThePlayersCarAtItsTailDrivesOff) {
     ASSERT_NO_FATAL_FAILURE(Load(kCrossroads));
     for (int i = 0; i < 60; ++i) engine.Step(kFrame);

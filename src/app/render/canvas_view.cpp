@@ -191,7 +191,9 @@ void DrawHealthBar(Context& c, const Image& image, Box b) {
         p.FillRoundRectGradient(b.x, b.y, std::max(b.h, b.w * left), b.h, r, fill.Lighter(0.3f),
                                 fill.Darker(0.2f));
     p.StrokeRoundRect(b.x, b.y, b.w, b.h, r, 2, {255, 255, 255, 200});
-    p.Art("icon_health", b.x - b.h * 1.3f, b.y - b.h * 0.3f, b.h * 1.6f, b.h * 1.6f);
+    // The heart sits over the trough's round end: the bar starts near the screen's edge,
+    // and a heart left of it would be cut in half.
+    p.Art("icon_health", b.x - b.h * 0.5f, b.y - b.h * 0.3f, b.h * 1.6f, b.h * 1.6f);
 }
 
 // Soft wedges of light fanning from a point above the middle of the box, turning slowly

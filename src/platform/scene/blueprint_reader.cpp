@@ -162,20 +162,8 @@ class BlueprintReader {
         const char* start = json_.At();
         bool typed = false, switched = false;
         Json enabled;
-        if (keepFields_) out.fields = Json::value_t::object;
-        const bool read = json_.Members(depth, [&](const std::string& key, bool& took) {
-            took = true;
-            if (key == "type") {
-                typed = true;
-                return json_.Next('"') && json_.Text(typeName_);
-            }
-            if (key == "enabled") {
-                switched = true;
-                return json_.Value(enabled, depth + 1);
-            }
-            took = keepFields_;
-            return !took || json_.Value(out.fields[key], depth + 1);
-        });
+        const bool read = keepFields_ ? ReadMembers(out, typed, switched, enabled, depth)
+                                      : CheckMembers(typed, switched, enabled, depth);
         if (!read || !typed) return false;
         const char* end = json_.At();
         while (end[-1] != '}') --end;  // the spaces after it
@@ -193,6 +181,47 @@ class BlueprintReader {
             out.fields["enabled"] = std::move(enabled);
         }
         return true;
+    }
+
+    // A component's members, its fields read into its document as they come (the
+    // document's keys tell a duplicate).
+    bool ReadMembers(ComponentSpec& out, bool& typed, bool& switched, Json& enabled, size_t depth) {
+        if (!json_.Take('{')) return false;
+        out.fields = Json::value_t::object;
+        Json::object_t& fields = out.fields.get_ref<Json::object_t&>();
+        if (json_.Take('}')) return true;
+        do {
+            if (!json_.Text(key_) || !json_.Take(':')) return false;
+            if (key_ == "type") {
+                if (typed || !json_.Next('"') || !json_.Text(typeName_)) return false;
+                typed = true;
+            } else if (key_ == "enabled") {
+                if (switched || !json_.Value(enabled, depth + 1)) return false;
+                switched = true;
+            } else {
+                const size_t before = fields.size();
+                Json& value = fields.try_emplace(fields.end(), std::move(key_))->second;
+                if (fields.size() == before || !json_.Value(value, depth + 1)) return false;
+            }
+        } while (json_.Take(','));
+        return json_.Take('}');
+    }
+
+    // The same, the fields only checked.
+    bool CheckMembers(bool& typed, bool& switched, Json& enabled, size_t depth) {
+        return json_.Members(depth, [&](const std::string& key, bool& took) {
+            took = true;
+            if (key == "type") {
+                typed = true;
+                return json_.Next('"') && json_.Text(typeName_);
+            }
+            if (key == "enabled") {
+                switched = true;
+                return json_.Value(enabled, depth + 1);
+            }
+            took = false;
+            return true;
+        });
     }
 
     std::string_view text_;
