@@ -20,6 +20,7 @@
 #include "app/runner/scenario.h"
 #include "platform/kits/character.h"
 #include "platform/kits/enemy_ai.h"
+#include "platform/kits/health.h"
 #include "platform/kits/vehicle.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/look.h"
@@ -298,6 +299,59 @@ TEST(Screens, APanelFadesInAsItComes) {
         EXPECT_GT(gone, 20) << "the panel hides the city under it";
         EXPECT_GT(part, 1) << "the panel has started to show";
         EXPECT_LT(part, gone * 0.6) << "a frame after it came the city shows through it";
+    }
+    fs::remove_all(folder);
+}
+
+// A fallen gunman reads as fallen: he lies in a dark red pool that shows round him, where
+// round one still standing the ground keeps its own colour.
+TEST(Screens, AFallenGunmanLiesInAPoolAndAStandingOneDoesNot) {
+    const fs::path folder = NewFolder();
+    ASSERT_FALSE(folder.empty());
+    {
+        RunOptions options;
+        options.shotsDir = folder.string();
+        options.writeShot = WriteShot;
+        fs::create_directories(folder / "data");
+        Session session(options, (folder / "data").string());
+        for (const char* line :
+             {"prefs TotalCash int 1500", "start \"Gangster Mode\" level 4",
+              "until active AnimationsHandler.SkipBton within 10", "wait 1",
+              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "autopilot on", "until field GameManager.LevelCompleteCounter >= 1 within 240",
+              "autopilot off", "wait 0.3", "shot fight"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        Engine& engine = session.engine();
+        const std::optional<WorldView> view = CameraView(engine, 1280, 720);
+        ASSERT_TRUE(view);
+        // One gunman of each kind on the picture, clear of its edges.
+        const GameObject *fallen = nullptr, *standing = nullptr;
+        const GameObject* enemies = Find(engine, "/World/Levels/Level5/Enemies");
+        ASSERT_TRUE(enemies);
+        for (const auto& enemy : enemies->children()) {
+            const Vec2 at = OnPicture(*view, enemy->position());
+            const float edge = 3 * view->pixelsPerMetre;
+            if (at.x < edge || at.y < edge || at.x > 1280 - edge || at.y > 720 - edge) continue;
+            (enemy->GetComponent<Health>()->IsDead() ? fallen : standing) = enemy.get();
+        }
+        ASSERT_TRUE(fallen && standing) << "a fallen and a standing gunman in the picture";
+        const PngFile picture(folder / "fight.png");
+        ASSERT_TRUE(picture.ok());
+        // How much redder than green the picture is, at four points `metres` round `who`.
+        auto redness = [&](const GameObject& who, float metres) {
+            const Vec2 at = OnPicture(*view, who.position());
+            const float r = metres * view->pixelsPerMetre;
+            int sum = 0;
+            for (Vec2 d : {Vec2{r, 0}, Vec2{-r, 0}, Vec2{0, r}, Vec2{0, -r}}) {
+                const Pixel p = picture.At(at.x + d.x, at.y + d.y);
+                sum += p.r - p.g;
+            }
+            return sum / 4;
+        };
+        // Close round each of them against the ground a little further off.
+        auto pool = [&](const GameObject& who) { return redness(who, 1.2f) - redness(who, 2.6f); };
+        EXPECT_GT(pool(*fallen), 20) << "a pool round the fallen";
+        EXPECT_LT(std::abs(pool(*standing)), 10) << "none round the standing";
     }
     fs::remove_all(folder);
 }

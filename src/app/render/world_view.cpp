@@ -1045,7 +1045,9 @@ class WorldPicture {
         if (!look || look->art.empty()) return;
         const std::string_view set = ModelOf(*look, item.pick);
         const float unit = at_.Metres(1);  // pixels of one metre
-        p_.Glow(m, unit * 0.9f, {0, 0, 0, 90});
+        // A fallen fighter lies in a dark pool, so the dead never pass for the living.
+        const bool fallen = gait.down && object.GetComponent<Health>();
+        p_.Glow(m, unit * (fallen ? 2.0f : 0.9f), fallen ? Color{120, 12, 10, 230} : Color{0, 0, 0, 90});
         const float stride =
             gait.down ? 0
                       : std::clamp(gait.speed / 4, 0.0f, 1.0f) *
