@@ -205,6 +205,64 @@ TEST(Screens, TheHitMarkerShowsOnWhatWasHit) {
     fs::remove_all(folder);
 }
 
+// On foot, a gunman after the player from beyond the picture's edge shows as a red arrow on
+// the edge, where the line from the middle of the picture to him meets it.
+TEST(Screens, AGunmanBeyondThePicturesEdgeShowsAsAnArrowOnIt) {
+    const fs::path folder = NewFolder();
+    ASSERT_FALSE(folder.empty());
+    {
+        RunOptions options;
+        options.shotsDir = folder.string();
+        options.writeShot = WriteShot;
+        fs::create_directories(folder / "data");
+        Session session(options, (folder / "data").string());
+        for (const char* line :
+             {"device memory-mb 8192", "prefs TotalCash int 1500",
+              "start \"Gangster Mode\" level 4",
+              "until active AnimationsHandler.SkipBton within 10", "wait 1",
+              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+              "autopilot on", "until active /Canvas/LvlEndInstructionPanels/Level5 within 240",
+              "autopilot off", "until inactive /Canvas/BlackPanel within 5",
+              "input move -0.26 0.97", "until field /Player:Shooter.weapon \"Pistol\" within 3",
+              "wait 2.5", "input move 0 0", "input fire on", "wait 1", "shot fight"})
+            ASSERT_TRUE(Play(session, line)) << line;
+        Engine& engine = session.engine();
+        const std::optional<WorldView> view = CameraView(engine, 1280, 720);
+        ASSERT_TRUE(view);
+        const GameObject* player = Find(engine, "/Player");
+        std::optional<Vec2> beyond;
+        engine.ForEachObject([&](GameObject* object) {
+            const EnemyAI* enemy = object->GetComponent<EnemyAI>();
+            if (beyond || !enemy || !enemy->IsAlive() || enemy->state() == EnemyAI::State::Idle ||
+                enemy->target.get() != player)
+                return;
+            const Vec2 at = OnPicture(*view, object->position());
+            if (at.x < 0 || at.x > 1280 || at.y < 0 || at.y > 720) beyond = at;
+        });
+        ASSERT_TRUE(beyond) << "a gunman after the player stands beyond the picture's edge";
+        // Where the line from the middle to him meets the frame 34 px inside the picture (112
+        // px at the top, under the banners).
+        const Vec2 middle{640, 360}, to = *beyond - middle;
+        float reach = 1;
+        if (to.x > 0) reach = std::min(reach, (1280 - 34 - middle.x) / to.x);
+        if (to.x < 0) reach = std::min(reach, (34 - middle.x) / to.x);
+        if (to.y > 0) reach = std::min(reach, (720 - 34 - middle.y) / to.y);
+        if (to.y < 0) reach = std::min(reach, (112 - middle.y) / to.y);
+        const Vec2 tip = middle + to * reach;
+        const PngFile picture(folder / "fight.png");
+        ASSERT_TRUE(picture.ok());
+        int red = 0;
+        for (int y = static_cast<int>(tip.y) - 30; y <= tip.y + 30; ++y)
+            for (int x = static_cast<int>(tip.x) - 30; x <= tip.x + 30; ++x) {
+                if (x < 0 || y < 0 || x >= 1280 || y >= 720) continue;
+                const Pixel p = picture.At(x, y);
+                red += p.r > 200 && p.g < 80 && p.b < 80;
+            }
+        EXPECT_GT(red, 60) << "red pixels round " << tip.x << ", " << tip.y;
+    }
+    fs::remove_all(folder);
+}
+
 // A gun lying on one of the city's floors (here the mansion's gravel drive, where the last
 // level's pistol waits by the gate) is drawn over the floor, where a player can see it.
 TEST(Screens, AGunLyingOnAFloorShowsOverIt) {

@@ -205,7 +205,57 @@ class WorldPicture {
         DrawAll(Kind::Figure);
         for (const Item& item : s_.items)
             if (item.kind == Kind::Figure) DrawShot(item);
-        if (!view_.showroom) DrawLowHealthEdge();
+        if (!view_.showroom) {
+            DrawGunmenOffThePicture();
+            DrawLowHealthEdge();
+        }
+    }
+
+    // A gunman after the player from beyond the picture's edge: a red arrow on the edge
+    // points to him, so a player on foot knows where the shots come from.
+    void DrawGunmenOffThePicture() {
+        const GameObject* player = nullptr;
+        engine_.ForEachObject([&](GameObject* object) {
+            if (player || !object->activeInHierarchy()) return;
+            if (const auto* rig = object->GetComponent<CameraController>())
+                if (const GameObject* target = rig->target.get();
+                    target && target->activeInHierarchy())
+                    player = target;
+        });
+        if (!player) return;
+        const Box& b = view_.box;
+        // Inside the picture, clear of the banners along its top.
+        const float unit = b.h / 720;
+        const float left = b.x + 34 * unit, right = b.x + b.w - 34 * unit;
+        const float top = b.y + 112 * unit, bottom = b.y + b.h - 34 * unit;
+        const Vec2 middle{b.x + b.w / 2, b.y + b.h / 2};
+        for (const Item& item : s_.items) {
+            const EnemyAI* enemy =
+                item.kind == Kind::Figure ? item.object->GetComponent<EnemyAI>() : nullptr;
+            if (!enemy || !enemy->IsAlive() || enemy->state() == EnemyAI::State::Idle ||
+                enemy->target.get() != player)
+                continue;
+            const Vec2 at = at_(PoseOf(*item.object).at);
+            if (at.x >= b.x && at.x <= b.x + b.w && at.y >= b.y && at.y <= b.y + b.h) continue;
+            // Where the line from the middle to him meets the inner edge.
+            const Vec2 to = at - middle;
+            float reach = 1;
+            if (to.x > 0) reach = std::min(reach, (right - middle.x) / to.x);
+            if (to.x < 0) reach = std::min(reach, (left - middle.x) / to.x);
+            if (to.y > 0) reach = std::min(reach, (bottom - middle.y) / to.y);
+            if (to.y < 0) reach = std::min(reach, (top - middle.y) / to.y);
+            const Vec2 tip = middle + to * reach;
+            const Vec2 dir = to * (1 / Length(to));
+            const Vec2 across{-dir.y, dir.x};
+            for (const auto& [size, color] : {std::pair{27 * unit, Color{255, 255, 255, 230}},
+                                               std::pair{22 * unit, Color{230, 40, 35, 245}}}) {
+                const Vec2 head = tip - dir * (27 * unit - size);
+                const Vec2 points[] = {head, head - dir * size + across * (size * 0.65f),
+                                       head - dir * (size * 0.55f),
+                                       head - dir * size - across * (size * 0.65f)};
+                p_.FillPolygon(points, color);
+            }
+        }
     }
 
     // The ground and what lies flat on it: the sea's bed, the roads with their marks and
@@ -1213,6 +1263,9 @@ static std::optional<WorldView> Framing(const Engine& engine, int width, int hei
     if (!rig) {
         if (length > 1e-3f) view.up = ahead * (1 / length);
     } else if (const GameObject* player = rig->target.get()) {
+        // On foot the picture is a little wider than a cutscene's, so a gunman who can
+        // shoot across it shows; one beyond its edge gets an arrow.
+        view.pixelsPerMetre = height / 24.0f;
         // On foot a building opens only with the player inside it.
         view.focus = Ground(player->position());
         // A hit on the player jolts the picture.
