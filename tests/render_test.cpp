@@ -130,6 +130,40 @@ bool Play(Session& session, const std::string& line) {
            session.Run(prepared).status == Status::Ok;
 }
 
+// A run whose `shot` lines write their pictures into a folder of its own, gone with the run.
+struct ShotRun {
+    ShotRun() : folder(NewFolder()) {
+        if (folder.empty()) return;
+        RunOptions options;
+        options.shotsDir = folder.string();
+        options.writeShot = WriteShot;
+        fs::create_directories(folder / "data");
+        session.emplace(options, (folder / "data").string());
+    }
+    ~ShotRun() {
+        session.reset();
+        if (!folder.empty()) fs::remove_all(folder);
+    }
+    PngFile Shot(const std::string& name) const { return PngFile(folder / (name + ".png")); }
+
+    fs::path folder;
+    std::optional<Session> session;
+};
+
+// The last level from its intro's skip, with the bot at the wheel, after `setUp`; then
+// `then`. The first line that does not hold fails the test, naming itself.
+void PlayTheMansion(Session& session, std::initializer_list<const char*> setUp,
+                    std::initializer_list<const char*> then) {
+    for (const char* line : setUp) ASSERT_TRUE(Play(session, line)) << line;
+    for (const char* line :
+         {"prefs TotalCash int 1500", "start \"Gangster Mode\" level 4",
+          "until active AnimationsHandler.SkipBton within 10", "wait 1",
+          "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
+          "autopilot on"})
+        ASSERT_TRUE(Play(session, line)) << line;
+    for (const char* line : then) ASSERT_TRUE(Play(session, line)) << line;
+}
+
 const GameObject* Find(Engine& engine, const std::string& path) {
     const GameObject* found = nullptr;
     engine.ForEachObject([&](GameObject* object) {
@@ -208,24 +242,16 @@ TEST(Screens, TheHitMarkerShowsOnWhatWasHit) {
 // On foot, a gunman after the player from beyond the picture's edge shows as a red arrow on
 // the edge, where the line from the middle of the picture to him meets it.
 TEST(Screens, AGunmanBeyondThePicturesEdgeShowsAsAnArrowOnIt) {
-    const fs::path folder = NewFolder();
-    ASSERT_FALSE(folder.empty());
+    ShotRun run;
+    ASSERT_TRUE(run.session);
     {
-        RunOptions options;
-        options.shotsDir = folder.string();
-        options.writeShot = WriteShot;
-        fs::create_directories(folder / "data");
-        Session session(options, (folder / "data").string());
-        for (const char* line :
-             {"device memory-mb 8192", "prefs TotalCash int 1500",
-              "start \"Gangster Mode\" level 4",
-              "until active AnimationsHandler.SkipBton within 10", "wait 1",
-              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
-              "autopilot on", "until active /Canvas/LvlEndInstructionPanels/Level5 within 240",
-              "autopilot off", "until inactive /Canvas/BlackPanel within 5",
-              "input move -0.26 0.97", "until field /Player:Shooter.weapon \"Pistol\" within 3",
-              "wait 2.5", "input move 0 0", "input fire on", "wait 1", "shot fight"})
-            ASSERT_TRUE(Play(session, line)) << line;
+        Session& session = *run.session;
+        ASSERT_NO_FATAL_FAILURE(PlayTheMansion(
+            session, {"device memory-mb 8192"},
+            {"until active /Canvas/LvlEndInstructionPanels/Level5 within 240", "autopilot off",
+             "until inactive /Canvas/BlackPanel within 5", "input move -0.26 0.97",
+             "until field /Player:Shooter.weapon \"Pistol\" within 3", "wait 2.5",
+             "input move 0 0", "input fire on", "wait 1", "shot fight"}));
         Engine& engine = session.engine();
         const std::optional<WorldView> view = CameraView(engine, 1280, 720);
         ASSERT_TRUE(view);
@@ -249,7 +275,7 @@ TEST(Screens, AGunmanBeyondThePicturesEdgeShowsAsAnArrowOnIt) {
         if (to.y > 0) reach = std::min(reach, (720 - 34 - middle.y) / to.y);
         if (to.y < 0) reach = std::min(reach, (112 - middle.y) / to.y);
         const Vec2 tip = middle + to * reach;
-        const PngFile picture(folder / "fight.png");
+        const PngFile picture = run.Shot("fight");
         ASSERT_TRUE(picture.ok());
         int red = 0;
         for (int y = static_cast<int>(tip.y) - 30; y <= tip.y + 30; ++y)
@@ -260,34 +286,26 @@ TEST(Screens, AGunmanBeyondThePicturesEdgeShowsAsAnArrowOnIt) {
             }
         EXPECT_GT(red, 60) << "red pixels round " << tip.x << ", " << tip.y;
     }
-    fs::remove_all(folder);
 }
 
 // A gun lying on one of the city's floors (here the mansion's gravel drive, where the last
 // level's pistol waits by the gate) is drawn over the floor, where a player can see it.
 TEST(Screens, AGunLyingOnAFloorShowsOverIt) {
-    const fs::path folder = NewFolder();
-    ASSERT_FALSE(folder.empty());
+    ShotRun run;
+    ASSERT_TRUE(run.session);
     {
-        RunOptions options;
-        options.shotsDir = folder.string();
-        options.writeShot = WriteShot;
-        fs::create_directories(folder / "data");
-        Session session(options, (folder / "data").string());
-        for (const char* line :
-             {"prefs TotalCash int 1500", "start \"Gangster Mode\" level 4",
-              "until active AnimationsHandler.SkipBton within 10", "wait 1",
-              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
-              "autopilot on", "until active /Canvas/TpsPlayerKillsCount within 240",
-              "autopilot off", "wait 9", "shot fight"})
-            ASSERT_TRUE(Play(session, line)) << line;
+        Session& session = *run.session;
+        ASSERT_NO_FATAL_FAILURE(PlayTheMansion(
+            session, {},
+            {"until active /Canvas/TpsPlayerKillsCount within 240", "autopilot off", "wait 9",
+             "shot fight"}));
         Engine& engine = session.engine();
         const GameObject* pistol = Find(engine, "/World/Levels/Level5/PickUpGuns/Pistol");
         ASSERT_TRUE(pistol && pistol->activeInHierarchy()) << "the pistol still lies there";
         const std::optional<WorldView> view = CameraView(engine, 1280, 720);
         ASSERT_TRUE(view);
         const Vec2 at = OnPicture(*view, pistol->position());
-        const PngFile picture(folder / "fight.png");
+        const PngFile picture = run.Shot("fight");
         ASSERT_TRUE(picture.ok());
         // 3 m east of the pistol is bare gravel of the drive.
         const Pixel badge = picture.At(at.x, at.y);
@@ -296,7 +314,6 @@ TEST(Screens, AGunLyingOnAFloorShowsOverIt) {
                                       std::abs(badge.b - gravel.b)});
         EXPECT_GT(differs, 40) << "the pistol's badge is drawn, not the gravel over it";
     }
-    fs::remove_all(folder);
 }
 
 // How far, on average over the box, the colours of two pictures of one size lie apart.
@@ -364,21 +381,14 @@ TEST(Screens, APanelFadesInAsItComes) {
 // A fallen gunman reads as fallen: he lies in a dark red pool that shows round him, where
 // round one still standing the ground keeps its own colour.
 TEST(Screens, AFallenGunmanLiesInAPoolAndAStandingOneDoesNot) {
-    const fs::path folder = NewFolder();
-    ASSERT_FALSE(folder.empty());
+    ShotRun run;
+    ASSERT_TRUE(run.session);
     {
-        RunOptions options;
-        options.shotsDir = folder.string();
-        options.writeShot = WriteShot;
-        fs::create_directories(folder / "data");
-        Session session(options, (folder / "data").string());
-        for (const char* line :
-             {"prefs TotalCash int 1500", "start \"Gangster Mode\" level 4",
-              "until active AnimationsHandler.SkipBton within 10", "wait 1",
-              "press AnimationsHandler.SkipBtonFn", "until enabled GameManager within 10",
-              "autopilot on", "until field GameManager.LevelCompleteCounter >= 1 within 240",
-              "autopilot off", "wait 0.3", "shot fight"})
-            ASSERT_TRUE(Play(session, line)) << line;
+        Session& session = *run.session;
+        ASSERT_NO_FATAL_FAILURE(PlayTheMansion(
+            session, {},
+            {"until field GameManager.LevelCompleteCounter >= 1 within 240", "autopilot off",
+             "wait 0.3", "shot fight"}));
         Engine& engine = session.engine();
         const std::optional<WorldView> view = CameraView(engine, 1280, 720);
         ASSERT_TRUE(view);
@@ -393,7 +403,7 @@ TEST(Screens, AFallenGunmanLiesInAPoolAndAStandingOneDoesNot) {
             (enemy->GetComponent<Health>()->IsDead() ? fallen : standing) = enemy.get();
         }
         ASSERT_TRUE(fallen && standing) << "a fallen and a standing gunman in the picture";
-        const PngFile picture(folder / "fight.png");
+        const PngFile picture = run.Shot("fight");
         ASSERT_TRUE(picture.ok());
         // How much redder than green the picture is, at four points `metres` round `who`.
         auto redness = [&](const GameObject& who, float metres) {
@@ -411,7 +421,6 @@ TEST(Screens, AFallenGunmanLiesInAPoolAndAStandingOneDoesNot) {
         EXPECT_GT(pool(*fallen), 20) << "a pool round the fallen";
         EXPECT_LT(std::abs(pool(*standing)), 10) << "none round the standing";
     }
-    fs::remove_all(folder);
 }
 
 std::string Bytes(const fs::path& file) {
