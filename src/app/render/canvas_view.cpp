@@ -104,7 +104,8 @@ void DrawFace(Context& c, const GameObject& object, const Look& look, Box b, Col
     // beside words.
     const bool words = !look.label.empty() || HasShownLabel(object);
     if (!look.icon.empty()) {
-        const float side = words ? IconBesideWords(b).side : std::min(b.w, b.h) * 0.62f;
+        const IconSpot beside = IconBesideWords(b);
+        const float side = words ? beside.side : std::min(b.w, b.h) * 0.62f;
         float x = b.x + (b.w - side) / 2, y = b.y + sink + (b.h - side) / 2;
         const Input& hands = c.engine.input();
         if (look.follows == "stick") {
@@ -112,7 +113,7 @@ void DrawFace(Context& c, const GameObject& object, const Look& look, Box b, Col
             y -= hands.move().y * b.h / 3;
         }
         const float turn = look.follows == "steering" ? hands.steer() * 1.2f : 0;
-        if (words) x = IconBesideWords(b).x;
+        if (words) x = beside.x;
         p.Art(look.icon, x, y, side, side, tint == kDimmed ? kDimmed : kWhite, turn);
     }
     if (!look.label.empty() && !HasShownLabel(object)) {

@@ -205,15 +205,15 @@ class WorldPicture {
         DrawAll(Kind::Figure);
         for (const Item& item : s_.items)
             if (item.kind == Kind::Figure) DrawShot(item);
-        if (!view_.showroom) {
-            DrawGunmenOffThePicture();
-            DrawLowHealthEdge();
-        }
+        if (!view_.showroom)
+            if (const GameObject* player = PlayerOnFoot()) {
+                DrawGunmenOffThePicture(*player);
+                DrawLowHealthEdge(*player);
+            }
     }
 
-    // A gunman after the player from beyond the picture's edge: a red arrow on the edge
-    // points to him, so a player on foot knows where the shots come from.
-    void DrawGunmenOffThePicture() {
+    // The character the on-foot camera follows, while it is out in the world.
+    const GameObject* PlayerOnFoot() const {
         const GameObject* player = nullptr;
         engine_.ForEachObject([&](GameObject* object) {
             if (player || !object->activeInHierarchy()) return;
@@ -222,7 +222,12 @@ class WorldPicture {
                     target && target->activeInHierarchy())
                     player = target;
         });
-        if (!player) return;
+        return player;
+    }
+
+    // A gunman after the player from beyond the picture's edge: a red arrow on the edge
+    // points to him, so a player on foot knows where the shots come from.
+    void DrawGunmenOffThePicture(const GameObject& player) {
         const Box& b = view_.box;
         // Inside the picture, clear of the banners along its top.
         const float unit = b.h / 720;
@@ -233,7 +238,7 @@ class WorldPicture {
             const EnemyAI* enemy =
                 item.kind == Kind::Figure ? item.object->GetComponent<EnemyAI>() : nullptr;
             if (!enemy || !enemy->IsAlive() || enemy->state() == EnemyAI::State::Idle ||
-                enemy->target.get() != player)
+                enemy->target.get() != &player)
                 continue;
             const Vec2 at = at_(PoseOf(*item.object).at);
             if (at.x >= b.x && at.x <= b.x + b.w && at.y >= b.y && at.y <= b.y + b.h) continue;
@@ -996,14 +1001,8 @@ class WorldPicture {
 
     // While the player's health is low the screen's edges glow red, beating faster the
     // lower it is.
-    void DrawLowHealthEdge() {
-        const Health* health = nullptr;
-        engine_.ForEachObject([&](GameObject* object) {
-            if (health || !object->activeInHierarchy()) return;
-            if (const auto* rig = object->GetComponent<CameraController>())
-                if (const GameObject* player = rig->target.get(); player && player->activeInHierarchy())
-                    health = player->GetComponent<Health>();
-        });
+    void DrawLowHealthEdge(const GameObject& player) {
+        const Health* health = player.GetComponent<Health>();
         if (!health || health->IsDead() || health->maxHealth <= 0) return;
         const float share = health->currentHealth / health->maxHealth;
         if (share >= 0.3f) return;
